@@ -1,0 +1,72 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& flag, std::string& out,
+               std::string* error) {
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+        if (error != nullptr) {
+            *error = flag + " needs a value";
+        }
+        return false;
+    }
+    out = args[++i];
+    return true;
+}
+
+} // namespace
+
+std::string AppUsage() {
+    return "usage: virel [options]\n"
+           "  --help             show this text\n"
+           "  --headless         run without a window\n"
+           "  --frames N         stop after N frames\n"
+           "  --scene NAME       start in scene NAME\n"
+           "  --data-dir DIR     keep saves and settings in DIR\n";
+}
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
+    AppOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            if (!TakeValue(args, i, arg, value, error)) {
+                return std::nullopt;
+            }
+            int frames = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || end != value.data() + value.size() || frames < 0) {
+                if (error != nullptr) {
+                    *error = "--frames takes a whole number of 0 or more, not '" + value + "'";
+                }
+                return std::nullopt;
+            }
+            options.frames = frames;
+        } else if (arg == "--scene") {
+            if (!TakeValue(args, i, arg, options.scene, error)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--data-dir") {
+            if (!TakeValue(args, i, arg, options.dataDir, error)) {
+                return std::nullopt;
+            }
+        } else {
+            if (error != nullptr) {
+                *error = "unknown option '" + arg + "'";
+            }
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace app

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string errorPart;
+};
+
+TEST(AppOptions, FlagsAndTheirErrors) {
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--headless", "--frames", "120", "--scene", "Lobby", "--data-dir", "saves"}, true, ""},
+        {{"--frames"}, false, "--frames needs a value"},
+        {{"--frames", "ten"}, false, "whole number"},
+        {{"--frames", "-3"}, false, "whole number"},
+        {{"--frames", "12x"}, false, "whole number"},
+        {{"--scene", "--headless"}, false, "--scene needs a value"},
+        {{"--fullscreen"}, false, "unknown option '--fullscreen'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = app::ParseAppOptions(c.args, &error);
+        EXPECT_EQ(options.has_value(), c.ok) << (c.args.empty() ? "" : c.args[0]);
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        }
+    }
+    auto full = app::ParseAppOptions({"--headless", "--frames", "120", "--scene", "Lobby", "--data-dir", "saves"}, nullptr);
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->headless);
+    EXPECT_EQ(full->frames, 120);
+    EXPECT_EQ(full->scene, "Lobby");
+    EXPECT_EQ(full->dataDir, "saves");
+}
+
+} // namespace

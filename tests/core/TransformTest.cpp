@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Engine.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+
+bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    return glm::all(glm::epsilonEqual(a, b, eps));
+}
+
+class Transforms : public vtest::EngineTest {};
+
+TEST_F(Transforms, ParentingKeepsOrTakesTheWorldPose) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition(glm::vec3(10, 0, 0));
+    parent->transform()->SetEulerAngles(glm::vec3(0, 90, 0));
+    GameObject* kept = GameObject::Create("Kept");
+    kept->transform()->SetPosition(glm::vec3(10, 0, 1));
+    kept->transform()->SetParent(parent->transform(), true);
+    EXPECT_TRUE(Near(kept->transform()->position(), glm::vec3(10, 0, 1)));
+    EXPECT_TRUE(Near(kept->transform()->localPosition(), glm::vec3(-1, 0, 0)));
+
+    GameObject* local = GameObject::Create("Local");
+    local->transform()->SetLocalPosition(glm::vec3(0, 0, 1));
+    local->transform()->SetParent(parent->transform(), false);
+    EXPECT_TRUE(Near(local->transform()->position(), glm::vec3(11, 0, 0))) << "+90 about y turns +z into +x";
+    EXPECT_EQ(parent->transform()->GetChild(1), local->transform());
+    local->transform()->SetAsFirstSibling();
+    EXPECT_EQ(parent->transform()->GetChild(0), local->transform());
+}
+
+TEST_F(Transforms, LookAtPointsForwardAtTheTarget) {
+    GameObject* eye = GameObject::Create("Eye");
+    eye->transform()->SetPosition(glm::vec3(1, 1, 1));
+    eye->transform()->LookAt(glm::vec3(4, 1, 5));
+    EXPECT_TRUE(Near(eye->transform()->forward(), glm::vec3(0.6f, 0, 0.8f)));
+    EXPECT_TRUE(Near(eye->transform()->up(), glm::vec3(0, 1, 0)));
+    eye->transform()->LookAt(glm::vec3(1, 5, 1));  // straight up: still a valid rotation
+    EXPECT_TRUE(Near(eye->transform()->forward(), glm::vec3(0, 1, 0)));
+}
+
+TEST_F(Transforms, EulerAnglesRoundTrip) {
+    const glm::vec3 cases[] = {{0, 0, 0}, {30, 45, 10}, {350, 200, 90}, {10, 270, 0}};
+    for (const glm::vec3& euler : cases) {
+        const glm::vec3 back = engine::QuatToEuler(engine::EulerToQuat(euler));
+        const glm::quat a = engine::EulerToQuat(euler);
+        const glm::quat b = engine::EulerToQuat(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4f) << euler.x << "," << euler.y << "," << euler.z;
+    }
+}
+
+TEST_F(Transforms, FindWalksPathsAndRefusesCycles) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    b->transform()->SetParent(a->transform());
+    c->transform()->SetParent(b->transform());
+    EXPECT_EQ(a->transform()->Find("B/C"), c->transform());
+    EXPECT_EQ(a->transform()->Find("B/X"), nullptr);
+    a->transform()->SetParent(c->transform());
+    EXPECT_EQ(a->transform()->parent(), nullptr);
+    EXPECT_FALSE(_log.errors().empty());
+}
+
+} // namespace

@@ -12,7 +12,9 @@ namespace engine {
 
 class Archive {
 public:
+    // The archive reads `fields` in place: keep it alive while the archive is used.
     static Archive Reader(const Json& fields, std::string context) { return Archive(&fields, nullptr, std::move(context)); }
+    static Archive Reader(const Json&& fields, std::string context) = delete;
     static Archive Writer(Json& out) { return Archive(nullptr, &out, std::string()); }
 
     bool IsReading() const { return _in != nullptr; }

@@ -1,0 +1,340 @@
+#include "engine/physics/PhysicsQuery.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsLink.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMinimumDirection = 1e-6f;
+constexpr float kInsideTolerance = 1e-6f;
+constexpr float kTouchTolerance = 1e-5f;
+constexpr float kRefineStart = 0.05f;  // how far before Bullet's hit the exact walk starts
+constexpr int kRefineSteps = 64;
+
+struct RawHit {
+    const btCollisionObject* object;
+    int child;
+    float fraction;
+    btVector3 normal;
+    btVector3 point;
+};
+
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info != nullptr ? info->m_triangleIndex : -1; }
+
+// Every hit along the ray; the nearest per collider is picked afterwards.
+struct AllRayHits : public btCollisionWorld::RayResultCallback {
+    std::vector<RawHit> hits;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hits.push_back(RawHit{result.m_collisionObject, ChildIndex(result.m_localShapeInfo), result.m_hitFraction,
+                              normal, btVector3(0, 0, 0)});
+        return m_closestHitFraction;
+    }
+};
+
+struct AllSweepHits : public btCollisionWorld::ConvexResultCallback {
+    std::vector<RawHit> hits;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hits.push_back(RawHit{result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo), result.m_hitFraction,
+                              normal, result.m_hitPointLocal});
+        return m_closestHitFraction;
+    }
+};
+
+struct BoxObjects : public btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+glm::vec3 SafeNormal(const btVector3& normal) {
+    const glm::vec3 n = ToGlm(normal);
+    const float length = glm::length(n);
+    return length > 1e-12f ? n / length : glm::vec3(0.0f);
+}
+
+bool Contains(const Collider* collider, const glm::vec3& point) {
+    const glm::vec3 d = collider->ClosestPoint(point) - point;
+    return glm::dot(d, d) <= kInsideTolerance * kInsideTolerance;
+}
+
+// Keeps the nearest raw hit of each collider.
+void KeepNearest(std::vector<std::pair<Collider*, RawHit>>& nearest, Collider* collider, const RawHit& hit) {
+    for (auto& entry : nearest) {
+        if (entry.first == collider) {
+            if (hit.fraction < entry.second.fraction) {
+                entry.second = hit;
+            }
+            return;
+        }
+    }
+    nearest.emplace_back(collider, hit);
+}
+
+} // namespace
+
+bool PhysicsQuery::HitsTriggers(QueryTriggerInteraction triggers) const {
+    switch (triggers) {
+    case QueryTriggerInteraction::Collide:
+        return true;
+    case QueryTriggerInteraction::Ignore:
+        return false;
+    case QueryTriggerInteraction::UseGlobal:
+    default:
+        return _world.queriesHitTriggers();
+    }
+}
+
+bool PhysicsQuery::Accepts(const Collider* collider, int layerMask, bool hitTriggers) {
+    return collider != nullptr && LayerMask(layerMask).Contains(collider->gameObject()->layer()) &&
+           (hitTriggers || !collider->isTrigger());
+}
+
+float PhysicsQuery::CastLength(const glm::vec3& origin, float maxDistance) const {
+    // Bullet works in single precision: an endless ray becomes one just long enough.
+    btVector3 lo;
+    btVector3 hi;
+    _world._broadphase->getBroadphaseAabb(lo, hi);
+    float reach = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+        reach = std::max(reach, glm::length(p - origin));
+    }
+    reach += 1.0f;
+    return maxDistance < reach ? maxDistance : reach;
+}
+
+std::vector<Collider*> PhysicsQuery::Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const {
+    BoxObjects found;
+    _world._broadphase->aabbTest(ToBt(boxMin), ToBt(boxMax), found);
+    std::vector<Collider*> colliders;
+    for (const btCollisionObject* object : found.objects) {
+        const auto* link = static_cast<const PhysicsLink*>(object->getUserPointer());
+        if (link == nullptr) {
+            continue;
+        }
+        if (link->collider != nullptr) {
+            colliders.push_back(link->collider);
+            continue;
+        }
+        if (link->body != nullptr) {
+            for (Collider* collider : link->body->_colliders) {
+                if (!collider->isTrigger()) {
+                    colliders.push_back(collider);
+                }
+            }
+        }
+    }
+    std::sort(colliders.begin(), colliders.end(), [](const Collider* a, const Collider* b) { return a->_id < b->_id; });
+    colliders.erase(std::unique(colliders.begin(), colliders.end()), colliders.end());
+    return colliders;
+}
+
+void PhysicsQuery::SortHits(std::vector<RaycastHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;
+        }
+        return a.collider.RawUnchecked()->_id < b.collider.RawUnchecked()->_id;
+    });
+}
+
+bool PhysicsQuery::Refine(const Collider* collider, const glm::vec3& origin, const glm::vec3& unit, float radius,
+                          float reach, float& distance) {
+    auto gap = [&](float at) {
+        const glm::vec3 center = origin + unit * at;
+        return glm::length(collider->ClosestPoint(center) - center) - radius;
+    };
+    float at = std::max(0.0f, distance - kRefineStart);
+    float g = gap(at);
+    if (g <= 0.0f && at > 0.0f) {
+        at = 0.0f;
+        g = gap(at);
+    }
+    if (g <= 0.0f) {
+        return true;  // touching from the start: keep Bullet's answer
+    }
+    // Moving by the exact gap can never pass through the surface.
+    for (int i = 0; i < kRefineSteps; ++i) {
+        if (g <= kTouchTolerance) {
+            distance = at;
+            return true;
+        }
+        at += g;
+        if (at > reach) {
+            return false;
+        }
+        g = gap(at);
+    }
+    return true;  // a grazing approach that converges slowly: keep Bullet's answer
+}
+
+std::vector<RaycastHit> PhysicsQuery::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                              int layerMask, QueryTriggerInteraction triggers, bool all) {
+    std::vector<RaycastHit> hits;
+    const float directionLength = glm::length(direction);
+    if (directionLength < kMinimumDirection || !(maxDistance > 0.0f)) {
+        return hits;
+    }
+    if (_world.autoSyncTransforms()) {
+        _world.SyncTransforms();
+    }
+    const glm::vec3 unit = direction / directionLength;
+    const float length = CastLength(origin, maxDistance);
+    AllRayHits raw;
+    _world._world->rayTest(ToBt(origin), ToBt(origin + unit * length), raw);
+    const bool hitTriggers = HitsTriggers(triggers);
+    std::vector<std::pair<Collider*, RawHit>> nearest;
+    for (const RawHit& hit : raw.hits) {
+        Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
+        if (Accepts(collider, layerMask, hitTriggers)) {
+            KeepNearest(nearest, collider, hit);
+        }
+    }
+    for (const auto& [collider, hit] : nearest) {
+        if (Contains(collider, origin)) {
+            continue;  // a ray does not see the collider it starts in
+        }
+        RaycastHit result;
+        result.distance = hit.fraction * length;
+        if (!Refine(collider, origin, unit, 0.0f, length, result.distance)) {
+            continue;
+        }
+        result.point = origin + unit * result.distance;
+        result.normal = SafeNormal(hit.normal);
+        result.collider = collider;
+        hits.push_back(std::move(result));
+    }
+    SortHits(hits);
+    if (!all && hits.size() > 1) {
+        hits.resize(1);
+    }
+    return hits;
+}
+
+std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                                 float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                                 bool all) {
+    std::vector<RaycastHit> hits;
+    if (!(radius >= 0.0f)) {
+        Debug::LogError("Physics.SphereCast: the radius must not be negative");
+        return hits;
+    }
+    if (_world.autoSyncTransforms()) {
+        _world.SyncTransforms();
+    }
+    const float directionLength = glm::length(direction);
+    const bool moves = directionLength >= kMinimumDirection && maxDistance > 0.0f;
+    const glm::vec3 unit = moves ? direction / directionLength : glm::vec3(0.0f);
+    const bool hitTriggers = HitsTriggers(triggers);
+    const float castRadius = std::max(radius, 1e-4f);
+
+    std::vector<Collider*> overlapping;
+    for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
+        if (!Accepts(collider, layerMask, hitTriggers)) {
+            continue;
+        }
+        const glm::vec3 d = collider->ClosestPoint(origin) - origin;
+        if (glm::dot(d, d) <= castRadius * castRadius) {
+            overlapping.push_back(collider);
+        }
+    }
+    if (all) {
+        for (Collider* collider : overlapping) {
+            RaycastHit result;
+            result.normal = -unit;
+            result.collider = collider;
+            hits.push_back(std::move(result));
+        }
+    }
+    if (moves) {
+        const float reach = CastLength(origin, maxDistance);
+        btSphereShape sphere(castRadius);
+        btTransform from;
+        from.setIdentity();
+        from.setOrigin(ToBt(origin));
+        btTransform to = from;
+        to.setOrigin(ToBt(origin + unit * reach));
+        AllSweepHits raw;
+        _world._world->convexSweepTest(&sphere, from, to, raw);
+        std::vector<std::pair<Collider*, RawHit>> nearest;
+        for (const RawHit& hit : raw.hits) {
+            Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
+            if (!Accepts(collider, layerMask, hitTriggers) ||
+                std::find(overlapping.begin(), overlapping.end(), collider) != overlapping.end()) {
+                continue;
+            }
+            KeepNearest(nearest, collider, hit);
+        }
+        for (const auto& [collider, hit] : nearest) {
+            RaycastHit result;
+            result.distance = hit.fraction * reach;
+            result.point = ToGlm(hit.point);
+            result.normal = SafeNormal(hit.normal);
+            const float bulletDistance = result.distance;
+            if (!Refine(collider, origin, unit, castRadius, reach, result.distance)) {
+                continue;
+            }
+            if (result.distance != bulletDistance) {
+                const glm::vec3 center = origin + unit * result.distance;
+                result.point = collider->ClosestPoint(center);
+                const glm::vec3 outward = center - result.point;
+                if (glm::length(outward) > 1e-6f) {
+                    result.normal = glm::normalize(outward);
+                }
+            }
+            result.collider = collider;
+            hits.push_back(std::move(result));
+        }
+    }
+    SortHits(hits);
+    if (!all && hits.size() > 1) {
+        hits.resize(1);
+    }
+    return hits;
+}
+
+std::vector<Collider*> PhysicsQuery::OverlapSphere(const glm::vec3& position, float radius, int layerMask,
+                                                   QueryTriggerInteraction triggers) {
+    std::vector<Collider*> result;
+    if (!(radius >= 0.0f)) {
+        Debug::LogError("Physics.OverlapSphere: the radius must not be negative");
+        return result;
+    }
+    if (_world.autoSyncTransforms()) {
+        _world.SyncTransforms();
+    }
+    const bool hitTriggers = HitsTriggers(triggers);
+    for (Collider* collider : Candidates(position - glm::vec3(radius), position + glm::vec3(radius))) {
+        if (!Accepts(collider, layerMask, hitTriggers)) {
+            continue;
+        }
+        const glm::vec3 d = collider->ClosestPoint(position) - position;
+        if (glm::dot(d, d) <= radius * radius) {
+            result.push_back(collider);
+        }
+    }
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Ray casts, sphere casts and overlap tests against one physics world.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/QueryTriggerInteraction.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+
+class PhysicsQuery {
+public:
+    explicit PhysicsQuery(PhysicsWorld& world) : _world(world) {}
+
+    // Nearest first; only the nearest unless `all`.
+    std::vector<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                    int layerMask, QueryTriggerInteraction triggers, bool all);
+    // Only `all` reports the colliders the sphere overlaps at its start (first, at distance 0).
+    std::vector<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                       float maxDistance, int layerMask, QueryTriggerInteraction triggers, bool all);
+    std::vector<Collider*> OverlapSphere(const glm::vec3& position, float radius, int layerMask,
+                                         QueryTriggerInteraction triggers);
+
+private:
+    bool HitsTriggers(QueryTriggerInteraction triggers) const;
+    static bool Accepts(const Collider* collider, int layerMask, bool hitTriggers);
+    // A finite cast length that still reaches past everything in the world.
+    float CastLength(const glm::vec3& origin, float maxDistance) const;
+    // Colliders whose world box meets the given box, in joining order.
+    std::vector<Collider*> Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const;
+    static void SortHits(std::vector<RaycastHit>& hits);
+    // Bullet's hit distance, made exact against the collider's own geometry; false when the cast misses it.
+    static bool Refine(const Collider* collider, const glm::vec3& origin, const glm::vec3& unit, float radius,
+                       float reach, float& distance);
+
+    PhysicsWorld& _world;
+};
+
+} // namespace engine

@@ -1,0 +1,548 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactReporter.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsQuery.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// Every object shares one filter group; the pair rules below decide instead.
+constexpr int kFilterGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kFilterMask = btBroadphaseProxy::AllFilter;
+
+const PhysicsLink* LinkOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<const PhysicsLink*>(object->getUserPointer()) : nullptr;
+}
+
+// Applies the layer matrix and the body rules to the pairs Bullet considers, every step.
+class WorldDispatcher : public btCollisionDispatcher {
+public:
+    WorldDispatcher(btCollisionConfiguration* configuration, const PhysicsWorld& world)
+        : btCollisionDispatcher(configuration), _world(world) {}
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && Interacts(a, b);
+    }
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && Interacts(a, b);
+    }
+
+private:
+    bool Interacts(const btCollisionObject* a, const btCollisionObject* b) const {
+        const PhysicsLink* linkA = LinkOf(a);
+        const PhysicsLink* linkB = LinkOf(b);
+        return linkA == nullptr || linkB == nullptr || _world.Interacts(*linkA, *linkB);
+    }
+
+    const PhysicsWorld& _world;
+};
+
+// Keeps pairs that can never interact out of the broadphase.
+struct WorldPairFilter : public btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const PhysicsLink* linkA = LinkOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+        const PhysicsLink* linkB = LinkOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+        return linkA == nullptr || linkB == nullptr || PhysicsWorld::CanPair(*linkA, *linkB);
+    }
+};
+
+// Bullet's speculative contacts for swept bodies carry no bounce, so a fast ball
+// would stick to the first wall; the sweep's motion clamp alone keeps it from tunnelling.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                    const btCollisionObjectWrapper* b, int, int indexB) {
+    ContactReporter::ApplyMaterials(point, a->getCollisionObject(), indexA, b->getCollisionObject(), indexB);
+    return true;
+}
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : _flag(flag) { _flag = true; }
+    ~FlagScope() { _flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& _flag;
+};
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    _configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<WorldDispatcher>(_configuration.get(), *this);
+    _pairFilter = std::make_unique<WorldPairFilter>();
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_pairFilter.get());
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _world = std::make_unique<SteppedWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _configuration.get());
+    _world->setGravity(ToBt(_gravity));
+    // Static objects are updated by hand when they move; the rest every step.
+    _world->setForceUpdateAllAabbs(false);
+    _world->getSolverInfo().m_restitutionVelocityThreshold = _bounceThreshold;
+    _contacts = std::make_unique<ContactReporter>(*this);
+    _query = std::make_unique<PhysicsQuery>(*this);
+    _layerCollisions.fill(0xFFFFFFFFu);
+    gContactAddedCallback = &OnContactAdded;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    Physics::Forget(this);
+    // Components normally leave before the world goes; cut whatever is left loose.
+    for (Collider* collider : _colliders) {
+        if (collider->_objectInWorld) {
+            _world->removeCollisionObject(collider->_object.get());
+            collider->_objectInWorld = false;
+        }
+        collider->_world = nullptr;
+        collider->_body = nullptr;
+    }
+    for (Rigidbody* body : _bodies) {
+        if (body->_inWorld) {
+            _world->removeRigidBody(body->_body.get());
+            body->_inWorld = false;
+        }
+        body->_world = nullptr;
+        body->_colliders.clear();
+    }
+    _colliders.clear();
+    _bodies.clear();
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    _gravity = gravity;
+    _world->setGravity(ToBt(gravity));
+}
+
+void PhysicsWorld::SetBounceThreshold(float speed) {
+    if (!(speed >= 0.0f)) {
+        Debug::LogError("Physics: the bounce threshold must not be negative");
+        return;
+    }
+    _bounceThreshold = speed;
+    _world->getSolverInfo().m_restitutionVelocityThreshold = speed;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
+        Debug::LogError("Physics.IgnoreLayerCollision: layers must be 0..31");
+        return;
+    }
+    const auto a = static_cast<std::size_t>(layerA);
+    const auto b = static_cast<std::size_t>(layerB);
+    if (ignore) {
+        _layerCollisions[a] &= ~(1u << layerB);
+        _layerCollisions[b] &= ~(1u << layerA);
+    } else {
+        _layerCollisions[a] |= 1u << layerB;
+        _layerCollisions[b] |= 1u << layerA;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
+        Debug::LogError("Physics.GetIgnoreLayerCollision: layers must be 0..31");
+        return false;
+    }
+    return !LayersCollide(layerA, layerB);
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    return ((_layerCollisions[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u) != 0;
+}
+
+bool PhysicsWorld::CanPair(const PhysicsLink& a, const PhysicsLink& b) {
+    // Also false for two static objects, whose body is null on both sides.
+    return a.body != b.body;
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) {
+    const PhysicsLink* link = LinkOf(object);
+    if (link == nullptr) {
+        return nullptr;
+    }
+    if (link->collider != nullptr) {
+        return link->collider;
+    }
+    return link->body != nullptr ? link->body->ColliderAtChild(childIndex) : nullptr;
+}
+
+bool PhysicsWorld::Interacts(const PhysicsLink& a, const PhysicsLink& b) const {
+    if (!LayersCollide(a.layer, b.layer)) {
+        return false;
+    }
+    if (a.trigger || b.trigger) {
+        return true;
+    }
+    auto simulated = [](const PhysicsLink& link) {
+        return link.collider == nullptr && link.body != nullptr && !link.body->isKinematic();
+    };
+    // Kinematic and static colliders pass through each other without a notice.
+    return simulated(a) || simulated(b);
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!_autoSimulation || _stepping || !(dt > 0.0f)) {
+        return;
+    }
+    Step(dt);
+}
+
+void PhysicsWorld::Simulate(float dt) {
+    if (_autoSimulation) {
+        Debug::LogError("Physics.Simulate was called while automatic simulation is on; switch it off first");
+        return;
+    }
+    if (_stepping) {
+        Debug::LogError("Physics.Simulate was called inside a physics step");
+        return;
+    }
+    if (!(dt > 0.0f)) {
+        Debug::LogError("Physics.Simulate needs a step length above 0");
+        return;
+    }
+    Step(dt);
+}
+
+void PhysicsWorld::Step(float dt) {
+    FlagScope stepping(_stepping);
+    SyncTransforms();
+    for (Rigidbody* body : _bodies) {
+        body->_velocityBeforeStep = ToGlm(body->_body->getLinearVelocity());
+    }
+    // Variable-step mode: exactly one internal step of dt.
+    _world->stepSimulation(dt, 0, dt);
+    ++_stepCount;
+    for (Rigidbody* body : _bodies) {
+        if (body->_inWorld && !body->_isKinematic) {
+            body->WritePoseToObject();
+        }
+    }
+    _contacts->Gather();
+    // Still inside the step: a notice may query the world or change it, but not step it again.
+    _contacts->Dispatch();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        SyncBody(_bodies[i]);
+    }
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        SyncCollider(_colliders[i]);
+    }
+}
+
+void PhysicsWorld::SyncBody(Rigidbody* body) {
+    Transform* t = body->transform();
+    body->_link.layer = body->gameObject()->layer();
+    // A scaled collider or a moved child collider reshapes the body.
+    bool reshape = false;
+    std::vector<std::vector<Collider::Part>> retired;
+    for (Collider* collider : body->_colliders) {
+        if (collider->isTrigger()) {
+            continue;
+        }
+        const glm::vec3 scale = collider->transform()->lossyScale();
+        if (scale != collider->_partsScale) {
+            retired.push_back(std::move(collider->_parts));
+            collider->RebuildParts(scale);
+            reshape = true;
+        }
+        if (collider->gameObject() != body->gameObject() &&
+            (collider->transform()->position() != collider->_bodyRelativePosition ||
+             collider->transform()->rotation() != collider->_bodyRelativeRotation)) {
+            reshape = true;
+        }
+    }
+    if (reshape) {
+        body->RebuildShape();
+    }
+    if (!body->_inWorld) {
+        return;
+    }
+    btRigidBody* rb = body->_body.get();
+    if (body->_isKinematic) {
+        if (body->_hasMoveTarget) {
+            t->SetPositionAndRotation(body->_movePosition, body->_moveRotation);
+            body->_hasMoveTarget = false;
+        }
+        const glm::vec3 position = t->position();
+        const glm::quat rotation = t->rotation();
+        if (!body->_synced || position != body->_syncedPosition || rotation != body->_syncedRotation) {
+            // Only the world pose: Bullet turns the move into the body's velocity for the step.
+            rb->setWorldTransform(body->ObjectToBody(position, rotation));
+            UpdateAabb(rb);
+        }
+        body->_syncedPosition = position;
+        body->_syncedRotation = rotation;
+        body->_synced = true;
+        return;
+    }
+    const glm::vec3 position = t->position();
+    const glm::quat rotation = t->rotation();
+    if (body->_synced && position == body->_syncedPosition && rotation == body->_syncedRotation) {
+        return;
+    }
+    // Moved by hand since the last step: a teleport that keeps the velocity.
+    const btTransform pose = body->ObjectToBody(position, rotation);
+    rb->setWorldTransform(pose);
+    rb->setInterpolationWorldTransform(pose);
+    UpdateAabb(rb);
+    body->_syncedPosition = position;
+    body->_syncedRotation = rotation;
+    body->_synced = true;
+}
+
+void PhysicsWorld::SyncCollider(Collider* collider) {
+    if (!collider->_objectInWorld) {
+        return;  // a part of a body's shape, kept up to date with the body
+    }
+    collider->_link.layer = collider->gameObject()->layer();
+    if (collider->_synced && collider->ChainUnchanged()) {
+        return;
+    }
+    Transform* t = collider->transform();
+    const glm::vec3 scale = t->lossyScale();
+    if (scale != collider->_partsScale) {
+        std::vector<Collider::Part> retired = std::move(collider->_parts);
+        std::unique_ptr<btCompoundShape> retiredCompound = std::move(collider->_ownCompound);
+        collider->RebuildParts(scale);
+        RefreshColliderObject(collider);
+        return;
+    }
+    const glm::vec3 position = t->position();
+    const glm::quat rotation = t->rotation();
+    collider->RememberChain();
+    if (collider->_synced && position == collider->_syncedPosition && rotation == collider->_syncedRotation) {
+        return;
+    }
+    const btTransform pose = ToBt(position, rotation) * collider->_offset;
+    collider->_object->setWorldTransform(pose);
+    collider->_object->setInterpolationWorldTransform(pose);
+    UpdateAabb(collider->_object.get());
+    collider->_syncedPosition = position;
+    collider->_syncedRotation = rotation;
+    collider->_synced = true;
+}
+
+void PhysicsWorld::UpdateAabb(btCollisionObject* object) {
+    if (object->getBroadphaseHandle() != nullptr) {
+        _world->updateSingleAabb(object);
+    }
+}
+
+Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
+    for (const Transform* t = collider->transform(); t != nullptr; t = t->parent()) {
+        for (const auto& component : t->gameObject()->components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body != nullptr && body->IsAlive() && !body->IsDestroyPending() && body->isActiveAndEnabled()) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider* collider) {
+    if (collider->_world == this) {
+        return;
+    }
+    if (collider->_world != nullptr) {
+        collider->_world->RemoveCollider(collider);
+    }
+    collider->_world = this;
+    collider->_id = NextId();
+    collider->_synced = false;
+    _colliders.push_back(collider);
+    collider->RebuildParts(collider->transform()->lossyScale());
+    Rigidbody* body = FindBodyFor(collider);
+    collider->_link = PhysicsLink{};
+    collider->_link.layer = collider->gameObject()->layer();
+    if (body != nullptr) {
+        body->AttachCollider(collider);
+    }
+    if (body == nullptr || collider->isTrigger()) {
+        collider->_link.collider = collider;
+        collider->_link.body = body;
+        collider->_link.trigger = collider->isTrigger();
+        RefreshColliderObject(collider);
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider* collider) {
+    if (collider->_world != this) {
+        return;
+    }
+    _contacts->Forget(collider->_id);
+    if (collider->_objectInWorld) {
+        ExtractColliderObject(collider);
+    }
+    if (Rigidbody* body = collider->_body) {
+        body->DetachCollider(collider);
+    }
+    collider->_body = nullptr;
+    auto it = std::find(_colliders.begin(), _colliders.end(), collider);
+    if (it != _colliders.end()) {
+        _colliders.erase(it);
+    }
+    collider->_world = nullptr;
+    collider->_id = 0;
+}
+
+void PhysicsWorld::RefreshColliderObject(Collider* collider) {
+    if (collider->_objectInWorld) {
+        ExtractColliderObject(collider);
+    }
+    btTransform offset;
+    btCollisionShape* shape = collider->StandaloneShape(offset);
+    collider->_offset = offset;
+    if (shape == nullptr) {
+        return;  // nothing to collide with (a compound collider without boxes)
+    }
+    if (!collider->_object) {
+        collider->_object = std::make_unique<btCollisionObject>();
+    }
+    btCollisionObject* object = collider->_object.get();
+    object->setUserPointer(&collider->_link);
+    object->setCollisionShape(shape);
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    flags |= collider->_link.body != nullptr ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                             : btCollisionObject::CF_STATIC_OBJECT;
+    if (collider->isTrigger()) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    object->setCollisionFlags(flags);
+    // A static object is skipped by Bullet's per-step bounds update; one riding on a body is not.
+    object->forceActivationState(collider->_link.body != nullptr ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    Transform* t = collider->transform();
+    collider->_syncedPosition = t->position();
+    collider->_syncedRotation = t->rotation();
+    collider->_synced = true;
+    collider->RememberChain();
+    const btTransform pose = ToBt(collider->_syncedPosition, collider->_syncedRotation) * offset;
+    object->setWorldTransform(pose);
+    object->setInterpolationWorldTransform(pose);
+    InsertColliderObject(collider);
+}
+
+void PhysicsWorld::InsertColliderObject(Collider* collider) {
+    _world->addCollisionObject(collider->_object.get(), kFilterGroup, kFilterMask);
+    collider->_objectInWorld = true;
+}
+
+void PhysicsWorld::ExtractColliderObject(Collider* collider) {
+    _world->removeCollisionObject(collider->_object.get());
+    collider->_objectInWorld = false;
+}
+
+void PhysicsWorld::AddRigidbody(Rigidbody* body) {
+    if (body->_world == this) {
+        return;
+    }
+    if (body->_world != nullptr) {
+        body->_world->RemoveRigidbody(body);
+    }
+    body->_world = this;
+    body->_id = NextId();
+    body->_synced = false;
+    body->_hasMoveTarget = false;
+    body->_link.body = body;
+    body->_link.layer = body->gameObject()->layer();
+    body->_syncedScale = body->transform()->lossyScale();
+    _bodies.push_back(body);
+    // Colliders already in the world below this body now move with it.
+    std::vector<Collider*> relink;
+    for (Collider* collider : body->gameObject()->GetComponentsInChildren<Collider>()) {
+        if (collider->_world == this && collider->_body != body && FindBodyFor(collider) == body) {
+            relink.push_back(collider);
+        }
+    }
+    body->RebuildShape();
+    InsertBody(body);
+    for (Collider* collider : relink) {
+        RemoveCollider(collider);
+        AddCollider(collider);
+    }
+}
+
+void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
+    if (body->_world != this) {
+        return;
+    }
+    if (body->_inWorld) {
+        ExtractBody(body);
+    }
+    auto it = std::find(_bodies.begin(), _bodies.end(), body);
+    if (it != _bodies.end()) {
+        _bodies.erase(it);
+    }
+    std::vector<Collider*> attached;
+    attached.swap(body->_colliders);
+    for (Collider* collider : attached) {
+        collider->_body = nullptr;
+    }
+    body->RebuildShape();
+    body->_world = nullptr;
+    body->_id = 0;
+    body->_synced = false;
+    // Colliders that stay active become static (or find an outer body).
+    for (Collider* collider : attached) {
+        if (collider->_world != this) {
+            continue;
+        }
+        const bool stays = collider->isActiveAndEnabled() && !collider->IsDestroyPending() &&
+                           !collider->gameObject()->IsDestroyPending();
+        RemoveCollider(collider);
+        if (stays) {
+            AddCollider(collider);
+        }
+    }
+}
+
+void PhysicsWorld::InsertBody(Rigidbody* body) {
+    if (body->_inWorld) {
+        return;
+    }
+    btRigidBody* rb = body->_body.get();
+    Transform* t = body->transform();
+    body->_syncedPosition = t->position();
+    body->_syncedRotation = t->rotation();
+    body->_synced = true;
+    const btTransform pose = body->ObjectToBody(body->_syncedPosition, body->_syncedRotation);
+    rb->setWorldTransform(pose);
+    rb->setInterpolationWorldTransform(pose);
+    _world->addRigidBody(rb, kFilterGroup, kFilterMask);
+    body->_inWorld = true;
+    body->ApplyGravity();
+}
+
+void PhysicsWorld::ExtractBody(Rigidbody* body) {
+    if (!body->_inWorld) {
+        return;
+    }
+    _world->removeRigidBody(body->_body.get());
+    body->_inWorld = false;
+}
+
+} // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The physics world of one engine, over a Bullet discrete dynamics world.
+// Each step: static colliders, triggers and kinematic bodies take their poses
+// from their objects (a simulated body whose object was moved by hand is
+// teleported), Bullet advances by exactly the step length in one substep,
+// simulated bodies write their poses back, and the contact notices of the step
+// are raised before the step returns. The engine's fixed steps drive it while
+// automatic simulation is on; Simulate steps it by hand.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Collider;
+class ContactReporter;
+class PhysicsQuery;
+class Rigidbody;
+struct PhysicsLink;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    glm::vec3 gravity() const { return _gravity; }
+    void SetGravity(const glm::vec3& gravity);
+    bool autoSimulation() const { return _autoSimulation; }
+    void SetAutoSimulation(bool on) { _autoSimulation = on; }
+    // Whether queries asked with QueryTriggerInteraction::UseGlobal report triggers.
+    bool queriesHitTriggers() const { return _queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
+    // Whether queries first bring the world up to date with moved objects.
+    bool autoSyncTransforms() const { return _autoSyncTransforms; }
+    void SetAutoSyncTransforms(bool on) { _autoSyncTransforms = on; }
+    // Below this approach speed contacts do not bounce.
+    float bounceThreshold() const { return _bounceThreshold; }
+    void SetBounceThreshold(float speed);
+
+    // Layer collision matrix; every pair collides until told otherwise. Queries ignore it.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    // One step of `dt` seconds by hand; refused (logged) while automatic simulation is on,
+    // inside a step, or for dt <= 0.
+    void Simulate(float dt);
+    // Brings static colliders, triggers and bodies up to date with their objects.
+    void SyncTransforms();
+    long long stepCount() const { return _stepCount; }
+    bool stepping() const { return _stepping; }
+
+    PhysicsQuery& query() { return *_query; }
+
+    void FixedStep(float dt) override;
+
+    // Pair rules, also used by the dispatcher inside a step.
+    bool LayersCollide(int layerA, int layerB) const;
+    bool Interacts(const PhysicsLink& a, const PhysicsLink& b) const;
+    // Whether two objects may ever pair: not two static ones, not two parts of one body.
+    static bool CanPair(const PhysicsLink& a, const PhysicsLink& b);
+    // The collider a Bullet object (and, on a body of several colliders, a child shape) stands for.
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class ContactReporter;
+    friend class PhysicsQuery;
+
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider);
+    // Re-adds a collider's own object after its shape changed.
+    void RefreshColliderObject(Collider* collider);
+    void AddRigidbody(Rigidbody* body);
+    void RemoveRigidbody(Rigidbody* body);
+    // Bullet needs a body taken out and put back when its shape or its kind changes.
+    void ExtractBody(Rigidbody* body);
+    void InsertBody(Rigidbody* body);
+    void UpdateAabb(btCollisionObject* object);
+    Rigidbody* FindBodyFor(const Collider* collider) const;
+    void InsertColliderObject(Collider* collider);
+    void ExtractColliderObject(Collider* collider);
+    void SyncCollider(Collider* collider);
+    void SyncBody(Rigidbody* body);
+    void Step(float dt);
+    std::uint32_t NextId() { return _nextId++; }
+
+    std::unique_ptr<btCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btOverlapFilterCallback> _pairFilter;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<ContactReporter> _contacts;
+    std::unique_ptr<PhysicsQuery> _query;
+
+    std::vector<Collider*> _colliders;  // registered, in registration order
+    std::vector<Rigidbody*> _bodies;
+    std::array<std::uint32_t, 32> _layerCollisions{};  // bit b of entry a: layers a and b collide
+
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    bool _autoSimulation = true;
+    bool _queriesHitTriggers = true;
+    bool _autoSyncTransforms = true;
+    float _bounceThreshold = 2.0f;
+    bool _stepping = false;
+    long long _stepCount = 0;
+    std::uint32_t _nextId = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// A body moved by the physics world. Simulated bodies fall, bounce and write
+// their pose to the object after every step; kinematic bodies follow their
+// object (or MovePosition) and push simulated bodies without being pushed.
+// The colliders on its object and its children (down to another body) shape it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <LinearMath/btTransform.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/physics/PhysicsLink.h"
+
+class btCollisionShape;
+class btCompoundShape;
+class btEmptyShape;
+class btRigidBody;
+
+namespace engine {
+
+class Archive;
+class Collider;
+class PhysicsWorld;
+
+// Continuous detection sweeps a fast body between steps so that it cannot pass
+// through thin walls; it needs a body shaped by one collider.
+enum class CollisionDetectionMode { Discrete = 0, Continuous = 1 };
+
+// Axes, in world space, along or about which the solver may not move the body.
+enum RigidbodyConstraints : unsigned {
+    RigidbodyConstraintsNone = 0,
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = 14,
+    FreezeRotation = 112,
+    FreezeAll = 126,
+};
+
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    float mass() const { return _mass; }
+    void SetMass(float mass);
+    // Linear and angular drag: the speed decays as exp(-drag * t).
+    float drag() const { return _drag; }
+    void SetDrag(float drag);
+    float angularDrag() const { return _angularDrag; }
+    void SetAngularDrag(float drag);
+    bool useGravity() const { return _useGravity; }
+    void SetUseGravity(bool use);
+    bool isKinematic() const { return _isKinematic; }
+    void SetIsKinematic(bool kinematic);
+    CollisionDetectionMode collisionDetectionMode() const { return _detection; }
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
+    unsigned constraints() const { return _constraints; }
+    void SetConstraints(unsigned constraints);
+    bool freezeRotation() const { return (_constraints & FreezeRotation) == FreezeRotation; }
+    void SetFreezeRotation(bool freeze);
+
+    // A kinematic body's velocity is the one its last move gave it; setting it has no lasting effect.
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& velocity);
+    // Radians per second.
+    glm::vec3 angularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& velocity);
+
+    // The body's pose (its object's); setting it teleports body and object at once, implying no velocity.
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& position);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& rotation);
+    // Kinematic: the body travels there during the next step, pushing what it meets.
+    // Simulated: a teleport, as SetPosition.
+    void MovePosition(const glm::vec3& position);
+    void MoveRotation(const glm::quat& rotation);
+
+    void Serialize(Archive& archive) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    friend class ContactReporter;
+    friend class PhysicsQuery;
+
+    struct ChildShape {
+        Collider* collider;
+        btCollisionShape* shape;
+        btTransform local;  // in the body object's frame
+    };
+
+    void AttachCollider(Collider* collider);
+    void DetachCollider(Collider* collider);
+    // Rebuilds the Bullet shape from the attached colliders' parts (and re-adds the body).
+    void RebuildShape();
+    void ApplyMassProperties();
+    void ApplyGravity();
+    void ApplyFactors();
+    void ApplyContinuousDetection();
+    Collider* ColliderAtChild(int childIndex) const;
+    // The object's pose, as the body's pose in Bullet (the shape offset applied).
+    btTransform ObjectToBody(const glm::vec3& position, const glm::quat& rotation) const;
+    void BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const;
+    // Writes the body's pose to the object and remembers what the object then reads.
+    void WritePoseToObject();
+    bool HasCollidersOnOtherObjects() const;
+
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    bool _useGravity = true;
+    bool _isKinematic = false;
+    CollisionDetectionMode _detection = CollisionDetectionMode::Discrete;
+    unsigned _constraints = RigidbodyConstraintsNone;
+
+    std::unique_ptr<btEmptyShape> _emptyShape;
+    std::unique_ptr<btCompoundShape> _compound;
+    std::unique_ptr<btRigidBody> _body;
+    std::vector<Collider*> _colliders;  // attached, in attach order
+    std::vector<ChildShape> _children;  // compound child i -> its collider
+    btTransform _offset;                // of the Bullet body from the object
+    bool _convexShape = false;
+
+    PhysicsWorld* _world = nullptr;
+    std::uint32_t _id = 0;
+    bool _inWorld = false;
+    PhysicsLink _link;
+    glm::vec3 _syncedPosition{0.0f};
+    glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _syncedScale{1.0f};
+    bool _synced = false;
+    bool _hasMoveTarget = false;
+    glm::vec3 _movePosition{0.0f};
+    glm::quat _moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _velocityBeforeStep{0.0f};
+};
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/render/gl/GlFramebuffer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+GlFramebuffer::~GlFramebuffer() { Release(); }
+
+void GlFramebuffer::Release() {
+    if (_fbo != 0) {
+        glDeleteFramebuffers(1, &_fbo);
+    }
+    if (_color != 0) {
+        glDeleteTextures(1, &_color);
+    }
+    if (_depth != 0) {
+        glDeleteRenderbuffers(1, &_depth);
+    }
+    _fbo = _color = _depth = 0;
+    _width = _height = 0;
+}
+
+bool GlFramebuffer::Ensure(int width, int height, bool withDepth) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (_fbo != 0 && _width == width && _height == height && _withDepth == withDepth) {
+        return true;
+    }
+    Release();
+    glGenTextures(1, &_color);
+    glBindTexture(GL_TEXTURE_2D, _color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
+    if (withDepth) {
+        glGenRenderbuffers(1, &_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("Render target of " + std::to_string(width) + "x" + std::to_string(height) +
+                        " is incomplete (GL status " + std::to_string(status) + ")");
+        Release();
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _withDepth = withDepth;
+    // New storage starts cleared, so a target read before its first draw is defined.
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+void GlFramebuffer::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, _fbo); }
+
+Image GlFramebuffer::Read() const {
+    Image image;
+    if (_fbo == 0) {
+        return image;
+    }
+    image.width = _width;
+    image.height = _height;
+    image.rgba.resize(static_cast<std::size_t>(_width) * _height * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    image.FlipRows();
+    return image;
+}
+
+} // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/render/gl/ShaderSources.h"
+
+namespace engine::shader_sources {
+
+const char* const kSurfaceVertex = R"GLSL(#version 330 core
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUV;
+in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 _MainTex_ST;
+uniform float _Sway;
+uniform float _VirelTime;
+uniform float _WindStrength;
+uniform vec4 _WindDirection;
+
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    // Only what stands above the object's origin sways; its base stays put.
+    float height = max(aPosition.y, 0.0);
+    float phase = _VirelTime * 2.0 + world.x * 0.7 + world.z * 0.9;
+    world.xyz += _WindDirection.xyz * (_WindStrength * _Sway * height * sin(phase));
+    gl_Position = uViewProjection * world;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    vColor = aColor;
+}
+)GLSL";
+
+const char* const kSurfaceFragment = R"GLSL(#version 330 core
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Cutoff;
+
+uniform int uUnlit;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbient;
+uniform vec4 uTint;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 albedo = texture(_MainTex, vUV) * _Color * vColor * uTint;
+    if (albedo.a < _Cutoff) {
+        discard;
+    }
+    vec3 rgb = albedo.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) {
+            n = -n;
+        }
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+        }
+        rgb *= light;
+    }
+    rgb += _EmissionColor.rgb;
+    fragColor = vec4(rgb, albedo.a);
+}
+)GLSL";
+
+const char* const kDecalVertex = R"GLSL(#version 330 core
+in vec3 aPosition;
+
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+
+void main() {
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)GLSL";
+
+const char* const kDecalFragment = R"GLSL(#version 330 core
+uniform sampler2D uSceneDepth;
+uniform mat4 uInverseViewProjection;
+uniform mat4 uWorldToDecal;
+uniform vec4 uViewport;
+
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_ST;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float uFade;
+
+out vec4 fragColor;
+
+void main() {
+    vec2 screen = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
+    float depth = texture(uSceneDepth, gl_FragCoord.xy / vec2(textureSize(uSceneDepth, 0))).r;
+    vec4 ndc = vec4(screen * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    vec4 world = uInverseViewProjection * ndc;
+    world /= world.w;
+    // The projector's box is the unit cube around its origin in decal space.
+    vec3 local = (uWorldToDecal * world).xyz;
+    if (any(greaterThan(abs(local), vec3(0.5)))) {
+        discard;
+    }
+    vec2 uv = (local.xy + 0.5) * _MainTex_ST.xy + _MainTex_ST.zw;
+    vec4 color = texture(_MainTex, uv) * _Color;
+    fragColor = vec4(color.rgb + _EmissionColor.rgb, color.a * uFade);
+}
+)GLSL";
+
+} // namespace engine::shader_sources

@@ -1,0 +1,22 @@
+#pragma once
+// The GLSL of the built-in programs.
+//
+// Surface program: uniforms whose names begin with '_' are shader properties,
+// read from the material first and from the global shader values otherwise
+// (colour-named ones as colours, other vec4 as vectors); names beginning with
+// 'u' are set by the renderer. Properties: _Color, _MainTex (with _MainTex_ST
+// from the texture's scale and offset), _EmissionColor, _Cutoff (alpha test),
+// and wind sway: _Sway on the material bends vertices above the object's
+// origin along the global _WindDirection by _WindStrength, in time with the
+// global _VirelTime.
+namespace engine::shader_sources {
+
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+
+// Decal program: draws the projector's box and textures the scene surfaces
+// inside it, found from a copy of the depth buffer.
+extern const char* const kDecalVertex;
+extern const char* const kDecalFragment;
+
+} // namespace engine::shader_sources

@@ -120,8 +120,6 @@ glm::vec3 Collider::WorldPosition() const { return transform()->position(); }
 
 glm::quat Collider::WorldRotation() const { return transform()->rotation(); }
 
-glm::vec3 Collider::WorldScale() const { return glm::abs(transform()->lossyScale()); }
-
 void Collider::FieldVec3(Archive& archive, const char* name, glm::vec3& value) {
     std::array<float, 3> items{value.x, value.y, value.z};
     const int errors = archive.errorCount();

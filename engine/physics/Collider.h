@@ -3,7 +3,10 @@
 // when it is enabled and leaves it when disabled or destroyed. It belongs to the
 // nearest enabled Rigidbody on its object or an ancestor; without one it is
 // static and follows its object's transform before every step. A trigger reports
-// overlaps instead of colliding. Layer and tag are its object's.
+// overlaps instead of colliding. Layer and tag are its object's. A collider that
+// leaves the world while touching something raises no exit notice, so that
+// switching an object off is not taken for the contact ending; touching again
+// after it returns is a new enter.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,7 +66,6 @@ protected:
     // The object's world position, rotation and absolute scale.
     glm::vec3 WorldPosition() const;
     glm::quat WorldRotation() const;
-    glm::vec3 WorldScale() const;
 
     static void FieldVec3(Archive& archive, const char* name, glm::vec3& value);
     static float MaxAbs(const glm::vec3& v);

@@ -194,11 +194,6 @@ void ContactReporter::Forget(std::uint32_t colliderId) {
     });
 }
 
-void ContactReporter::Clear() {
-    _touching.clear();
-    _notices.clear();
-}
-
 bool ContactReporter::StillInWorld(const Ref<Collider>& collider, std::uint32_t id) {
     const Collider* c = collider.get();
     return c != nullptr && c->_world != nullptr && c->_id == id;

@@ -28,8 +28,6 @@ public:
     // Raises the queued notices on both sides' components.
     void Dispatch();
     void Forget(std::uint32_t colliderId);
-    void Clear();
-    std::size_t touchingPairCount() const { return _touching.size(); }
 
     // Friction and bounce of a contact point from the two colliders' materials.
     static void ApplyMaterials(btManifoldPoint& point, const btCollisionObject* objectA, int indexA,

@@ -419,10 +419,4 @@ void Rigidbody::WritePoseToObject() {
     _synced = true;
 }
 
-bool Rigidbody::HasCollidersOnOtherObjects() const {
-    return std::any_of(_colliders.begin(), _colliders.end(), [this](const Collider* collider) {
-        return !collider->isTrigger() && collider->gameObject() != gameObject();
-    });
-}
-
 } // namespace engine

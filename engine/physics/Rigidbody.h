@@ -114,7 +114,6 @@ private:
     void BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const;
     // Writes the body's pose to the object and remembers what the object then reads.
     void WritePoseToObject();
-    bool HasCollidersOnOtherObjects() const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;

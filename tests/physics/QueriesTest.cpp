@@ -1,0 +1,253 @@
+// Ray casts, sphere casts and overlaps: order, initial overlaps, layer masks and
+// trigger modes, and the geometry of what they report.
+#include <cmath>
+
+#include "engine/physics/CompoundCollider.h"
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace ptest {
+namespace {
+
+using engine::Physics;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+
+class PhysicsQueries : public PhysicsTest {};
+
+std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> names;
+    for (const RaycastHit& hit : hits) {
+        names.push_back(hit.collider ? hit.collider->gameObject()->name() : "?");
+    }
+    return names;
+}
+
+TEST_F(PhysicsQueries, SphereCastAllThroughTwoPawnsOrdersHitsAndReportsTheStartOverlap) {
+    GameObject* thrower = MakePawn("Thrower", 2, 0);
+    GameObject* target = MakePawn("Target", 5, 0);
+    MakeBox("Wall", glm::vec3(7.0f, 0.5f, 0.0f), glm::vec3(0.2f, 1.0f, 3.0f));
+    // From inside the thrower's capsule, at throw height, along +x.
+    const glm::vec3 origin(2.0f, 1.0f, 0.0f);
+    const std::vector<RaycastHit> hits = Physics::SphereCastAll(origin, 0.1f, glm::vec3(1, 0, 0), 6.0f);
+    ASSERT_EQ(Names(hits), (std::vector<std::string>{"Thrower", "Target", "Wall"}));
+
+    EXPECT_EQ(hits[0].point, glm::vec3(0.0f));
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[0].normal, glm::vec3(-1, 0, 0));
+    EXPECT_TRUE(hits[0].collider->CompareTag("actorCollider"));
+    EXPECT_EQ(hits[0].transform(), thrower->transform());
+
+    // The sphere's edge meets the target's capsule at x = 5 - 0.3.
+    EXPECT_NEAR(hits[1].distance, 5.0f - 0.3f - 0.1f - 2.0f, 2e-3f);
+    EXPECT_NEAR(hits[1].point.x, 4.7f, 2e-3f);
+    EXPECT_NEAR(hits[1].point.y, 1.0f, 2e-3f);
+    EXPECT_NEAR(hits[1].normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hits[1].collider.get(), target->GetComponent<engine::Collider>());
+    EXPECT_NEAR(hits[2].distance, 6.9f - 0.1f - 2.0f, 2e-3f);
+
+    // A single cast does not see what it starts in; a short one stops before the wall.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(origin, 0.1f, glm::vec3(1, 0, 0), hit, 6.0f));
+    EXPECT_EQ(hit.collider->gameObject(), target);
+    EXPECT_EQ(Names(Physics::SphereCastAll(origin, 0.1f, glm::vec3(1, 0, 0), 3.0f)),
+              (std::vector<std::string>{"Thrower", "Target"}));
+    // No direction: only what it overlaps.
+    EXPECT_EQ(Names(Physics::SphereCastAll(origin, 0.1f, glm::vec3(0.0f), 3.0f)), (std::vector<std::string>{"Thrower"}));
+}
+
+TEST_F(PhysicsQueries, RaycastReportsPointNormalDistanceAndWhatWasHit) {
+    MakeBoard();
+    GameObject* ball = MakeBall(glm::vec3(3.0f, 0.1f, 4.0f));
+    Physics::SetAutoSimulation(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(2.2f, 5.0f, 6.3f), glm::vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Tile_2_6");
+    EXPECT_NEAR(hit.point.x, 2.2f, 1e-5f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+
+    // Across the board, unlimited: the ball's body is reported with its collider.
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(-0.4f, 0.1f, 4.0f), glm::vec3(1, 0, 0), hit));
+    EXPECT_EQ(hit.collider->gameObject(), ball);
+    EXPECT_EQ(hit.rigidbody(), ball->GetComponent<engine::Rigidbody>());
+    EXPECT_EQ(hit.transform(), ball->transform());
+    EXPECT_NEAR(hit.distance, 3.0f - 0.1f + 0.4f, 1e-3f);
+    // Too short to reach, and a zero direction, hit nothing.
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(-0.4f, 0.1f, 4.0f), glm::vec3(1, 0, 0), 2.0f));
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(-0.4f, 0.1f, 4.0f), glm::vec3(0.0f)));
+    // All hits, nearest first, from inside a wall: the wall it starts in is not seen.
+    const auto all = Physics::RaycastAll(glm::vec3(-0.6f, 0.1f, 4.0f), glm::vec3(1, 0, 0));
+    EXPECT_EQ(Names(all), (std::vector<std::string>{"Ball", "WallEast"}));
+    EXPECT_NEAR(all[1].distance, 7.5f + 0.6f, 1e-3f);
+}
+
+TEST_F(PhysicsQueries, QueriesSeeCollidersMovedSinceTheLastStep) {
+    GameObject* box = MakeBox("Box", glm::vec3(0.0f, 0.0f, 5.0f), glm::vec3(1.0f));
+    Physics::SetAutoSimulation(false);
+    EXPECT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), 10.0f));
+    box->transform()->SetPosition(glm::vec3(5.0f, 0.0f, 5.0f));
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), 10.0f));
+    // Unless told to wait for the next step or an explicit sync.
+    Physics::SetAutoSyncTransforms(false);
+    box->transform()->SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), 10.0f));
+    Physics::SyncTransforms();
+    EXPECT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), 10.0f));
+    // A new scale reshapes it.
+    Physics::SetAutoSyncTransforms(true);
+    box->transform()->SetPosition(glm::vec3(5.0f, 0.0f, 5.0f));
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), 10.0f));
+    box->transform()->SetLocalScale(glm::vec3(20.0f, 1.0f, 1.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(0, 0, 1), hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+// Along +x: a plain box, a trigger on layer 8, a box on "Ignore Raycast".
+struct FilterCase {
+    const char* label;
+    int mask;
+    QueryTriggerInteraction triggers;
+    bool globalHitsTriggers;
+    std::vector<std::string> expected;
+};
+
+TEST_F(PhysicsQueries, LayerMasksAndTriggerModesFilterEveryKindOfCast) {
+    engine::LayerMask::SetLayerName(8, "Team");
+    MakeBox("Plain", glm::vec3(2.0f, 0.0f, 0.0f), glm::vec3(0.5f));
+    GameObject* trigger = MakeBox("Trigger", glm::vec3(4.0f, 0.0f, 0.0f), glm::vec3(0.5f));
+    trigger->SetLayer(8);
+    trigger->GetComponent<engine::Collider>()->SetIsTrigger(true);
+    GameObject* hidden = MakeBox("Hidden", glm::vec3(6.0f, 0.0f, 0.0f), glm::vec3(0.5f));
+    hidden->SetLayer(engine::LayerMask::NameToLayer("Ignore Raycast"));
+
+    const int team = engine::LayerMask::GetMask("Team");
+    const std::vector<FilterCase> cases = {
+        {"default layers, global on", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, true,
+         {"Plain", "Trigger"}},
+        {"default layers, global off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false,
+         {"Plain"}},
+        {"ignore beats global on", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, true, {"Plain"}},
+        {"collide beats global off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide, false,
+         {"Plain", "Trigger"}},
+        {"all layers", Physics::AllLayers, QueryTriggerInteraction::Collide, true, {"Plain", "Trigger", "Hidden"}},
+        {"team layer only", team, QueryTriggerInteraction::Collide, true, {"Trigger"}},
+        {"team layer, triggers ignored", team, QueryTriggerInteraction::Ignore, true, {}},
+        {"ignore-raycast layer by mask", Physics::IgnoreRaycastLayer, QueryTriggerInteraction::UseGlobal, true,
+         {"Hidden"}},
+        {"environment layer", 1, QueryTriggerInteraction::UseGlobal, true, {"Plain"}},
+        {"empty mask", 0, QueryTriggerInteraction::Collide, true, {}},
+    };
+    const glm::vec3 origin(0.0f);
+    const glm::vec3 along(1.0f, 0.0f, 0.0f);
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Physics::SetQueriesHitTriggers(c.globalHitsTriggers);
+        EXPECT_EQ(Names(Physics::RaycastAll(origin, along, 10.0f, c.mask, c.triggers)), c.expected);
+        EXPECT_EQ(Names(Physics::SphereCastAll(origin, 0.1f, along, 10.0f, c.mask, c.triggers)), c.expected);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast(origin, along, hit, 10.0f, c.mask, c.triggers), !c.expected.empty());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(hit.collider->gameObject()->name(), c.expected.front());
+        }
+        EXPECT_EQ(Physics::SphereCast(origin, 0.1f, along, hit, 10.0f, c.mask, c.triggers), !c.expected.empty());
+        std::vector<std::string> overlapping;
+        for (engine::Collider* collider : Physics::OverlapSphere(glm::vec3(4.0f, 0.0f, 0.0f), 2.1f, c.mask, c.triggers)) {
+            overlapping.push_back(collider->gameObject()->name());
+        }
+        EXPECT_EQ(overlapping, c.expected);
+    }
+}
+
+TEST_F(PhysicsQueries, OverlapSphereListsTouchingCollidersInJoiningOrder) {
+    MakeBox("B", glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(1.0f));
+    MakeBox("A", glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(1.0f));
+    MakeBox("Far", glm::vec3(0.0f, 0.0f, 3.0f), glm::vec3(1.0f));
+    MakeBall(glm::vec3(0.0f, 0.0f, -0.8f), 0.4f);
+    std::vector<std::string> names;
+    for (engine::Collider* collider : Physics::OverlapSphere(glm::vec3(0.0f), 0.5f)) {
+        names.push_back(collider->gameObject()->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "Ball"}));
+    EXPECT_TRUE(Physics::OverlapSphere(glm::vec3(0.0f), 0.49f, 1 << 5).empty());
+}
+
+TEST_F(PhysicsQueries, CastsHitEachPartOfACompoundAndReportItAsOneCollider) {
+    GameObject* wall = GameObject::Create("Gapped");
+    auto* compound = wall->AddComponent<engine::CompoundCollider>();
+    compound->AddBox(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.2f, 1.0f, 1.0f));
+    compound->AddBox(glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.2f, 1.0f, 1.0f));
+    wall->transform()->SetPosition(glm::vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), glm::vec3(1, 0, 0), 10.0f));  // through the gap
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f, 0.0f, 1.2f), glm::vec3(1, 0, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider.get(), compound);
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+    EXPECT_EQ(Physics::SphereCastAll(glm::vec3(0.0f), 0.6f, glm::vec3(1, 0, 0), 10.0f).size(), 1u);
+}
+
+// ClosestPoint and bounds follow the object's pose and scale.
+TEST_F(PhysicsQueries, ClosestPointAndBoundsFollowTheObjectsPoseAndScale) {
+    GameObject* boxObject = GameObject::Create("Box");
+    boxObject->transform()->SetPosition(glm::vec3(1.0f, 2.0f, 3.0f));
+    boxObject->transform()->SetRotation(engine::EulerToQuat(glm::vec3(0.0f, 45.0f, 0.0f)));
+    boxObject->transform()->SetLocalScale(glm::vec3(2.0f, 1.0f, 1.0f));
+    auto* box = boxObject->AddComponent<engine::BoxCollider>();
+    box->SetSize(glm::vec3(1.0f));
+
+    GameObject* capsuleObject = GameObject::Create("Capsule");
+    capsuleObject->transform()->SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+    auto* capsule = capsuleObject->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f);
+    capsule->SetDirection(0);
+    capsule->SetCenter(glm::vec3(0.0f, 1.0f, 0.0f));
+
+    GameObject* sphereObject = GameObject::Create("Sphere");
+    sphereObject->transform()->SetPosition(glm::vec3(-5.0f, 0.0f, 0.0f));
+    sphereObject->transform()->SetLocalScale(glm::vec3(1.0f, 3.0f, 1.0f));
+    auto* sphere = sphereObject->AddComponent<engine::SphereCollider>();
+    sphere->SetRadius(0.5f);
+
+    struct Case {
+        const char* label;
+        engine::Collider* collider;
+        glm::vec3 query;
+        glm::vec3 expected;
+    };
+    const float h = std::sqrt(0.5f);
+    const std::vector<Case> cases = {
+        {"inside the box", box, glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(1.0f, 2.0f, 3.0f)},
+        {"above the box", box, glm::vec3(1.0f, 5.0f, 3.0f), glm::vec3(1.0f, 2.5f, 3.0f)},
+        // The scaled x axis, turned 45 degrees about y, ends 1 unit out.
+        {"along the box's long axis", box, glm::vec3(1.0f + 3.0f * h, 2.0f, 3.0f - 3.0f * h),
+         glm::vec3(1.0f + h, 2.0f, 3.0f - h)},
+        {"beside the capsule's side", capsule, glm::vec3(0.5f, 3.0f, 10.0f), glm::vec3(0.5f, 1.5f, 10.0f)},
+        {"beyond the capsule's cap", capsule, glm::vec3(4.0f, 1.0f, 10.0f), glm::vec3(1.5f, 1.0f, 10.0f)},
+        {"off the scaled sphere", sphere, glm::vec3(-5.0f, 0.0f, 4.0f), glm::vec3(-5.0f, 0.0f, 1.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const glm::vec3 got = c.collider->ClosestPoint(c.query);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(got.z, c.expected.z, 1e-4f);
+    }
+    const engine::Bounds capsuleBounds = capsule->bounds();
+    EXPECT_NEAR(capsuleBounds.min().x, -1.5f, 1e-5f);
+    EXPECT_NEAR(capsuleBounds.max().y, 1.5f, 1e-5f);
+    EXPECT_NEAR(capsuleBounds.size().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(sphere->bounds().extents.y, 1.5f, 1e-5f);
+    // A box of 2 x 1 x 1 turned 45 degrees spans 3 * sqrt(1/2) across in x and z.
+    EXPECT_NEAR(box->bounds().size().x, 3.0f * h, 1e-4f);
+    EXPECT_NEAR(box->bounds().size().y, 1.0f, 1e-5f);
+    // The physics agrees with the maths: a ray down onto the scaled sphere stops at its top.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(-5.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 2e-3f);
+}
+
+} // namespace
+} // namespace ptest

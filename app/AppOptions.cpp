@@ -26,7 +26,8 @@ std::string AppUsage() {
            "  --headless         run without a window\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in scene NAME\n"
-           "  --data-dir DIR     keep saves and settings in DIR\n";
+           "  --data-dir DIR     keep saves and settings in DIR\n"
+           "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -59,12 +60,22 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!TakeValue(args, i, arg, options.dataDir, error)) {
                 return std::nullopt;
             }
+        } else if (arg == "--screenshot") {
+            if (!TakeValue(args, i, arg, options.screenshot, error)) {
+                return std::nullopt;
+            }
         } else {
             if (error != nullptr) {
                 *error = "unknown option '" + arg + "'";
             }
             return std::nullopt;
         }
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        if (error != nullptr) {
+            *error = "--screenshot needs a window; leave out --headless";
+        }
+        return std::nullopt;
     }
     return options;
 }

@@ -12,6 +12,7 @@ struct AppOptions {
     int frames = -1;  // -1: until the game quits
     std::string scene;
     std::string dataDir;
+    std::string screenshot;  // a PNG of the screen after the last frame, then exit
 };
 
 // Nullopt with a message in *error for an unknown flag or a bad value.

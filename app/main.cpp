@@ -1,20 +1,44 @@
-// The game's entry point: parses the command line, starts the engine on the
-// first scene and runs the frame loop.
+// The game's entry point: parses the command line, opens the window (or runs
+// headless), starts the engine on the first scene and runs the frame loop.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "app/AppOptions.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputFeed.h"
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+#include "engine/render/gl/RenderSystem.h"
 
 namespace {
 
 constexpr const char* kFirstScene = "MatchScene";
 constexpr float kFrameLength = 1.0f / 60.0f;
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr int kHeadlessFallbackFrames = 60 * 30;  // without a display, 30 s of logged game
+
+// Device events go to the input system; the window keeps its own events for the render system.
+void FeedInput() {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int count = 0;
+    while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_LASTEVENT)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            engine::InputSystem::Instance()->HandleSdlEvent(events[i]);
+        }
+    }
+}
 
 } // namespace
 
@@ -41,16 +65,64 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    engine::Engine engine;
-    engine.Start(scene);
-    for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
-        if (engine::Application::QuitRequested()) {
-            break;
+    bool windowed = false;
+    if (!options->headless) {
+        std::string reason;
+        windowed = engine::Window::Open("Virel", kWindowWidth, kWindowHeight, &reason);
+        if (!windowed) {
+            if (!options->screenshot.empty()) {
+                std::fprintf(stderr, "virel: no window for the screenshot: %s\n", reason.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "virel: no window (%s); running headless for %d frames\n", reason.c_str(),
+                         options->frames >= 0 ? options->frames : kHeadlessFallbackFrames);
+            if (options->frames < 0) {
+                options->frames = kHeadlessFallbackFrames;
+            }
         }
-        engine.Frame(kFrameLength);
     }
-    engine.NotifyApplicationQuit();
-    engine::PlayerPrefs::Save();
+    if (!options->screenshot.empty() && options->frames < 0) {
+        options->frames = 1;
+    }
+    int status = 0;
+    {
+        engine::Engine engine;
+        if (windowed) {
+            engine.CreateSystem<engine::RenderSystem>();
+            engine::InputSystem::Instance()->sdlFeed().AttachWindow(engine::Window::handle());
+        }
+        engine.Start(scene);
+        // A window runs on measured time; headless runs and screenshots step a fixed length, so they repeat.
+        const bool measured = windowed && options->screenshot.empty();
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
+            if (engine::Application::QuitRequested()) {
+                break;
+            }
+            float dt = kFrameLength;
+            if (measured) {
+                const Clock::time_point frameStart = last + std::chrono::duration_cast<Clock::duration>(
+                                                                std::chrono::duration<float>(kFrameLength));
+                std::this_thread::sleep_until(frameStart);
+                const Clock::time_point now = Clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            if (windowed) {
+                FeedInput();
+            }
+            engine.Frame(dt);
+        }
+        if (!options->screenshot.empty() && !engine::ScreenCapture::CaptureToPng(options->screenshot)) {
+            std::fprintf(stderr, "virel: the screenshot could not be written to %s\n", options->screenshot.c_str());
+            status = 1;
+        }
+        engine.NotifyApplicationQuit();
+        engine::PlayerPrefs::Save();
+    }
+    // The context goes after the engine, whose objects may still hold GPU resources.
+    engine::Window::Close();
     engine::Debug::SetLogFile("");
-    return 0;
+    return status;
 }

@@ -29,7 +29,7 @@ struct Ray {
     glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-// Numbers as the engine the game's data was written for uses them.
+// The numbers are those designer data uses.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 struct PixelRect {

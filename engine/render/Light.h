@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// Numbers as the engine the game's data was written for uses them.
+// The numbers are those designer data uses.
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 
 class Light final : public Component {

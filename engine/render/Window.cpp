@@ -21,6 +21,7 @@ struct WindowState {
     std::string title;
     int headlessWidth = 1280;
     int headlessHeight = 720;
+    bool videoReady = false;
 };
 
 WindowState& State() {
@@ -43,8 +44,18 @@ bool Window::Open(std::string_view title, int width, int height, std::string* re
     if (state.window != nullptr) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return Fail(std::string("cannot open a display (") + SDL_GetError() + ")", reason);
+    if (!state.videoReady) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return Fail(std::string("cannot open a display (") + SDL_GetError() + ")", reason);
+        }
+        // Video and the GL driver stay loaded for the process: reopening is quick, and the driver's
+        // own allocations are not unloaded out from under the leak checker.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            const std::string why = std::string("cannot load the OpenGL driver (") + SDL_GetError() + ")";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return Fail(why, reason);
+        }
+        state.videoReady = true;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -57,9 +68,7 @@ bool Window::Open(std::string_view title, int width, int height, std::string* re
                                     std::max(1, width), std::max(1, height),
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (state.window == nullptr) {
-        const std::string why = std::string("cannot create a window (") + SDL_GetError() + ")";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Fail(why, reason);
+        return Fail(std::string("cannot create a window (") + SDL_GetError() + ")", reason);
     }
     state.context = SDL_GL_CreateContext(state.window);
     if (state.context == nullptr) {
@@ -109,7 +118,6 @@ void Window::Close() {
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 

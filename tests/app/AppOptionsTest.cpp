@@ -20,6 +20,9 @@ TEST(AppOptions, FlagsAndTheirErrors) {
         {{"--frames", "12x"}, false, "whole number"},
         {{"--scene", "--headless"}, false, "--scene needs a value"},
         {{"--fullscreen"}, false, "unknown option '--fullscreen'"},
+        {{"--screenshot"}, false, "--screenshot needs a value"},
+        {{"--headless", "--screenshot", "a.png"}, false, "needs a window"},
+        {{"--screenshot", "a.png", "--frames", "3"}, true, ""},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -29,7 +29,31 @@ bool GlFramebuffer::Ensure(int width, int height, bool withDepth) {
     if (_fbo != 0 && _width == width && _height == height && _withDepth == withDepth) {
         return true;
     }
+    // Made in the middle of a frame too (a material naming a render texture), so the caller's state is kept.
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLint oldFbo = static_cast<GLint>(_fbo);
+    const GLint oldColor = static_cast<GLint>(_color);
     Release();
+    auto restore = [&] {
+        // Bindings of the storage just replaced move to the new one.
+        auto fbo = [&](GLint previous) { return static_cast<GLuint>(previous == oldFbo && oldFbo != 0 ? _fbo : previous); };
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo(previousDraw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo(previousRead));
+        glBindTexture(GL_TEXTURE_2D,
+                      static_cast<GLuint>(previousTexture == oldColor && oldColor != 0 ? _color : previousTexture));
+        if (scissor) {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glDepthMask(depthMask);
+    };
     glGenTextures(1, &_color);
     glBindTexture(GL_TEXTURE_2D, _color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -37,7 +61,6 @@ bool GlFramebuffer::Ensure(int width, int height, bool withDepth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
@@ -50,8 +73,8 @@ bool GlFramebuffer::Ensure(int width, int height, bool withDepth) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depth);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
+        restore();
         Debug::LogError("Render target of " + std::to_string(width) + "x" + std::to_string(height) +
                         " is incomplete (GL status " + std::to_string(status) + ")");
         Release();
@@ -61,16 +84,14 @@ bool GlFramebuffer::Ensure(int width, int height, bool withDepth) {
     _height = height;
     _withDepth = withDepth;
     // New storage starts cleared, so a target read before its first draw is defined.
-    GLint previous = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, transparent);
+    if (withDepth) {
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    }
+    restore();
     return true;
 }
 

@@ -370,10 +370,7 @@ void RenderSystem::Gather(const Camera& camera, const Scene& scene, std::vector<
                   sprite->transform()->position(), sprite->sprite());
     }
 
-    for (Rectangle* rectangle : scene.rectangles) {
-        if (!rectangle->enabled() || !camera.Draws(rectangle->gameObject()->layer())) {
-            continue;
-        }
+    for (Rectangle* rectangle : Visible(camera, scene.rectangles)) {
         const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
         AppendRectangle(stream, rectangle->transform()->localToWorldMatrix(), rectangle->width(), rectangle->height(),
                         rectangle->cornerRadius(), rectangle->color());

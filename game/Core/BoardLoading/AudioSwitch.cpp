@@ -1,0 +1,9 @@
+#include "game/Core/BoardLoading/AudioSwitch.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace virel {
+
+ENGINE_REGISTER_COMPONENT(AudioSwitch);
+
+} // namespace virel

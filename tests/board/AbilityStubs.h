@@ -1,10 +1,11 @@
 #pragma once
-// Test components implementing the movement hooks, put on a child of a pawn
-// the way an ability composition carries them.
+// Test ability components implementing the movement hooks, put on a pawn's
+// ability composition the way an ability template carries them.
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/Core/Abilities/AbilityComposition.h"
+#include "game/Core/Abilities/BaseAbilityComponent.h"
 #include "game/Core/Abilities/ICannotHoldBall.h"
 #include "game/Core/Abilities/IDisplaceBall.h"
 #include "game/Core/Abilities/IMovementAugmentation.h"
@@ -14,19 +15,19 @@
 
 namespace vtest {
 
-class TestSpeedBuff : public engine::Component, public virel::IMovementSpeedBuff {
+class TestSpeedBuff : public virel::BaseAbilityComponent, public virel::IMovementSpeedBuff {
 public:
     int extra = 1;
     int GetMovementSpeed() override { return extra; }
 };
 
-class TestAugmentation : public engine::Component, public virel::IMovementAugmentation {
+class TestAugmentation : public virel::BaseAbilityComponent, public virel::IMovementAugmentation {
 public:
     std::vector<virel::TilePos> tiles;
     const std::vector<virel::TilePos>& GetMovementTiles(virel::PawnHandler*) override { return tiles; }
 };
 
-class TestTraversal : public engine::Component, public virel::IPathingTraversal {
+class TestTraversal : public virel::BaseAbilityComponent, public virel::IPathingTraversal {
 public:
     int range = 5;
     bool ignore = true;
@@ -34,7 +35,7 @@ public:
     bool GetIgnoreObstacles() override { return ignore; }
 };
 
-class TestCannotHold : public engine::Component, public virel::ICannotHoldBall {
+class TestCannotHold : public virel::BaseAbilityComponent, public virel::ICannotHoldBall {
 public:
     bool displace = false;
     bool DisplaceBall() const override { return displace; }
@@ -42,12 +43,18 @@ public:
 
 class TestDisplaceBall : public engine::Component, public virel::IDisplaceBall {};
 
-// A new child object of the pawn carrying T.
+// T added to the pawn's ability composition (made on a child of the pawn when it has none).
 template <typename T>
 T* GiveAbility(virel::PawnHandler* pawn) {
-    engine::GameObject* child = engine::GameObject::Create("Ability");
-    child->transform()->SetParent(pawn->transform(), false);
-    return child->AddComponent<T>();
+    virel::AbilityComposition* composition = pawn->GetAbilityComposition();
+    if (composition == nullptr) {
+        engine::GameObject* child = engine::GameObject::Create("Ability");
+        child->transform()->SetParent(pawn->transform(), false);
+        composition = child->AddComponent<virel::AbilityComposition>();
+    }
+    T* component = composition->gameObject()->AddComponent<T>();
+    pawn->SetAbilityComposition(composition);
+    return component;
 }
 
 } // namespace vtest

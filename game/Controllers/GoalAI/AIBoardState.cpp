@@ -3,8 +3,12 @@
 #include <utility>
 
 #include "game/Controllers/GoalAI/StateHash.h"
+#include "game/Core/Abilities/ActivatableAbilityComponent.h"
+#include "game/Core/Abilities/IChargedBall.h"
+#include "game/Core/Abilities/IPriorityTarget.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/TeamManager.h"
 
 namespace virel {
 
@@ -65,6 +69,38 @@ void AIBoardState::PopulateFrom(const std::vector<AIPawnState>& activePawns, con
     }
     SetPawnStates(std::move(pawns));
     SetStaticBallPositions(std::move(staticBalls));
+}
+
+void AIBoardState::PopulateFromBoard() {
+    std::vector<AIPawnState> pawns;
+    std::vector<bool> isPriorityTarget;
+    if (kestrel::Service<TeamManager>::IsValid()) {
+        const TeamManager* teams = kestrel::Service<TeamManager>::Instance();
+        pawns.reserve(static_cast<std::size_t>(teams->GetAllActivePawnCount()));
+        for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+            AIPawnState entry;
+            entry.PawnInstance = pawn;
+            entry.Team = pawn->PawnTeam;
+            entry.HP = pawn->HP();
+            entry.AP = pawn->AP();
+            entry.HasBall = pawn->IsHoldingBall();
+            entry.MapPos = pawn->MapPos();
+            ActivatableAbilityComponent* activatable = nullptr;
+            entry.AbilityActivated = pawn->TryGetAbilityComponent(activatable) && activatable->IsActivated();
+            for (IChargedBall* charge : pawn->GetAbilityComponentsOfType<IChargedBall>()) {
+                entry.ChargedBallDamage += charge->GetExtraDamage();
+            }
+            entry.IsLocked = pawn->IsLocked();
+            IPriorityTarget* priority = nullptr;
+            isPriorityTarget.push_back(pawn->TryGetAbilityComponent(priority));
+            pawns.push_back(entry);
+        }
+    }
+    BallList balls;
+    if (kestrel::Service<BoardManager>::IsValid()) {
+        balls = kestrel::Service<BoardManager>::Instance()->GetTilesWithStaticBalls().ToList();
+    }
+    PopulateFrom(pawns, isPriorityTarget, std::move(balls));
 }
 
 AIPawnAction* AIBoardState::ActionSlot(int actionNumber) {

@@ -58,6 +58,9 @@ public:
     // priority targets are kept on that side. The action slots and flags stay as they are.
     void PopulateFrom(const std::vector<AIPawnState>& activePawns, const std::vector<bool>& isPriorityTarget,
                       BallList staticBalls);
+    // PopulateFrom over the live match: the team manager's active pawns (hit points, action points,
+    // ball, tile, activated ability, summed charged-ball damage, lock) and the board's resting balls.
+    void PopulateFromBoard();
 
     // Writes into the slot numbered ActionCount (1 to 4); any other count writes nothing.
     static AIBoardState SetActionType(AIBoardState state, AIActionTypes type);

@@ -24,6 +24,7 @@
 #include "game/Core/BoardItems/TilePos.h"
 #include "game/Core/Definitions_Enums/BoardMovableState.h"
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
+#include "game/Core/Throwing/BallThrowResult.h"
 #include "game/HelperClasses/Sequence.h"
 #include "kestrel/core/Service.h"
 
@@ -32,6 +33,8 @@ namespace virel {
 class ActivatableTileBase;
 class DamageTrap;
 class DynamicBallHandler;
+class IBallThrowFX;
+class IMeleeAttack;
 class IMovementSpeedBuff;
 class LevelData;
 class MapItemBase;
@@ -71,6 +74,8 @@ public:
     engine::Event<PawnHandler*> OnAimEnded;
     engine::Event<> OnHighlightMovementTiles;
     engine::Event<> OnHighlightAbilityTiles;
+    // Raised by the undo restore; toggled abilities switch themselves off on it.
+    engine::Event<> OnUndo;
     static inline engine::Event<CharacterTypes> OnCharacterTalking;
     static void NotifyCharacterTalking(CharacterTypes character) { OnCharacterTalking(character); }
 
@@ -201,6 +206,50 @@ public:
     // ---- Pick-up check (BoardManager_PickUp.cpp) ----------------------------------------------
     engine::Routine CheckIfPawnCanPickUpBall(PawnHandler* pawn, bool instantaneous);
     void RunCheckIfPawnCanPickUpBall(PawnHandler* pawn, bool instantaneous);
+
+    // ---- Throws, hits, melee and ball moves (BoardManager_Throws.cpp) -------------------------
+    // Declarations of the throw and ball actions; kept together in this block.
+    // (thrower, aim, the thrower's throw effect or none)
+    engine::Event<PawnHandler*, const ThrowAimData&, IBallThrowFX*> OnPawnThrowBall;
+    // Every CalculateThrow: the first pawn mark that is a hit or a catch, else Undefined.
+    static inline engine::Event<ThrowDecalType> OnPredictedThrowHitType;
+
+    // Keeps waiting while the board's dynamic ball (taken when the wait is made) is in the air.
+    class WaitForBallToStop final : public engine::CustomYieldInstruction {
+    public:
+        explicit WaitForBallToStop(DynamicBallHandler* ball);
+        bool KeepWaiting() override;
+
+    private:
+        engine::Ref<DynamicBallHandler> _ball;
+    };
+
+    // A tween moves the ball's transform (the held or resting ball's, or the dynamic one).
+    using BallTween = std::function<engine::Routine(engine::Transform*)>;
+    using DynamicBallTween = std::function<engine::Routine(DynamicBallHandler*)>;
+    using TeleportTween = std::function<engine::Routine(engine::Transform*, WorldPos, WorldPos)>;
+
+    // The predicted path of the aim (borrowed: it changes at the next prediction).
+    const BallThrowResult& CalculateThrow(const ThrowAimData& aim);
+    engine::Routine ThrowBall(ThrowAimData aim);
+    // The damage pipeline of one ball hit on an enemy; deflection was decided before.
+    void ShotHitEnemyPawn(PawnHandler* thrower, PawnHandler* target, glm::vec3 velocity, bool isFirstHit);
+    bool TryDynamicBallCatchByAlly(PawnHandler* thrower, PawnHandler* target);
+    void ApplyDamageToPawn(PawnHandler* target, int damage);
+    engine::Routine MeleeDamageRoutine(IMeleeAttack* meleeAttack, PawnHandler* attacker, PawnHandler* target);
+    engine::Routine StealBall(PawnHandler* fromPawn, PawnHandler* toPawn, std::function<void()> onBallTook);
+    engine::Routine CustomMoveBall(PawnHandler* fromPawn, PawnHandler* toPawn, PawnHandler* instantiater,
+                                   BallTween tweenRoutine, bool clearUndoSnapshots, std::function<void()> callback);
+    // Refused, with a logged error, when the tile holds no active resting ball.
+    engine::Routine CustomMoveBall(TilePos fromTile, PawnHandler* toPawn, PawnHandler* instantiater,
+                                   BallTween tweenRoutine);
+    engine::Routine CustomMoveDynamicBall(PawnHandler* instantiater, DynamicBallTween tweenRoutine,
+                                          std::function<void()> onFinished);
+    engine::Coroutine RunCustomMoveDynamicBallRoutine(PawnHandler* instantiater, DynamicBallTween tweenRoutine,
+                                                      std::function<void()> onFinished);
+    engine::Routine TeleportStaticBallToTile(TilePos fromTile, TilePos toTile, PawnHandler* instantiater,
+                                             TeleportTween tweenRoutine, bool clearSnapShots);
+    // ---- End of the throw and ball actions ----------------------------------------------------
 
 private:
     static bool OnBoard(TilePos tile) { return tile.x >= 0 && tile.x < BOARD_SIZE && tile.y >= 0 && tile.y < BOARD_SIZE; }

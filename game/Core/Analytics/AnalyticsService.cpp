@@ -1,0 +1,172 @@
+#include "game/Core/Analytics/AnalyticsService.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/localization/LocalizationSettings.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/MetaGame/SettingsPref.h"
+
+namespace virel {
+
+ENGINE_REGISTER_COMPONENT(AnalyticsService);
+
+namespace {
+
+template <typename T>
+std::shared_ptr<const AnalyticsService::IAnalyticsParameter> Param(std::string key, T value) {
+    return std::make_shared<AnalyticsService::Parameter<T>>(std::move(key), std::move(value));
+}
+
+SaveGameManager* Save() {
+    return kestrel::Service<SaveGameManager>::IsValid() ? kestrel::Service<SaveGameManager>::Instance() : nullptr;
+}
+
+} // namespace
+
+AnalyticsService* AnalyticsService::Live() {
+    return Service<AnalyticsService>::IsValid() ? Service<AnalyticsService>::Instance() : nullptr;
+}
+
+bool AnalyticsService::WasCheatUsed() {
+    SaveGameManager* save = Save();
+    return save != nullptr && save->saveData() != nullptr && save->saveData()->CheatUsed;
+}
+
+void AnalyticsService::Send(const std::string& eventName, const Parameters* arguments, bool withLevelInfo) {
+    AnalyticsService* service = Live();
+    if (service == nullptr || WasCheatUsed()) {
+        return;
+    }
+    if (arguments == nullptr && !withLevelInfo) {
+        OnAnalyticEventSend.Invoke(eventName, nullptr);
+        return;
+    }
+    engine::Json parameters = engine::Json::object();
+    if (withLevelInfo) {
+        parameters["mapName"] = service->_mapName;
+        parameters["currentChapterIndex"] = service->_currentChapterIndex;
+        parameters["currentLevelIndex"] = service->_currentLevelIndex;
+        parameters["currentBucketIndex"] = service->_currentBucketIndex;
+    }
+    if (arguments != nullptr) {
+        for (const auto& argument : *arguments) {
+            if (argument != nullptr) {
+                argument->FillParamters(parameters);
+            }
+        }
+    }
+    OnAnalyticEventSend.Invoke(eventName, &parameters);
+}
+
+void AnalyticsService::SendEvent(const std::string& eventName) { Send(eventName, nullptr, false); }
+
+void AnalyticsService::SendEvent(const std::string& eventName, const Parameters& arguments) {
+    Send(eventName, &arguments, false);
+}
+
+void AnalyticsService::SendEventWithLevelInfo(const std::string& eventName, const Parameters& arguments) {
+    Send(eventName, &arguments, true);
+}
+
+void AnalyticsService::SetLevelInformation(const std::string& mapName, int currentChapterIndex,
+                                           int currentLevelIndex, int currentBucketIndex, bool isChallengeLevel) {
+    AnalyticsService* service = Live();
+    if (service == nullptr) {
+        return;
+    }
+    service->_mapName = mapName;
+    service->_currentChapterIndex = currentChapterIndex;
+    service->_currentLevelIndex = currentLevelIndex;
+    service->_currentBucketIndex = currentBucketIndex;
+    service->_isChallengeLevel = isChallengeLevel;
+}
+
+AnalyticsService::Parameters AnalyticsService::RunSummary() {
+    Parameters summary;
+    AnalyticsService* service = Live();
+    if (SaveGameManager* save = Save()) {
+        summary.push_back(Param<std::string>("abilityType", ToString(save->VirelAbility())));
+        summary.push_back(Param<std::string>("memoriaType", ToString(save->VirelMemoria())));
+        summary.push_back(Param<int>("virelLevel", save->GetCharacterLevel(CharacterTypes::Virel)));
+    }
+    if (service != nullptr) {
+        summary.push_back(Param<int>("teamMaxLevel", service->_teamMatesMaxLevel));
+        summary.push_back(Param<std::string>("teamComposition", service->_teamCompositionString));
+    }
+    if (SaveGameManager* save = Save(); save != nullptr && save->saveData() != nullptr) {
+        summary.push_back(Param<int>("runNumber", save->saveData()->RunCount));
+    }
+    return summary;
+}
+
+AnalyticsService::Parameters AnalyticsService::OutcomeFlags() {
+    const bool difficultyOptions = SettingsPref::Accuracy() == AccuracyType::Easy ||
+                                   SettingsPref::StartWithBall() == StartWithBall::On ||
+                                   SettingsPref::StartWithHPTile() == StartMatchWithHPTile::On;
+    return {Param<bool>("noFailMode", SettingsPref::LastStand() == LastStandType::FinalPawn),
+            Param<bool>("difficultyOptions", difficultyOptions)};
+}
+
+void AnalyticsService::SendLevelWin() {
+    Parameters parameters = RunSummary();
+    for (auto& flag : OutcomeFlags()) {
+        parameters.push_back(std::move(flag));
+    }
+    SendEventWithLevelInfo("levelWin", parameters);
+}
+
+void AnalyticsService::SendLevelLost() {
+    AnalyticsService* service = Live();
+    if (service == nullptr) {
+        return;
+    }
+    Parameters parameters = RunSummary();
+    for (auto& flag : OutcomeFlags()) {
+        parameters.push_back(std::move(flag));
+    }
+    SendEventWithLevelInfo("levelLose", parameters);
+    service->_levelLostTime = engine::Time::realtimeSinceStartup();
+}
+
+void AnalyticsService::SendUndoPressed() { SendEventWithLevelInfo("undoPressed", {}); }
+
+void AnalyticsService::Start() {
+    _matchStartedHook = MatchManager::OnMatchStarted.Add(this, [this](bool isNewMatch) { HandleMatchStarted(isNewMatch); });
+}
+
+void AnalyticsService::OnDestroy() {
+    MatchManager::OnMatchStarted.Remove(_matchStartedHook);
+    Service<AnalyticsService>::OnDestroy();
+}
+
+void AnalyticsService::HandleMatchStarted(bool isNewMatch) {
+    std::vector<CharacterTypes> allies;
+    if (Service<TeamManager>::IsValid()) {
+        for (PawnHandler* pawn : Service<TeamManager>::Instance()->GetTeamList(Team::Team1)) {
+            if (pawn != nullptr && pawn->CharacterType != CharacterTypes::Virel) {
+                allies.push_back(pawn->CharacterType);
+            }
+        }
+    }
+    std::sort(allies.begin(), allies.end());
+    _teamCompositionString.clear();
+    _teamMatesMaxLevel = 0;
+    SaveGameManager* save = Save();
+    for (CharacterTypes ally : allies) {
+        _teamCompositionString += (_teamCompositionString.empty() ? "" : " - ") + ToString(ally);
+        if (save != nullptr) {
+            _teamMatesMaxLevel = std::max(_teamMatesMaxLevel, save->GetCharacterLevel(ally));
+        }
+    }
+    if (isNewMatch) {
+        SendEventWithLevelInfo("levelStart", RunSummary());
+        SendEvent("startLang", {Param<std::string>("deviceLanguage", engine::LocalizationSettings::SelectedLocale().code)});
+    }
+}
+
+} // namespace virel

@@ -1,0 +1,80 @@
+#pragma once
+// Turns moments of play into named analytics events with typed parameters and
+// raises them through OnAnalyticEventSend, which the analytics provider
+// forwards. Nothing leaves the game once the save record's cheat flag is set.
+//
+// Only the events the match sends (level won and lost, undo, events with the
+// level information) and what they carry are here so far; the other events,
+// the provider and the platform telemetry come with the analytics' own work.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/io/Json.h"
+#include "kestrel/core/Service.h"
+
+namespace virel {
+
+class AnalyticsService : public kestrel::Service<AnalyticsService> {
+public:
+    // One named parameter of an event; adds itself to the event's dictionary.
+    class IAnalyticsParameter {
+    public:
+        virtual ~IAnalyticsParameter() = default;
+        virtual void FillParamters(engine::Json& parameters) const = 0;
+    };
+    template <typename T>
+    struct Parameter final : IAnalyticsParameter {
+        Parameter(std::string key, T value) : Key(std::move(key)), Value(std::move(value)) {}
+        void FillParamters(engine::Json& parameters) const override { parameters[Key] = Value; }
+        std::string Key;
+        T Value;
+    };
+    using StringParameter = Parameter<std::string>;
+    using IntParameter = Parameter<int>;
+    using FloatParameter = Parameter<float>;
+    using BoolParameter = Parameter<bool>;
+    using Parameters = std::vector<std::shared_ptr<const IAnalyticsParameter>>;
+
+    // (event name, parameters in their order; null for an event without parameters)
+    static inline engine::Event<const std::string&, const engine::Json*> OnAnalyticEventSend;
+
+    static void SendEvent(const std::string& eventName);
+    static void SendEvent(const std::string& eventName, const Parameters& arguments);
+    static void SendEventWithLevelInfo(const std::string& eventName, const Parameters& arguments);
+    static void SetLevelInformation(const std::string& mapName, int currentChapterIndex, int currentLevelIndex,
+                                    int currentBucketIndex, bool isChallengeLevel);
+    static void SendLevelWin();
+    static void SendLevelLost();
+    static void SendUndoPressed();
+
+    // Set by the match-start notice: the player's allies and their highest level.
+    const std::string& TeamCompositionString() const { return _teamCompositionString; }
+    int TeamMatesMaxLevel() const { return _teamMatesMaxLevel; }
+    // Real seconds since start-up when "levelLose" was last sent; negative until then.
+    double LevelLostTime() const { return _levelLostTime; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    static bool WasCheatUsed();
+    static AnalyticsService* Live();
+    static void Send(const std::string& eventName, const Parameters* arguments, bool withLevelInfo);
+    static Parameters RunSummary();
+    static Parameters OutcomeFlags();
+    void HandleMatchStarted(bool isNewMatch);
+
+    std::string _mapName;
+    int _currentChapterIndex = 0;
+    int _currentLevelIndex = 0;
+    int _currentBucketIndex = 0;
+    bool _isChallengeLevel = false;
+    double _levelLostTime = -1.0;
+    std::string _teamCompositionString;
+    int _teamMatesMaxLevel = 0;
+    engine::ListenerId _matchStartedHook = 0;
+};
+
+} // namespace virel

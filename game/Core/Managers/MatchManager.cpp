@@ -1,0 +1,407 @@
+#include "game/Core/Managers/MatchManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Archive.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
+#include "game/Core/Abilities/ITurnStartFX.h"
+#include "game/Core/Analytics/AnalyticsService.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardLoading/LevelData.h"
+#include "game/Core/Input/VirelInput.h"
+#include "game/Core/Logging/VirelLog.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Managers/TransitionManager.h"
+#include "game/HelperClasses/RoutineHandler.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/MetaGame/SettingsPref.h"
+#include "kestrel/core/D.h"
+
+namespace virel {
+
+ENGINE_REGISTER_COMPONENT(MatchManager);
+
+namespace {
+
+constexpr float kTurnStartFxTimeout = 3.0f;
+
+BoardManager* Board() {
+    return kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
+}
+TeamManager* Teams() {
+    return kestrel::Service<TeamManager>::IsValid() ? kestrel::Service<TeamManager>::Instance() : nullptr;
+}
+SaveGameManager* Save() {
+    return kestrel::Service<SaveGameManager>::IsValid() ? kestrel::Service<SaveGameManager>::Instance() : nullptr;
+}
+RunManager* Run() {
+    return kestrel::Service<RunManager>::IsValid() ? kestrel::Service<RunManager>::Instance() : nullptr;
+}
+bool InChallengeFloor() {
+    const RunManager* run = Run();
+    return run != nullptr && run->InChallengeFloor();
+}
+
+} // namespace
+
+void MatchManager::Serialize(engine::Archive& archive) {
+    archive.Field("_spawnMarkerTemplate", _spawnMarkerTemplate);
+    archive.Field("AddedMinimumAccuracy", _difficultySettings.AddedMinimumAccuracy);
+    archive.Field("AddedMaximumAccuracy", _difficultySettings.AddedMaximumAccuracy);
+}
+
+void MatchManager::Register() {
+    Service<MatchManager>::Register();
+    _spawnMarkers.reserve(3);
+    VirelInput::SetMatchStateSource(VirelInput::MatchStateSource{
+        []() -> std::optional<VirelInput::MatchState> {
+            if (!Service<MatchManager>::IsValid()) {
+                return std::nullopt;
+            }
+            return static_cast<VirelInput::MatchState>(Service<MatchManager>::Instance()->CurrentState());
+        },
+        &OnMatchStateChanged});
+}
+
+void MatchManager::Start() { StartCoroutine(StartRoutine()); }
+
+void MatchManager::SetCurrentState(State state) {
+    if (_currentState == state) {
+        return;
+    }
+    _currentState = state;
+    OnMatchStateChanged();
+}
+
+engine::Scene* MatchManager::GetLevelScene() {
+    return engine::SceneManager::sceneCount() > 0 ? engine::SceneManager::GetSceneAt(0) : nullptr;
+}
+
+// ---- Start of the scene ---------------------------------------------------------------------------
+
+engine::Routine MatchManager::WaitForScreenTransition() {
+    while (kestrel::Service<TransitionManager>::IsValid() &&
+           kestrel::Service<TransitionManager>::Instance()->IsTransitioning()) {
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine MatchManager::WaitWhileMovementOnBoard() {
+    while (BoardManager* board = Board()) {
+        if (!board->MovementOnBoardInProgress()) {
+            break;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine MatchManager::StartRoutine() {
+    SetCurrentState(State::Intro);
+    LevelData* level = engine::FindObjectOfType<LevelData>();
+    if (level == nullptr) {
+        VirelLog::Error("MatchManager was called when a LevelData was not present in the scene ");
+        co_return;
+    }
+    _levelData = level;
+    BoardManager* board = Board();
+    TeamManager* teams = Teams();
+    if (board == nullptr || teams == nullptr) {
+        VirelLog::Error("MatchManager needs the board and the team manager in the match scene");
+        co_return;
+    }
+    if (!board->LoadBoard(level)) {
+        // The board has logged why; a match on a refused level never starts.
+        co_return;
+    }
+    teams->Init(level);
+    co_await engine::WaitForEndOfFrame{};
+
+    const SaveGameManager* save = Save();
+    const RunManager* run = Run();
+    const ChallengeDefinition* challenge = run != nullptr ? run->ChallengeLevelData() : nullptr;
+    const bool savedChallenge = challenge != nullptr && save != nullptr && save->IsReady() &&
+                                save->saveData()->SavedChallengeKey == challenge->UnlockKey;
+    const bool inMatchSave = challenge == nullptr && save != nullptr && save->InMatchSaveExists();
+    if (savedChallenge || inMatchSave) {
+        // Resuming needs the board's snapshot restore, which is not built yet: start the level anew.
+        VirelLog::Error("The saved match cannot be restored; the level starts anew");
+    }
+
+    teams->CreatePawnsForOpponentTeam();
+    OnMatchSceneLoaded(true);
+    IsInitialSetupComplete = true;
+    SetCurrentState(State::Intro);
+    if (challenge != nullptr) {
+        teams->CreatePawnsForChallenge(*challenge);
+        co_await WaitForScreenTransition();
+        OnChallengeIntroStarted();
+    } else if (level->SkipLoadoutPhase || UseTestPlayersForNextMatch) {
+        std::vector<CharacterTypes> team;
+        if (!level->TeamCompositionOverride.empty()) {
+            team = level->TeamCompositionOverride;
+        } else if (UseTestPlayersForNextMatch) {
+            team = level->TestPlayers;
+        } else {
+            team = {CharacterTypes::Virel};
+        }
+        teams->CreatePawnsForPlayerTeam(team);
+        co_await WaitForScreenTransition();
+        StartMatch();
+    } else {
+        for (const TilePos& tile : level->PlayerStartTiles) {
+            if (_spawnMarkerTemplate.empty()) {
+                break;
+            }
+            engine::GameObject* marker = engine::Templates::Instantiate(
+                _spawnMarkerTemplate, glm::vec3(static_cast<float>(tile.x), 0.0f, static_cast<float>(tile.y)),
+                glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            if (marker != nullptr) {
+                _spawnMarkers.emplace_back(marker);
+            }
+        }
+        co_await WaitForScreenTransition();
+        OnMatchIntroStarted();
+    }
+    UseTestPlayersForNextMatch = false;
+    IsSetupFullyCompleted = true;
+}
+
+// ---- Match start and turns ------------------------------------------------------------------------
+
+void MatchManager::StartMatch() { StartCoroutine(MatchStartRoutine()); }
+
+engine::Routine MatchManager::MatchStartRoutine() {
+    TeamManager* teams = Teams();
+    if (teams == nullptr) {
+        co_return;
+    }
+    if (teams->GetTeamList(Team::Team1).empty()) {
+        SaveGameManager* save = Save();
+        if (save != nullptr && save->IsReady()) {
+            if (save->Lineup().empty()) {
+                save->Lineup().push_back(CharacterTypes::Virel);
+            }
+            teams->CreatePawnsForPlayerTeam(save->Lineup());
+        } else {
+            teams->CreatePawnsForPlayerTeam({CharacterTypes::Virel});
+        }
+    }
+    if (_matchIntroRoutine) {
+        RunningIntroRoutine = true;
+        co_await _matchIntroRoutine();
+        RunningIntroRoutine = false;
+    }
+    SetCurrentState(State::Match);
+    co_await StartTeamTurn(Team::Team1, true);
+}
+
+void MatchManager::DestroySpawnMarkers() {
+    for (const auto& marker : _spawnMarkers) {
+        if (engine::GameObject* live = marker.get()) {
+            engine::Object::Destroy(live);
+        }
+    }
+    _spawnMarkers.clear();
+}
+
+bool MatchManager::ShouldApplyDifficultyOptions() const {
+    const LevelData* level = _levelData.get();
+    if (level == nullptr || level->IsRestFloor || level->IgnoreDifficultyBuffs) {
+        return false;
+    }
+    const SaveGameManager* save = Save();
+    if (save == nullptr || !save->IsReady() || save->saveData()->RunShufflerData.ChapterIndex < 1) {
+        return false;
+    }
+    return !InChallengeFloor();
+}
+
+void MatchManager::ApplyFirstTurnDifficultyOptions() {
+    const SaveGameManager* save = Save();
+    const bool nightmare = save != nullptr && save->IsNightmareRun();
+    const bool apply = ShouldApplyDifficultyOptions();
+    BoardManager* board = Board();
+    const LevelData* level = _levelData.get();
+    if (board == nullptr || level == nullptr) {
+        return;
+    }
+    // The start-with-ball option spawns through the board's mid-match spawn, which comes with the moves.
+    if ((SettingsPref::StartWithHPTile() == StartMatchWithHPTile::On && apply) || (nightmare && apply)) {
+        board->AddHPTileToNearestEmptyTile(level->StartingHPTile);
+    }
+}
+
+engine::Routine MatchManager::StartTeamTurn(Team team, bool isFirstTurn) {
+    IsTurnChangeInProgress = true;
+    _currentActiveTeam = team;
+    IsFirstTurn = isFirstTurn;
+    TeamManager* teams = Teams();
+    if (teams != nullptr) {
+        teams->ResetTeamForNewTurn(team, isFirstTurn);
+    }
+    if (isFirstTurn) {
+        DestroySpawnMarkers();
+        OnMatchStarted(true);
+        ApplyFirstTurnDifficultyOptions();
+    }
+
+    struct RunningFx {
+        RoutineHandler handler;
+        engine::Coroutine coroutine;
+    };
+    std::vector<RunningFx> running;
+    if (teams != nullptr) {
+        for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+            ITurnStartFX* fx = nullptr;
+            if (pawn->TryGetAbilityComponent(fx)) {
+                RoutineHandler handler(fx->TurnStartFxRoutine(team));
+                engine::Coroutine coroutine = StartCoroutine(handler.Run());
+                running.push_back(RunningFx{handler, coroutine});
+            }
+        }
+    }
+    const float startTime = engine::Time::time();
+    while (!running.empty()) {
+        for (int i = static_cast<int>(running.size()) - 1; i >= 0; --i) {
+            if (running[i].handler.IsDone()) {
+                running.erase(running.begin() + i);
+            }
+        }
+        if (running.empty()) {
+            break;
+        }
+        if (engine::Time::time() - startTime > kTurnStartFxTimeout) {
+            kestrel::D::Error(
+                "Turn start fx routines are taking too long to complete. Breaking out of wait to prevent "
+                "soft-locking game.");
+            for (RunningFx& fx : running) {
+                StopCoroutine(fx.coroutine);
+            }
+            running.clear();
+            break;
+        }
+        co_await engine::NextFrame{};
+    }
+    IsTurnChangeInProgress = false;
+    OnTeamTurnStarted(team, UseDiscreteTurnStarts, false);
+}
+
+void MatchManager::EndTurn(Team team) { StartCoroutine(EndTurnRoutine(team)); }
+
+engine::Routine MatchManager::EndTurnRoutine(Team team) {
+    OnTeamTurnPreEnd(_currentActiveTeam);
+    co_await WaitWhileMovementOnBoard();
+    if (team != _currentActiveTeam || _currentState != State::Match) {
+        co_return;
+    }
+    const LevelData* level = _levelData.get();
+    if (team == Team::Team1 && level != nullptr &&
+        level->LevelResetCondition() == LevelResetConditions::OnPlayerTurnEnd) {
+        StartCoroutine(ResetRoutine());
+        co_return;
+    }
+    HandlingEndTurn = true;
+    if (BoardManager* board = Board()) {
+        board->ClearAllTileHighlights();
+    }
+    if (TeamManager* teams = Teams()) {
+        teams->HandleTurnEnd(_currentActiveTeam);
+    }
+    HandlingEndTurn = false;
+    const Team ended = _currentActiveTeam;
+    OnTeamTurnEnded(ended);
+    StartCoroutine(StartTeamTurn(TeamManager::GetOpponentTeam(ended), false));
+}
+
+void MatchManager::ResetMatch() { StartCoroutine(ResetRoutine()); }
+
+engine::Routine MatchManager::ResetRoutine() {
+    co_await WaitWhileMovementOnBoard();
+    // Putting the board back to its level-start snapshot arrives with the board's snapshots.
+    OnMatchReset();
+    EndTurn(Team::Team2);
+}
+
+void MatchManager::RegisterMatchIntroRoutine(RoutineFactory matchIntroRoutine) {
+    _matchIntroRoutine = std::move(matchIntroRoutine);
+}
+
+void MatchManager::RegisterMatchOutroRoutines(RoutineFactory playerWonOutroRoutine,
+                                              RoutineFactory playerLostOutroRoutine) {
+    _playerWonOutroRoutine = std::move(playerWonOutroRoutine);
+    _playerLostOutroRoutine = std::move(playerLostOutroRoutine);
+}
+
+// ---- Match end ------------------------------------------------------------------------------------
+
+bool MatchManager::TryEndMatch(Team winningTeam) {
+    if (_disallowMatchEnd || _currentState == State::Concluded ||
+        (winningTeam == Team::Team1 && _disallowPlayerVictory)) {
+        return false;
+    }
+    _winningTeam = winningTeam;
+    SetCurrentState(State::Concluded);
+    if (winningTeam == Team::Team1) {
+        AnalyticsService::SendLevelWin();
+    } else {
+        AnalyticsService::SendLevelLost();
+    }
+    if (BoardManager* board = Board()) {
+        board->SetSelectedCharacter(nullptr);
+    }
+    OnMatchConcluded(winningTeam);
+    SaveGameManager* save = Save();
+    if (winningTeam == Team::Team1) {
+        if (!InChallengeFloor() && save != nullptr) {
+            save->SetInMatchEndFlow(true);
+        }
+        if (_playerWonOutroRoutine) {
+            StartCoroutine(OutroRoutine(_playerWonOutroRoutine));
+            return true;
+        }
+    } else if (_playerLostOutroRoutine) {
+        if (save != nullptr && save->IsNightmareRun()) {
+            save->TrySetKeyword("NIGHTMARE_LOSS", true);
+        }
+        StartCoroutine(OutroRoutine(_playerLostOutroRoutine));
+        return true;
+    }
+    OnOutroComplete();
+    return true;
+}
+
+engine::Routine MatchManager::OutroRoutine(RoutineFactory outro) {
+    RunningOutroRoutine = true;
+    co_await outro();
+    RunningOutroRoutine = false;
+    OnOutroComplete();
+}
+
+void MatchManager::ForcePlayerWinMatch() {
+    _disallowMatchEnd = false;
+    _disallowPlayerVictory = false;
+    TryEndMatch(Team::Team1);
+}
+
+void MatchManager::ForcePlayerLoseMatch() {
+    _disallowMatchEnd = false;
+    _disallowPlayerVictory = false;
+    TryEndMatch(Team::Team2);
+}
+
+void MatchManager::Debug_ForceTeamTurn(Team team) {
+    if (BoardManager* board = Board()) {
+        board->ClearAllTileHighlights();
+    }
+    OnTeamTurnEnded(_currentActiveTeam);
+    _currentActiveTeam = team;
+    OnTeamTurnStarted(team, UseDiscreteTurnStarts, false);
+}
+
+} // namespace virel

@@ -1,0 +1,130 @@
+#include "game/Core/Throwing/ThrowHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Throwing/ThrowSettings.h"
+
+namespace virel {
+
+ThrowAimData ThrowHelper::MakeAimData(TilePos fromTile, TilePos toTile, PawnHandler* thrower, float power) {
+    const glm::vec2 direction(static_cast<float>(toTile.x - fromTile.x), static_cast<float>(toTile.y - fromTile.y));
+    float angle = 0.0f;
+    if (direction.x != 0.0f || direction.y != 0.0f) {
+        // Counter-clockwise seen from above, from world +x towards +z (the board's +y).
+        angle = std::atan2(direction.y, direction.x);
+    }
+    return ThrowAimData(thrower, angle, power, nullptr);
+}
+
+void ThrowHelper::ThrowLine(TilePos fromTile, TilePos toTile, glm::vec3& origin, glm::vec3& direction, float& length) {
+    const float height = ThrowSettings::defaultThrowHeight;
+    origin = glm::vec3(static_cast<float>(fromTile.x), height, static_cast<float>(fromTile.y));
+    const glm::vec3 end(static_cast<float>(toTile.x), height, static_cast<float>(toTile.y));
+    length = glm::distance(origin, end);
+    direction = length > 1e-5f ? (end - origin) / length : glm::vec3(0.0f);
+}
+
+std::vector<engine::RaycastHit> ThrowHelper::DirectThrowCastAll(TilePos fromTile, TilePos toTile,
+                                                                engine::QueryTriggerInteraction triggers) {
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float length = 0.0f;
+    ThrowLine(fromTile, toTile, origin, direction, length);
+    return engine::Physics::SphereCastAll(origin, ThrowSettings::defaultBallRadius, direction, length,
+                                          BothTeamsLayerMask() | EnvironmentLayerMask, triggers);
+}
+
+bool ThrowHelper::OnlyOwnBodiesOnLine(const std::vector<engine::RaycastHit>& hits, PawnHandler* fromPawn,
+                                      PawnHandler* toPawn) {
+    const engine::Collider* fromBody = BodyColliderOf(fromPawn);
+    const engine::Collider* toBody = BodyColliderOf(toPawn);
+    return std::all_of(hits.begin(), hits.end(), [&](const engine::RaycastHit& hit) {
+        const engine::Collider* collider = hit.collider.get();
+        return collider != nullptr && (collider == fromBody || collider == toBody);
+    });
+}
+
+bool ThrowHelper::PawnCanHitPawn(PawnHandler* fromPawn, PawnHandler* toPawn) {
+    if (fromPawn == nullptr || toPawn == nullptr) {
+        return false;
+    }
+    return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromPawn->MapPos(), toPawn->MapPos()), fromPawn, toPawn);
+}
+
+bool ThrowHelper::PawnCanHitPawnFromCustomLocation(PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
+                                                   engine::QueryTriggerInteraction triggers) {
+    if (fromPawn == nullptr || toPawn == nullptr) {
+        return false;
+    }
+    return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toPawn->MapPos(), triggers), fromPawn, toPawn);
+}
+
+bool ThrowHelper::PawnCanHitPawnFromToCustomLocations(PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
+                                                      TilePos toTile) {
+    if (fromPawn == nullptr || toPawn == nullptr) {
+        return false;
+    }
+    return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toTile), fromPawn, toPawn);
+}
+
+bool ThrowHelper::ThrowCast(TilePos fromTile, TilePos toTile, engine::RaycastHit& hit, int layerMask) {
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float length = 0.0f;
+    ThrowLine(fromTile, toTile, origin, direction, length);
+    return engine::Physics::SphereCast(origin, ThrowSettings::defaultBallRadius, direction, hit, length, layerMask);
+}
+
+bool ThrowHelper::ThrowCast(TilePos fromTile, TilePos toTile, engine::RaycastHit& hit) {
+    return ThrowCast(fromTile, toTile, hit, BothTeamsLayerMask() | EnvironmentLayerMask);
+}
+
+bool ThrowHelper::DoesThrowLineHitEnvironment(TilePos fromTile, TilePos toTile,
+                                              engine::QueryTriggerInteraction triggers) {
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float length = 0.0f;
+    ThrowLine(fromTile, toTile, origin, direction, length);
+    return !engine::Physics::SphereCastAll(origin, ThrowSettings::defaultBallRadius, direction, length,
+                                           EnvironmentLayerMask, triggers)
+                .empty();
+}
+
+int ThrowHelper::TeamLayerMask(Team) { return 0; }
+
+int ThrowHelper::OpponentTeamLayerMask(Team team) {
+    return TeamLayerMask(team == Team::Team1 ? Team::Team2 : Team::Team1);
+}
+
+int ThrowHelper::BothTeamsLayerMask() { return TeamLayerMask(Team::Team1) | TeamLayerMask(Team::Team2); }
+
+engine::Collider* ThrowHelper::BodyColliderOf(const PawnHandler* pawn, const char* pawnTag) {
+    if (pawn == nullptr) {
+        return nullptr;
+    }
+    for (engine::Collider* collider : pawn->gameObject()->GetComponentsInChildren<engine::Collider>(true)) {
+        if (collider->gameObject()->CompareTag(pawnTag)) {
+            return collider;
+        }
+    }
+    return nullptr;
+}
+
+ThrowHelper::DragAim ThrowHelper::AimFromDrag(const glm::vec3& pawnPosition, const glm::vec3& fingerPosition,
+                                              const ThrowSettings& settings) {
+    DragAim aim;
+    const float dx = pawnPosition.x - fingerPosition.x;
+    const float dz = pawnPosition.z - fingerPosition.z;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    aim.Angle = std::atan2(dz, dx);
+    aim.Power = std::clamp(distance / settings.maxPullback, 0.0f, 1.0f);
+    aim.PassedThrowThreshold = distance > settings.throwCancelThreshold;
+    return aim;
+}
+
+} // namespace virel

@@ -1,0 +1,76 @@
+#pragma once
+// Straight-line throw queries on the board (can the ball get there), made
+// without flying the ball: the computer team, several abilities and the
+// character quips ask them. The line runs between tile centres lifted to the
+// throw height and is swept by a sphere of the ball's query radius.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/QueryTriggerInteraction.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/Core/BoardItems/TilePos.h"
+#include "game/Core/Definitions_Enums/Team.h"
+#include "game/Core/Throwing/ThrowAimData.h"
+
+namespace engine {
+class Collider;
+} // namespace engine
+
+namespace virel {
+
+class PawnHandler;
+struct ThrowSettings;
+
+class ThrowHelper {
+public:
+    // Walls, props and floor.
+    static constexpr int EnvironmentLayer = 0;
+    static constexpr int EnvironmentLayerMask = 1 << EnvironmentLayer;
+
+    // Aimed from one tile centre at another, not critical, nobody hit at once; equal tiles give angle 0.
+    static ThrowAimData MakeAimData(TilePos fromTile, TilePos toTile, PawnHandler* thrower, float power);
+
+    // Every hit of the throw line on the two team layers and the environment layer, nearest first.
+    static std::vector<engine::RaycastHit> DirectThrowCastAll(
+        TilePos fromTile, TilePos toTile,
+        engine::QueryTriggerInteraction triggers = engine::QueryTriggerInteraction::UseGlobal);
+    // True when nothing but the two pawns' own bodies lies on the line between their tiles.
+    static bool PawnCanHitPawn(PawnHandler* fromPawn, PawnHandler* toPawn);
+    static bool PawnCanHitPawnFromCustomLocation(
+        PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
+        engine::QueryTriggerInteraction triggers = engine::QueryTriggerInteraction::UseGlobal);
+    static bool PawnCanHitPawnFromToCustomLocations(PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
+                                                    TilePos toTile);
+    // The first thing the line meets on the given layers.
+    static bool ThrowCast(TilePos fromTile, TilePos toTile, engine::RaycastHit& hit, int layerMask);
+    static bool ThrowCast(TilePos fromTile, TilePos toTile, engine::RaycastHit& hit);
+    static bool DoesThrowLineHitEnvironment(
+        TilePos fromTile, TilePos toTile,
+        engine::QueryTriggerInteraction triggers = engine::QueryTriggerInteraction::UseGlobal);
+
+    // The physics layers of a team's pawns and of its opponents (none without a team service).
+    static int TeamLayerMask(Team team);
+    static int OpponentTeamLayerMask(Team team);
+    static int BothTeamsLayerMask();
+    // A pawn's own body collider: the one in its hierarchy tagged as a pawn collider.
+    static engine::Collider* BodyColliderOf(const PawnHandler* pawn, const char* pawnTag = "actorCollider");
+
+    // The slingshot aim of a drag: from the finger's ground point through the pawn.
+    struct DragAim {
+        float Angle = 0.0f;
+        float Power = 0.0f;
+        // The finger is far enough from the pawn for a release to throw.
+        bool PassedThrowThreshold = false;
+    };
+    static DragAim AimFromDrag(const glm::vec3& pawnPosition, const glm::vec3& fingerPosition,
+                               const ThrowSettings& settings);
+
+private:
+    // Both ends lifted to the throw height; a zero direction for ends closer than 1e-5.
+    static void ThrowLine(TilePos fromTile, TilePos toTile, glm::vec3& origin, glm::vec3& direction, float& length);
+    static bool OnlyOwnBodiesOnLine(const std::vector<engine::RaycastHit>& hits, PawnHandler* fromPawn,
+                                    PawnHandler* toPawn);
+};
+
+} // namespace virel

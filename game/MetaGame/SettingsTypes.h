@@ -1,0 +1,13 @@
+#pragma once
+// The gameplay settings' enumerations, stored in the save record as their numbers.
+// In StartWithBall and StartMatchWithHPTile, On is 0.
+namespace virel {
+
+enum class CameraControlType : int { Default = 0, Buttons = 1 };
+enum class ThrowControlType : int { Default = 0, Buttons = 1 };
+enum class LastStandType : int { None = 0, FinalPawn = 1 };
+enum class AccuracyType : int { Normal = 0, Easy = 1 };
+enum class StartWithBall : int { On = 0, Off = 1 };
+enum class StartMatchWithHPTile : int { On = 0, Off = 1 };
+
+} // namespace virel

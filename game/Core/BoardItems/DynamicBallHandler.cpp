@@ -15,6 +15,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/Core/Abilities/BaseBuffComponent.h"
 #include "game/Core/Abilities/IBallThrowEventsHandler.h"
 #include "game/Core/Abilities/IDeflectBallHit.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -191,6 +192,11 @@ void DynamicBallHandler::StartThrow(const ThrowAimData& aimData, const glm::vec3
 
 void DynamicBallHandler::StartThrow_ManagedAbility(const ThrowAimData& aimData, const glm::vec3& startPosition) {
     StartThrow(aimData, startPosition);
+    // The whole flag word, not a bit test: a counter-throw at a target with the counter buff alone.
+    if (aimData.ImmediatelyHitPawn != nullptr &&
+        aimData.ImmediatelyHitPawn->GetBuffFlags() == BaseBuffComponent::CounterBuff) {
+        _adjustedNonGravityLenght = 0.0f;
+    }
 }
 
 void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec3& startPosition) {

@@ -19,7 +19,6 @@
 #include "game/Core/Abilities/IBallPassMadeFX.h"
 #include "game/Core/Abilities/IChargedBall.h"
 #include "game/Core/Abilities/IDeflectBallHit.h"
-#include "game/Core/Abilities/ICannotHoldBall.h"
 #include "game/Core/Abilities/IShotDamageOverride.h"
 #include "game/Core/Achievements/AchievementsManager.h"
 #include "game/Core/Analytics/AnalyticsService.h"
@@ -60,11 +59,6 @@ void Spawn(PoolGetter getter, const glm::vec3& position, const glm::vec3* facing
         return;
     }
     Spawn((kestrel::Service<PoolManager>::Instance()->*getter)(), position, facing);
-}
-
-bool CanHoldBall(PawnHandler* pawn) {
-    ICannotHoldBall* cannot = nullptr;
-    return !pawn->TryGetAbilityComponent(cannot);
 }
 
 } // namespace
@@ -208,7 +202,7 @@ void DynamicBallHandler::HandleCollisionEnter(engine::GameObject* hitObject, con
                 CompleteThrow();
             } else if (pawn->IsHoldingBall()) {
                 _ballThrowResult.AddDecalPoint(ThrowDecalType::HitFriendAndBounced, point, normal);
-            } else if (CanHoldBall(pawn)) {
+            } else if (pawn->CanHoldBall()) {
                 _ballThrowResult.AddPawnDecals(ThrowDecalType::CatchByFriend, pawn);
                 CompleteThrow();
             } else {
@@ -299,6 +293,10 @@ void DynamicBallHandler::HitEnemyPawn(PawnHandler* pawn, const glm::vec3& hitPoi
     if (thrower != nullptr && thrower->TryGetAbilityComponent(hitEffect) &&
         hitEffect->TryGetBallHitVFXPool(isFirstHit, ownPool) && ownPool != nullptr) {
         glm::vec3 at = hitPoint;
+        // The exploding throw's blast sits on the ground.
+        if (thrower->GetAbilityType() == AbilityTypes::ExplodingThrow) {
+            at.y = 0.0f;
+        }
         Spawn(*ownPool, at, nullptr);
     } else {
         Spawn(pawn->PawnTeam == Team::Team1 ? &PoolManager::DamagePlayerTeamVfx : &PoolManager::DamageAITeamVfx,
@@ -386,8 +384,7 @@ void DynamicBallHandler::SetPredictedDamages(PawnHandler* thrower) {
         _damageForFirstHit = damageOverride->GetShotDamage(1, true);
         _damageForSecondHit = damageOverride->GetShotDamage(1, false);
     }
-    IChargedBall* charged = nullptr;
-    if (thrower->TryGetAbilityComponent(charged)) {
+    for (IChargedBall* charged : thrower->GetAbilityComponentsOfType<IChargedBall>().ToList()) {
         _damageForFirstHit += charged->GetExtraDamage();
     }
 }

@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Throwing/ThrowSettings.h"
 
 namespace virel {
@@ -95,17 +97,23 @@ bool ThrowHelper::DoesThrowLineHitEnvironment(TilePos fromTile, TilePos toTile,
                 .empty();
 }
 
-int ThrowHelper::TeamLayerMask(Team) { return 0; }
-
-int ThrowHelper::OpponentTeamLayerMask(Team team) {
-    return TeamLayerMask(team == Team::Team1 ? Team::Team2 : Team::Team1);
+int ThrowHelper::TeamLayerMask(Team team) {
+    if (!kestrel::Service<TeamManager>::IsValid()) {
+        return 0;
+    }
+    return kestrel::Service<TeamManager>::Instance()->GetTeamLayerMask(team);
 }
+
+int ThrowHelper::OpponentTeamLayerMask(Team team) { return TeamLayerMask(TeamManager::GetOpponentTeam(team)); }
 
 int ThrowHelper::BothTeamsLayerMask() { return TeamLayerMask(Team::Team1) | TeamLayerMask(Team::Team2); }
 
 engine::Collider* ThrowHelper::BodyColliderOf(const PawnHandler* pawn, const char* pawnTag) {
     if (pawn == nullptr) {
         return nullptr;
+    }
+    if (engine::Collider* own = pawn->Collider()) {
+        return own;
     }
     for (engine::Collider* collider : pawn->gameObject()->GetComponentsInChildren<engine::Collider>(true)) {
         if (collider->gameObject()->CompareTag(pawnTag)) {

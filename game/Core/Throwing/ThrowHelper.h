@@ -53,7 +53,7 @@ public:
     static int TeamLayerMask(Team team);
     static int OpponentTeamLayerMask(Team team);
     static int BothTeamsLayerMask();
-    // A pawn's own body collider: the one in its hierarchy tagged as a pawn collider.
+    // A pawn's own body collider: its designer collider, else the one in its hierarchy tagged as a pawn collider.
     static engine::Collider* BodyColliderOf(const PawnHandler* pawn, const char* pawnTag = "actorCollider");
 
     // The slingshot aim of a drag: from the finger's ground point through the pawn.

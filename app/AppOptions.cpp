@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -26,6 +27,7 @@ std::string AppUsage() {
            "  --headless         run without a window\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in scene NAME\n"
+           "  --level NAME       play the match on level NAME (OpenField if not given)\n"
            "  --data-dir DIR     keep saves and settings in DIR\n"
            "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n";
 }
@@ -56,6 +58,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!TakeValue(args, i, arg, options.scene, error)) {
                 return std::nullopt;
             }
+        } else if (arg == "--level") {
+            if (!TakeValue(args, i, arg, options.level, error)) {
+                return std::nullopt;
+            }
         } else if (arg == "--data-dir") {
             if (!TakeValue(args, i, arg, options.dataDir, error)) {
                 return std::nullopt;
@@ -78,6 +84,20 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     }
     return options;
+}
+
+bool CheckLevel(const std::string& level, const std::vector<std::string>& shippedLevels, std::string* error) {
+    if (std::find(shippedLevels.begin(), shippedLevels.end(), level) != shippedLevels.end()) {
+        return true;
+    }
+    if (error != nullptr) {
+        std::string names;
+        for (const std::string& name : shippedLevels) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        *error = "there is no level named '" + level + "'; the levels are: " + (names.empty() ? "(none)" : names);
+    }
+    return false;
 }
 
 } // namespace app

@@ -11,6 +11,7 @@ struct AppOptions {
     bool headless = false;
     int frames = -1;  // -1: until the game quits
     std::string scene;
+    std::string level = "OpenField";  // the level the match starts on when no scene is given
     std::string dataDir;
     std::string screenshot;  // a PNG of the screen after the last frame, then exit
 };
@@ -18,5 +19,8 @@ struct AppOptions {
 // Nullopt with a message in *error for an unknown flag or a bad value.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
 std::string AppUsage();
+
+// False with a message naming the shipped levels when `level` is not one of them.
+bool CheckLevel(const std::string& level, const std::vector<std::string>& shippedLevels, std::string* error);
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "app/AppOptions.h"
+#include "app/MatchLauncher.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kFirstScene = "MatchScene";
 constexpr float kFrameLength = 1.0f / 60.0f;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
@@ -59,7 +59,13 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
-    const std::string scene = options->scene.empty() ? kFirstScene : options->scene;
+    // Without --scene the game opens on the level's scene with the match scene loaded over it.
+    const bool matchOnLevel = options->scene.empty();
+    if (matchOnLevel && !app::CheckLevel(options->level, app::ShippedLevels(), &error)) {
+        std::fprintf(stderr, "virel: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string scene = matchOnLevel ? app::LevelSceneName(options->level) : options->scene;
     if (!engine::SceneManager::SceneExists(scene)) {
         std::fprintf(stderr, "virel: there is no scene named '%s'\n", scene.c_str());
         return 1;
@@ -91,7 +97,12 @@ int main(int argc, char** argv) {
             engine.CreateSystem<engine::RenderSystem>();
             engine::InputSystem::Instance()->sdlFeed().AttachWindow(engine::Window::handle());
         }
+        app::MatchLauncher launcher;
         engine.Start(scene);
+        if (matchOnLevel) {
+            // Queued now, the match scene joins the level in the first frame, before anything starts.
+            engine::SceneManager::LoadScene("MatchScene", engine::LoadSceneMode::Additive);
+        }
         // A window runs on measured time; headless runs and screenshots step a fixed length, so they repeat.
         const bool measured = windowed && options->screenshot.empty();
         using Clock = std::chrono::steady_clock;

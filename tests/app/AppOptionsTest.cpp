@@ -23,6 +23,9 @@ TEST(AppOptions, FlagsAndTheirErrors) {
         {{"--screenshot"}, false, "--screenshot needs a value"},
         {{"--headless", "--screenshot", "a.png"}, false, "needs a window"},
         {{"--screenshot", "a.png", "--frames", "3"}, true, ""},
+        {{"--level"}, false, "--level needs a value"},
+        {{"--level", "--frames", "3"}, false, "--level needs a value"},
+        {{"--level", "Courtyard", "--headless"}, true, ""},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -38,6 +41,22 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     EXPECT_EQ(full->frames, 120);
     EXPECT_EQ(full->scene, "Lobby");
     EXPECT_EQ(full->dataDir, "saves");
+    EXPECT_EQ(full->level, "OpenField");
+
+    auto courtyard = app::ParseAppOptions({"--level", "Courtyard"}, nullptr);
+    ASSERT_TRUE(courtyard);
+    EXPECT_EQ(courtyard->level, "Courtyard");
+}
+
+TEST(AppOptions, UnknownLevelIsRefusedWithTheLevelsListed) {
+    const std::vector<std::string> shipped = {"Courtyard", "OpenField"};
+    std::string error;
+    EXPECT_TRUE(app::CheckLevel("OpenField", shipped, &error));
+    EXPECT_FALSE(app::CheckLevel("openfield", shipped, &error));
+    EXPECT_NE(error.find("'openfield'"), std::string::npos) << error;
+    EXPECT_NE(error.find("Courtyard, OpenField"), std::string::npos) << error;
+    EXPECT_FALSE(app::CheckLevel("OpenField", {}, &error));
+    EXPECT_NE(error.find("(none)"), std::string::npos) << error;
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 // The freeze after a damaging hit: time scale 0 for a span of real time.
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/io/Json.h"
@@ -84,6 +87,46 @@ TEST_F(HitStop, IsWithdrawnWhenTheBallLeavesPlayDuringIt) {
     EXPECT_FALSE(ball->HitStopWaiting());
     Frames(1, 0.02f);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(HitStop, SlowMotionLeadsUpToAnOpponentAndKnowsALikelyKnockOut) {
+    AddTeamService();
+    for (const int targetHP : {1, 3}) {
+        SCOPED_TRACE(targetHP);
+        PawnHandler* thrower = SpawnBodyPawn({1, 3}, Team::Team1);
+        PawnHandler* target = SpawnBodyPawn({4, 3}, Team::Team2, targetHP);
+        std::vector<bool> starts;
+        int stops = 0;
+        virel::GameSpeedManager::OnSlowmoStart.Add(this, [&](bool knockOut) { starts.push_back(knockOut); });
+        virel::GameSpeedManager::OnSlowmoStop.Add(this, [&] { ++stops; });
+        float slowestBeforeHit = 1.0f;
+        int hits = 0;
+        DynamicBallHandler::OnBallHit.Add(this, [&](int, virel::IBallHitDamgeFX*, DynamicBallHandler*, PawnHandler*) { ++hits; });
+        ball->StartThrow(ThrowAimData(thrower, 0.0f, 1.0f, nullptr));
+        for (int i = 0; i < 200 && hits == 0; ++i) {
+            Frames(1, 0.02f);
+            if (hits == 0) {
+                slowestBeforeHit = std::min(slowestBeforeHit, engine::Time::timeScale());
+            }
+        }
+        ASSERT_EQ(hits, 1);
+        RunUntilBallStops();
+        Frames(30, 0.02f);
+        virel::GameSpeedManager::OnSlowmoStart.RemoveAll(this);
+        virel::GameSpeedManager::OnSlowmoStop.RemoveAll(this);
+        DynamicBallHandler::OnBallHit.RemoveAll(this);
+        EXPECT_EQ(starts, std::vector<bool>{targetHP == 1});
+        EXPECT_LT(slowestBeforeHit, 1.0f);
+        EXPECT_GE(slowestBeforeHit, targetHP == 1 ? 0.2f - 1e-4f : 0.7f - 1e-4f);
+        EXPECT_EQ(stops, 1) << "eased back to normal speed once the opponent was hit";
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        board->RemovePawnFromBoard(thrower);
+        engine::Object::DestroyImmediate(thrower->gameObject());
+        if (target->gameObject()->activeSelf()) {
+            board->RemovePawnFromBoard(target);
+        }
+        engine::Object::DestroyImmediate(target->gameObject());
+    }
 }
 
 } // namespace

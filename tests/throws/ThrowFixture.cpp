@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -52,6 +53,14 @@ virel::PawnHandler* ThrowFixture::SpawnBodyPawn(virel::TilePos tile, virel::Team
     capsule->SetHeight(1.0f);
     body->AddComponent<virel::PawnCollider>();
     return pawn;
+}
+
+void ThrowFixture::AddTeamService() {
+    engine::Templates::Register("test/Teams", engine::Json{
+        {"name", "TeamManager"},
+        {"components", {{{"type", "TeamManager"},
+                         {"fields", {{"_team1LayerMask", 1 << kTeam1Layer}, {"_team2LayerMask", 1 << kTeam2Layer}}}}}}});
+    ASSERT_NE(engine::Templates::Instantiate("test/Teams", glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), nullptr);
 }
 
 int ThrowFixture::RunUntilBallStops(int maxFrames) {

@@ -1,7 +1,7 @@
 #pragma once
-// A board to throw on: the open board of the board fixture, a floor of box
-// tiles and four walls on the environment layer, and pawns carrying a body
-// collider like the shipped pawn template's.
+// A board to throw on: the open board of the board fixture, one floor and
+// four walls on the environment layer, and pawns carrying a body collider
+// like the shipped pawn template's.
 #include <string>
 #include <vector>
 
@@ -37,6 +37,8 @@ protected:
     engine::GameObject* AddBox(const glm::vec3& center, const glm::vec3& size, float bounciness = 0.6f);
     // A pawn with a capsule body on its team's layer, tagged as a pawn collider.
     virel::PawnHandler* SpawnBodyPawn(virel::TilePos tile, virel::Team team, int hp = 3);
+    // A team service whose team layers are the fixture's (what the throw queries and slow motion read).
+    void AddTeamService();
     // Runs fixed frames until the ball is no longer in the air (at most `maxFrames`).
     int RunUntilBallStops(int maxFrames = 600);
 

@@ -252,6 +252,26 @@ void PawnHandler::SetNewHP(int newMaxHP, int newCurrentHP) {
     }
 }
 
+void PawnHandler::UndoFromData(const BoardManager::PawnData& record) {
+    const bool wasKnockedOut = _hp <= 0;
+    _ap = record.AP;
+    _hp = record.HP;
+    if (record.MaxHP != 0) {
+        _maxHP = record.MaxHP;
+    }
+    if (wasKnockedOut && record.HP > 0) {
+        if (TeamManager* teams = Teams()) {
+            teams->RevivePawn(this);
+        }
+    }
+    OnHPChanged(_hp, true);
+    OnAPChanged(_ap, true);
+    OnMaxHPChanged(_maxHP, true);
+    if (_isHoldingBall != record.HasBall) {
+        SetIsHoldingBall(record.HasBall);
+    }
+}
+
 void PawnHandler::SetHPFromLevelScript(int hp) {
     _hp = hp;
     OnHPChanged(hp, true);

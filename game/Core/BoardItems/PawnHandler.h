@@ -29,6 +29,7 @@
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
 #include "game/Core/Definitions_Enums/MemoriaTypes.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Definitions_Enums/Team.h"
 #include "game/Core/Throwing/ThrowAimData.h"
 #include "game/HelperClasses/Sequence.h"
@@ -118,6 +119,8 @@ public:
     void SetHPFromLevelScript(int hp);
     // Writes 0 without notices.
     void SetKOedByTeamManager() { _hp = 0; }
+    // Restores points and the holding flag from a board snapshot entry; revives a knocked-out pawn.
+    void UndoFromData(const BoardManager::PawnData& record);
     // The last-stand rule for a pawn that has just reached 0.
     bool ShouldActivateGodMode() const;
 

@@ -21,10 +21,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/io/Json.h"
 #include "game/Core/BoardItems/TilePos.h"
 #include "game/Core/Definitions_Enums/BoardMovableState.h"
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
+#include "game/Core/Definitions_Enums/Team.h"
 #include "game/Core/Throwing/BallThrowResult.h"
+#include "game/HelperClasses/RandomGeneratorState.h"
 #include "game/HelperClasses/Sequence.h"
 #include "kestrel/core/Service.h"
 
@@ -206,6 +209,94 @@ public:
     // ---- Pick-up check (BoardManager_PickUp.cpp) ----------------------------------------------
     engine::Routine CheckIfPawnCanPickUpBall(PawnHandler* pawn, bool instantaneous);
     void RunCheckIfPawnCanPickUpBall(PawnHandler* pawn, bool instantaneous);
+    // Starts an instantaneous check for every active pawn.
+    void CheckAllPawnsToPickUpBalls();
+
+    // ---- Moves (BoardManager_Moves.cpp) -------------------------------------------------------
+    enum class CustomUndoRule : int { AllowUndo = 0, DisallowUndo = 1, IgnoreUndo = 2 };
+    // (target tile, pawn)
+    using MoveTween = std::function<engine::Routine(TilePos, PawnHandler*)>;
+    // (tile for pawn A, pawn A, tile for pawn B, pawn B)
+    using SwapTween = std::function<engine::Routine(TilePos, PawnHandler*, TilePos, PawnHandler*)>;
+
+    engine::Routine MovePawnToTile(PawnHandler* pawn, TilePos targetMapPos, bool isBonusMove);
+    engine::Routine CustomMovePawnToTile(PawnHandler* pawn, PawnHandler* instantiater, TilePos targetMapPos,
+                                         MoveTween tweenRoutine, CustomUndoRule undoRule,
+                                         std::function<void()> callback);
+    engine::Routine CustomMoveSwapPawnTiles(PawnHandler* pawnA, PawnHandler* pawnB, SwapTween tweenRoutine,
+                                            CustomUndoRule undoRule, std::function<void()> callback);
+    engine::Routine AssignPawnToMapPos(PawnHandler* pawn, TilePos tile);
+    void SpawnBallMidMatch(TilePos tile);
+    engine::Routine SpawnBallMidMatchRoutine(TilePos tile);
+
+    // ---- Snapshots, undo and reset (BoardManager_Snapshots.cpp) -------------------------------
+    struct PawnData {
+        engine::Ref<PawnHandler> PawnInstance;
+        // The object id written as PawnInstance; kept from a record read back so it is written unchanged.
+        int PawnInstanceID = 0;
+        CharacterTypes CharacterType = CharacterTypes::None;
+        virel::Team Team = virel::Team::Team1;
+        int HP = 0;
+        int MaxHP = 0;
+        int AP = 0;
+        int Level = 1;
+        bool HasBall = false;
+        TilePos MapPos = InvalidMapPos;
+        int ActiveBuffsFlag = 0;
+    };
+    struct SnapShotData {
+        std::vector<BoardManager::PawnData> PawnData;
+        std::vector<TilePos> StaticBallPos;
+        std::vector<TilePos> HealingTilePos;
+        std::vector<TilePos> DamageTrapPos;
+        std::vector<TilePos> ChristmasPresentPos;
+        std::vector<TilePos> SlowTrapPos;
+        virel::Team CurrentTeam = virel::Team::Team1;
+        TilePos KoedVirelTile = InvalidMapPos;
+        TilePos SpawnedBlockTile = InvalidMapPos;
+        TilePos DamagePillarTile = InvalidMapPos;
+        TilePos TreeTile = InvalidMapPos;
+        RandomGeneratorState AIRandomState;
+    };
+
+    engine::Event<int> OnSnapShotCountChanged;
+    engine::Event<> OnSnapShotApplied;
+
+    int SnapShotCount() const { return static_cast<int>(_snapShots.size()); }
+    std::vector<SnapShotData>& UndoSnapshots() { return _snapShots; }
+    RandomGeneratorState& AIRandomState() { return _AIRandomState; }
+    const SnapShotData& LevelStartSnapShot() const { return _levelStartSnapShot; }
+    bool CheatInfiniteUndo() const { return _cheatInfinteUndo; }
+    void SetCheatInfiniteUndo(bool value) { _cheatInfinteUndo = value; }
+
+    SnapShotData CreateNewSnapShot();
+    // False (logged, board untouched) when the record fails its checks.
+    bool ApplySnapShot(SnapShotData snapshot);
+    void PushNewUndoSnapShot();
+    void Undo();
+    void ClearSnapshots();
+    void ResetLevel();
+    void SaveTransSceneSnapshot();
+    void LoadTransSceneSnapshot(CharacterTypes fromCharacter, CharacterTypes toCharacter);
+    void RebuildSnapshotPawnData(SnapShotData& snapshot);
+    void LoadUndoSnapshotsFromSave(const std::vector<SnapShotData>& savedUndoSnapshots);
+    void LoadUndoSnapshotsFromSave_Challenge(const std::vector<SnapShotData>& savedUndoSnapshots);
+    void OnMatchStarted(bool isNewMatch);
+    void OnTeamTurnStarted(Team team, bool discretely, bool loadingSaveGame);
+
+    // The JSON form of saves and of the scene hand-over.
+    static std::string SnapShotToJson(const SnapShotData& snapshot);
+    static engine::Json SnapShotToJsonValue(const SnapShotData& snapshot);
+    // False (logged) for text or values that are not a sound snapshot; `out` is then untouched.
+    static bool SnapShotFromJson(const std::string& text, SnapShotData& out);
+    static bool SnapShotFromJsonValue(const engine::Json& value, SnapShotData& out);
+    // Empty when sound; otherwise the first fault found.
+    static std::string ValidateSnapShot(const SnapShotData& snapshot);
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // ---- End of snapshots, undo and reset -----------------------------------------------------
 
     // ---- Throws, hits, melee and ball moves (BoardManager_Throws.cpp) -------------------------
     // Declarations of the throw and ball actions; kept together in this block.
@@ -304,6 +395,14 @@ private:
     std::vector<engine::Ref<engine::GameObject>> _tileObjects;
     std::vector<TilePos> _finalMovementTiles;
     bool _boardLoaded = false;
+    // Undo stack and level-start snapshot (BoardManager_Snapshots.cpp).
+    void SubscribeMatchEvents();
+    void UnsubscribeMatchEvents();
+    std::vector<SnapShotData> _snapShots;
+    SnapShotData _levelStartSnapShot;
+    RandomGeneratorState _AIRandomState;
+    bool _cheatInfinteUndo = false;
+    bool _started = false;
     unsigned long long _boardRevision = 0;
 };
 

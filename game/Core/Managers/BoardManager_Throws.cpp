@@ -152,7 +152,7 @@ engine::Routine BoardManager::ThrowBall(ThrowAimData aim) {
         thrower->SetAP(thrower->AP() - 1);
         co_return;
     }
-    ClearUndoStack();
+    ClearSnapshots();
     thrower->SetAP(thrower->AP() - cost);
 
     engine::Routine animation = thrower->ThrowBall(aim);
@@ -280,7 +280,7 @@ engine::Routine BoardManager::CustomMoveBall(PawnHandler* fromPawn, PawnHandler*
     engine::Ref<PawnHandler> from(fromPawn);
     engine::Ref<PawnHandler> to(toPawn);
     if (clearUndoSnapshots) {
-        ClearUndoStack();
+        ClearSnapshots();
     }
     SetMovementOnBoardInProgress(instantiater);
     if (from) {
@@ -319,7 +319,7 @@ engine::Routine BoardManager::CustomMoveBall(TilePos fromTile, PawnHandler* toPa
         VirelLog::Error("CustomMoveBall was called on a tile with no ball : " + ToText(fromTile));
         co_return;
     }
-    ClearUndoStack();
+    ClearSnapshots();
     SetMovementOnBoardInProgress(instantiater);
     RemoveStaticBallFromBoard(resting);
     engine::Ref<DynamicBallHandler> ball(_dynamicBallInstance.get());
@@ -342,7 +342,7 @@ engine::Routine BoardManager::CustomMoveBall(TilePos fromTile, PawnHandler* toPa
 
 engine::Routine BoardManager::CustomMoveDynamicBall(PawnHandler* instantiater, DynamicBallTween tweenRoutine,
                                                     std::function<void()> onFinished) {
-    ClearUndoStack();
+    ClearSnapshots();
     SetMovementOnBoardInProgress(instantiater);
     engine::Ref<DynamicBallHandler> ball(_dynamicBallInstance.get());
     if (tweenRoutine) {
@@ -364,7 +364,7 @@ engine::Coroutine BoardManager::RunCustomMoveDynamicBallRoutine(PawnHandler* ins
 engine::Routine BoardManager::TeleportStaticBallToTile(TilePos fromTile, TilePos toTile, PawnHandler* instantiater,
                                                        TeleportTween tweenRoutine, bool clearSnapShots) {
     if (clearSnapShots) {
-        ClearUndoStack();
+        ClearSnapshots();
     }
     SetMovementOnBoardInProgress(instantiater);
     StaticBallHandler* resting = OnBoard(fromTile) ? GetBallOnMapPos(fromTile) : nullptr;

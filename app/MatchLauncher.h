@@ -1,0 +1,41 @@
+#pragma once
+// Starts the match on a shipped level and logs its flow, for the game's command
+// and for tests that look at the match.
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace virel {
+class MatchManager;
+}
+
+namespace app {
+
+// The names of data/levels/*.json, sorted.
+std::vector<std::string> ShippedLevels();
+// The scene that holds a level's LevelData.
+std::string LevelSceneName(const std::string& level);
+
+// While alive, writes the match's flow to the log ("turn started: Team1", ...) and,
+// since there is no loadout screen yet, starts the match with the default team
+// when its intro begins.
+class MatchLauncher {
+public:
+    MatchLauncher();
+    ~MatchLauncher();
+    MatchLauncher(const MatchLauncher&) = delete;
+    MatchLauncher& operator=(const MatchLauncher&) = delete;
+
+    // Queues the level scene and the match scene over it; both load at the next frame boundary.
+    static void LoadMatch(const std::string& level);
+
+private:
+    void Watch(virel::MatchManager* match);
+
+    engine::ListenerId _sceneLoaded = 0;
+    engine::Ref<virel::MatchManager> _match;
+};
+
+} // namespace app

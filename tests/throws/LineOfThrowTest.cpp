@@ -1,0 +1,57 @@
+// Straight-line throw queries between tiles, without flying the ball.
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Throwing/ThrowHelper.h"
+#include "tests/throws/ThrowFixture.h"
+
+namespace vtest {
+namespace {
+
+using virel::PawnHandler;
+using virel::Team;
+using virel::ThrowHelper;
+using virel::TilePos;
+
+class LineOfThrow : public ThrowFixture {
+protected:
+    void SetUp() override {
+        ThrowFixture::SetUp();
+        AddTeamService();
+    }
+};
+
+TEST_F(LineOfThrow, OnlyTheTwoPawnsOwnBodiesMayLieOnTheLine) {
+    PawnHandler* a = SpawnBodyPawn({1, 1}, Team::Team1);
+    PawnHandler* b = SpawnBodyPawn({2, 1}, Team::Team2);
+    PawnHandler* far = SpawnBodyPawn({5, 1}, Team::Team2);
+    EXPECT_TRUE(ThrowHelper::PawnCanHitPawn(a, b)) << "adjacent pawns: the cast touches both, nothing else";
+    EXPECT_FALSE(ThrowHelper::PawnCanHitPawn(a, far)) << "b stands in the way";
+    EXPECT_TRUE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, far, TilePos(1, 3)));
+    EXPECT_TRUE(ThrowHelper::PawnCanHitPawnFromToCustomLocations(a, b, TilePos(1, 5), TilePos(6, 5)));
+
+    engine::RaycastHit hit;
+    ASSERT_TRUE(ThrowHelper::ThrowCast(TilePos(1, 1), TilePos(5, 1), hit));
+    EXPECT_EQ(hit.collider.get(), ThrowHelper::BodyColliderOf(b)) << "a single cast does not see the body it starts in";
+    EXPECT_EQ(ThrowHelper::DirectThrowCastAll(TilePos(1, 1), TilePos(5, 1)).size(), 3u) << "the full cast sees all three";
+}
+
+TEST_F(LineOfThrow, WallsBlockTheLineOnTheEnvironmentLayer) {
+    PawnHandler* a = SpawnBodyPawn({1, 5}, Team::Team1);
+    PawnHandler* b = SpawnBodyPawn({4, 5}, Team::Team2);
+    EXPECT_FALSE(ThrowHelper::DoesThrowLineHitEnvironment(TilePos(1, 5), TilePos(4, 5)));
+    AddBox(glm::vec3(2.5f, 0.6f, 5.0f), glm::vec3(0.1f, 1.2f, 1.0f));
+    EXPECT_TRUE(ThrowHelper::DoesThrowLineHitEnvironment(TilePos(1, 5), TilePos(4, 5)));
+    EXPECT_FALSE(ThrowHelper::PawnCanHitPawn(a, b));
+    // A wall too low to reach the throw height is no obstacle.
+    EXPECT_FALSE(ThrowHelper::DoesThrowLineHitEnvironment(TilePos(1, 2), TilePos(4, 2)));
+}
+
+TEST_F(LineOfThrow, TeamLayersComeFromTheTeamService) {
+    EXPECT_EQ(ThrowHelper::TeamLayerMask(Team::Team1), 1 << kTeam1Layer);
+    EXPECT_EQ(ThrowHelper::OpponentTeamLayerMask(Team::Team1), 1 << kTeam2Layer);
+    EXPECT_EQ(ThrowHelper::OpponentTeamLayerMask(Team::Team2), 1 << kTeam1Layer);
+}
+
+} // namespace
+} // namespace vtest

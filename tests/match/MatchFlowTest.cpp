@@ -358,8 +358,15 @@ TEST_F(MatchFlow, APlayerKnockOutInALevelThatResetsOnKnockOutResetsInsteadOfElim
     ASSERT_TRUE(LoadMatch(engine::Json{{"_levelAsset", "OpenField"}, {"levelResetCondition", "OnKnockOut"}}));
     ASSERT_TRUE(StartMatch());
     events.clear();
-    ASSERT_TRUE(KnockOut(FirstOf(Team::Team1)));
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    const virel::TilePos start = heroine->MapPos();
+    heroine->SetHP(0);
+    // The reset brings the heroine back, so wait for the reset rather than for her to be gone.
+    ASSERT_TRUE(RunUntil([this] { return !events.empty() && events.front() == "Reset"; }));
     Frames(2);
+    ASSERT_EQ(TeamOf(Team::Team1).size(), 1u);
+    EXPECT_GT(TeamOf(Team::Team1).front()->HP(), 0);
+    EXPECT_EQ(TeamOf(Team::Team1).front()->MapPos(), start);
     EXPECT_EQ(events, (Events{"Reset", "PreEnd Team1"}))
         << "the reset's end-turn request for the opposing team changes nothing during the player's turn";
     EXPECT_EQ(match->CurrentState(), MatchManager::State::Match);

@@ -20,6 +20,10 @@ void ThrowFixture::SetUp() {
     ASSERT_TRUE(LoadOpenBoard());
     ball = board->DynamicBallInstance();
     ASSERT_NE(ball, nullptr) << "the board makes its dynamic ball when the first level loads";
+    // The fixture's own ground, so tests can choose how the floor takes a landing.
+    if (engine::Transform* shipped = board->transform()->Find("Ground")) {
+        shipped->gameObject()->SetActive(false);
+    }
     // One floor, as a map's ground is one surface: seams between tile boxes would read as bounces.
     AddBox(glm::vec3(3.5f, -0.1f, 3.5f), glm::vec3(8.4f, 0.2f, 8.4f), FloorBounciness());
     AddBox(glm::vec3(-0.6f, 0.5f, 3.5f), glm::vec3(0.2f, 1.0f, 8.4f));

@@ -64,6 +64,7 @@ bool ActivatableAbilityComponent::TryActivate() {
     PawnHandler* pawn = Pawn();
     BoardManager* board = kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
     if (board != nullptr) {
+        board->PushNewUndoSnapShot();
         board->SetMovementOnBoardInProgress(pawn);
     }
     pawn->SetAP(pawn->AP() - _activationAPCost);

@@ -323,7 +323,9 @@ void MatchManager::ResetMatch() { StartCoroutine(ResetRoutine()); }
 
 engine::Routine MatchManager::ResetRoutine() {
     co_await WaitWhileMovementOnBoard();
-    // Putting the board back to its level-start snapshot arrives with the board's snapshots.
+    if (kestrel::Service<BoardManager>::IsValid()) {
+        kestrel::Service<BoardManager>::Instance()->ResetLevel();
+    }
     OnMatchReset();
     EndTurn(Team::Team2);
 }

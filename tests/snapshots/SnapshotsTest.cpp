@@ -11,6 +11,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "game/Core/Abilities/ActivatableAbilityComponent.h"
 #include "game/Core/BoardItems/ActivatableTileBase.h"
 #include "game/Core/BoardItems/DamageTrap.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -170,6 +171,50 @@ TEST_F(Snapshots, InfiniteAndLockedPointsAreRecordedAsTheirEffectiveValue) {
     heroine->SetTurnsBeforeUnlock(0);
     ASSERT_TRUE(board->ApplySnapShot(infinite));
     EXPECT_EQ(heroine->AP(), PawnHandler::kInfiniteAP);
+}
+
+TEST_F(Snapshots, TheMatchResetPutsTheBoardBackToItsLevelStart) {
+    const std::string start = Describe();
+    Run(board->MovePawnToTile(heroine, {3, 3}, false));
+    ASSERT_NE(Describe(), start);
+    events.clear();
+    match->ResetMatch();
+    ASSERT_TRUE(RunUntil([this] { return !events.empty() && events.front() == "Reset"; }));
+    EXPECT_EQ(Describe(), start);
+}
+
+TEST_F(Snapshots, ResettingRemovesAMarkerLaterThanTheStartAndFreesOrKeepsItsTile) {
+    struct Case {
+        TilePos tile;
+        virel::BoardMovableState after;
+    };
+    // (6, 3) is empty; the heroine stands on (3, 1) again after the reset.
+    for (const Case& c : {Case{{6, 3}, virel::BoardMovableState::Movable},
+                          Case{{3, 1}, virel::BoardMovableState::DynamicBlocked}}) {
+        board->AddKoedVirelToBoard(c.tile, false);
+        ASSERT_EQ(board->KoedVirelMapPos(), c.tile);
+        board->ResetLevel();
+        EXPECT_EQ(board->KoedVirelMapPos(), BoardManager::InvalidMapPos);
+        EXPECT_EQ(board->GetKoedVirelInstance(), nullptr);
+        EXPECT_EQ(board->GetBoardMovableStateForTile(c.tile), c.after) << virel::ToText(c.tile);
+        EXPECT_EQ(board->CreateNewSnapShot().KoedVirelTile, BoardManager::InvalidMapPos);
+    }
+}
+
+TEST_F(Snapshots, ActivatingAnAbilityPushesASnapshotThatGivesItsPointsBack) {
+    virel::AbilityComposition* composition = heroine->GetAbilityComposition();
+    ASSERT_NE(composition, nullptr);
+    auto* ability = composition->gameObject()->AddComponent<virel::ActivatableAbilityComponent>();
+    ability->Init(heroine);
+    const int ap = heroine->AP();
+    ASSERT_TRUE(ability->TryActivate());
+    EXPECT_EQ(board->SnapShotCount(), 1);
+    EXPECT_EQ(heroine->AP(), ap - 1);
+    EXPECT_FALSE(ability->TryActivate()) << "already activated";
+    EXPECT_EQ(board->SnapShotCount(), 1) << "a refused activation takes no snapshot";
+    Frames(2);
+    board->Undo();
+    EXPECT_EQ(heroine->AP(), ap);
 }
 
 // ---- Pawn rebuilding --------------------------------------------------------------------------------

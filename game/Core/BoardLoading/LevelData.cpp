@@ -39,7 +39,9 @@ bool ReadCharacterType(const Json& json, CharacterTypes& out) {
     return false;
 }
 
-bool ReadCharacterList(const Json& json, std::vector<CharacterTypes>& out) {
+// A list field: null reads as empty, and one bad item refuses the whole list.
+template <typename T, typename ReadItem>
+bool ReadList(const Json& json, std::vector<T>& out, ReadItem readItem) {
     if (json.is_null()) {
         out.clear();
         return true;
@@ -47,16 +49,20 @@ bool ReadCharacterList(const Json& json, std::vector<CharacterTypes>& out) {
     if (!json.is_array()) {
         return false;
     }
-    std::vector<CharacterTypes> parsed;
+    std::vector<T> parsed;
     for (const Json& item : json) {
-        CharacterTypes type;
-        if (!ReadCharacterType(item, type)) {
+        T entry{};
+        if (!readItem(item, entry)) {
             return false;
         }
-        parsed.push_back(type);
+        parsed.push_back(std::move(entry));
     }
     out = std::move(parsed);
     return true;
+}
+
+bool ReadCharacterList(const Json& json, std::vector<CharacterTypes>& out) {
+    return ReadList(json, out, ReadCharacterType);
 }
 
 Json CharacterListJson(const std::vector<CharacterTypes>& types) {
@@ -68,23 +74,9 @@ Json CharacterListJson(const std::vector<CharacterTypes>& types) {
 }
 
 bool ReadTeams(const Json& json, std::vector<OpponentTeam>& out) {
-    if (json.is_null()) {
-        out.clear();
-        return true;
-    }
-    if (!json.is_array()) {
-        return false;
-    }
-    std::vector<OpponentTeam> parsed;
-    for (const Json& item : json) {
-        OpponentTeam team;
-        if (!item.is_object() || (item.contains("Team") && !ReadCharacterList(item["Team"], team.Team))) {
-            return false;
-        }
-        parsed.push_back(std::move(team));
-    }
-    out = std::move(parsed);
-    return true;
+    return ReadList(json, out, [](const Json& item, OpponentTeam& team) {
+        return item.is_object() && (!item.contains("Team") || ReadCharacterList(item["Team"], team.Team));
+    });
 }
 
 Json TeamsJson(const std::vector<OpponentTeam>& teams) {
@@ -96,24 +88,10 @@ Json TeamsJson(const std::vector<OpponentTeam>& teams) {
 }
 
 bool ReadOpponents(const Json& json, std::vector<CharacterWithTile>& out) {
-    if (json.is_null()) {
-        out.clear();
-        return true;
-    }
-    if (!json.is_array()) {
-        return false;
-    }
-    std::vector<CharacterWithTile> parsed;
-    for (const Json& item : json) {
-        CharacterWithTile entry;
-        if (!item.is_object() || !item.contains("Type") || !item.contains("MapPos") ||
-            !ReadCharacterType(item["Type"], entry.Type) || !BoardFieldIO::ReadTile(item["MapPos"], entry.MapPos)) {
-            return false;
-        }
-        parsed.push_back(entry);
-    }
-    out = std::move(parsed);
-    return true;
+    return ReadList(json, out, [](const Json& item, CharacterWithTile& entry) {
+        return item.is_object() && item.contains("Type") && item.contains("MapPos") &&
+               ReadCharacterType(item["Type"], entry.Type) && BoardFieldIO::ReadTile(item["MapPos"], entry.MapPos);
+    });
 }
 
 bool ReadAudioOverrides(const Json& json, std::optional<std::vector<AudioOverrideHolder>>& out) {
@@ -121,15 +99,11 @@ bool ReadAudioOverrides(const Json& json, std::optional<std::vector<AudioOverrid
         out.reset();
         return true;
     }
-    if (!json.is_array()) {
-        return false;
-    }
     std::vector<AudioOverrideHolder> parsed;
-    for (const Json& item : json) {
+    const bool ok = ReadList(json, parsed, [](const Json& item, AudioOverrideHolder& holder) {
         if (!item.is_object()) {
             return false;
         }
-        AudioOverrideHolder holder;
         try {
             if (item.contains("AudioOverride")) {
                 holder.AudioOverride = item["AudioOverride"].get<engine::AudioSwitch>();
@@ -138,23 +112,18 @@ bool ReadAudioOverrides(const Json& json, std::optional<std::vector<AudioOverrid
             return false;
         }
         if (item.contains("MapPositions") && !item["MapPositions"].is_null()) {
-            if (!item["MapPositions"].is_array()) {
-                return false;
-            }
             std::vector<TilePos> cells;
-            for (const Json& cell : item["MapPositions"]) {
-                TilePos position;
-                if (!BoardFieldIO::ReadTile(cell, position)) {
-                    return false;
-                }
-                cells.push_back(position);
+            if (!ReadList(item["MapPositions"], cells, BoardFieldIO::ReadTile)) {
+                return false;
             }
             holder.MapPositions = std::move(cells);
         }
-        parsed.push_back(std::move(holder));
+        return true;
+    });
+    if (ok) {
+        out = std::move(parsed);
     }
-    out = std::move(parsed);
-    return true;
+    return ok;
 }
 
 } // namespace

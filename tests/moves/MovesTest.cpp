@@ -8,6 +8,10 @@
 
 #include "engine/core/Routine.h"
 #include "game/Core/Abilities/AbilityEvents.h"
+#include "game/Core/Abilities/BaseAbilityComponent.h"
+#include "game/Core/Abilities/ICannotHoldBall.h"
+#include "game/Core/Abilities/ITeleport.h"
+#include "game/Core/BoardItems/SlowTrap.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/StaticBallHandler.h"
 #include "game/Core/Managers/BoardManager.h"
@@ -17,6 +21,18 @@
 #include "game/GridPathfinding/Grid8x8.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
+
+namespace probe {
+
+class Teleporter : public virel::BaseAbilityComponent, public virel::ITeleport {};
+
+class NoBallHands : public virel::BaseAbilityComponent, public virel::ICannotHoldBall {
+public:
+    bool DisplaceBall() const override { return displace; }
+    bool displace = true;
+};
+
+} // namespace probe
 
 namespace {
 
@@ -59,6 +75,15 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !running.IsRunning() && !board->MovementOnBoardInProgress(); }, 1200));
     }
 
+    template <typename T>
+    static T* Give(PawnHandler* pawn) {
+        virel::AbilityComposition* composition = pawn->GetAbilityComposition();
+        T* component = composition->gameObject()->AddComponent<T>();
+        component->Init(pawn);
+        pawn->SetAbilityComposition(composition);
+        return component;
+    }
+
     int ActiveBallsOn(TilePos tile) const { return static_cast<int>(board->GetBallsOnMapPos(tile).ToList().size()); }
 
     PawnHandler* heroine = nullptr;
@@ -83,6 +108,49 @@ TEST_F(Moves, AWalkOntoABallCostsOnePointReRegistersThePawnAndPicksTheBallUp) {
     EXPECT_EQ(journal, (std::vector<std::string>{"started", "picked up", "moved"}));
     EXPECT_EQ(board->SnapShotCount(), 1) << "an undo snapshot before the move";
     EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
+}
+
+TEST_F(Moves, ATeleportingPawnIsPlacedOnTheTargetAtOnce) {
+    Give<probe::Teleporter>(heroine);
+    const int ap = heroine->AP();
+    engine::Coroutine move = board->StartCoroutine(board->MovePawnToTile(heroine, {6, 2}, false));
+    EXPECT_EQ(heroine->transform()->position(), glm::vec3(6.0f, 0.0f, 2.0f)) << "no walk";
+    ASSERT_TRUE(RunUntil([&] { return !move.IsRunning(); }));
+    EXPECT_EQ(heroine->MapPos(), (TilePos{6, 2}));
+    EXPECT_EQ(heroine->AP(), ap - 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"started", "moved ability"}));
+}
+
+TEST_F(Moves, AWalkEndedByASlowTrapRegistersThePawnOnTheTrapAndStillCostsAPoint) {
+    engine::GameObject* object = engine::GameObject::Create("SlowTrap");
+    object->AddComponent<virel::SlowTrap>()->Init({4, 5});
+    ASSERT_EQ(opponent->MapPos(), (TilePos{4, 6}));
+    opponent->SetAPToFull(true);
+    const int ap = opponent->AP();
+    ASSERT_GT(ap, 0);
+    Run(board->MovePawnToTile(opponent, {4, 3}, false));
+    EXPECT_EQ(opponent->MapPos(), (TilePos{4, 5})) << (_log.errors().empty() ? "" : _log.errors().front());
+    EXPECT_EQ(board->GetPawnOnMapPos({4, 5}), opponent);
+    EXPECT_EQ(board->GetBoardMovableStateForTile({4, 3}), BoardMovableState::Movable);
+    EXPECT_EQ(board->GetBoardMovableStateForTile({4, 6}), BoardMovableState::Movable);
+    EXPECT_EQ(opponent->AP(), ap - 1);
+}
+
+TEST_F(Moves, APawnThatCannotHoldTheBallPushesEveryBallOfItsTileAwayOrLeavesThem) {
+    for (bool displace : {true, false}) {
+        probe::NoBallHands* hands = Give<probe::NoBallHands>(heroine);
+        hands->displace = displace;
+        const TilePos target = displace ? TilePos{3, 3} : TilePos{4, 4};
+        board->PutStaticBallToBoard(target);
+        ASSERT_EQ(ActiveBallsOn(target), 2);
+        const int balls = board->TotalBallCount();
+        Run(board->MovePawnToTile(heroine, target, false));
+        EXPECT_FALSE(heroine->IsHoldingBall());
+        EXPECT_EQ(ActiveBallsOn(target), displace ? 0 : 2) << displace;
+        EXPECT_EQ(board->TotalBallCount(), balls) << "no ball is lost";
+        engine::Object::Destroy(hands);
+        Frames(1);
+    }
 }
 
 TEST_F(Moves, ABonusMoveSendsItsNoticeAfterTheMovedEvent) {

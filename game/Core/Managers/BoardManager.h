@@ -8,8 +8,9 @@
 // (BoardManager_Queries.cpp), loading a level (BoardManager_Loading.cpp),
 // movement ranges (BoardManager_Movement.cpp), tile highlighting
 // (BoardManager_Highlighting.cpp), map items and obstacles
-// (BoardManager_MapItems.cpp), resting balls (BoardManager_Balls.cpp) and the
-// pick-up check (BoardManager_PickUp.cpp).
+// (BoardManager_MapItems.cpp), resting balls (BoardManager_Balls.cpp), the
+// pick-up check (BoardManager_PickUp.cpp), moves (BoardManager_Moves.cpp) and
+// snapshots, undo and reset (BoardManager_Snapshots.cpp).
 #include <array>
 #include <functional>
 #include <memory>

@@ -390,9 +390,16 @@ bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
         for (PawnData& entry : snapshot.PawnData) {
             entry.PawnInstance.reset();
         }
+        const std::vector<PawnHandler*> existing = teams->GetAllActivePawns();
         RebuildSnapshotPawnData(snapshot);
         if (std::any_of(snapshot.PawnData.begin(), snapshot.PawnData.end(),
                         [](const PawnData& entry) { return !entry.PawnInstance; })) {
+            // Pawns made for this record go again, so a refused record changes nothing.
+            for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+                if (std::find(existing.begin(), existing.end(), pawn) == existing.end()) {
+                    teams->DestroyPawn(pawn);
+                }
+            }
             VirelLog::Error("The board snapshot is refused: a pawn of the record could not be created");
             return false;
         }
@@ -526,7 +533,9 @@ void BoardManager::Undo() {
     SnapShotData top = std::move(_snapShots.back());
     _snapShots.pop_back();
     OnSnapShotCountChanged(SnapShotCount());
-    ApplySnapShot(std::move(top));
+    if (!ApplySnapShot(std::move(top))) {
+        return;
+    }
     OnUndo();
     AnalyticsService::SendUndoPressed();
 }

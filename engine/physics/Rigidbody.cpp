@@ -138,16 +138,7 @@ void Rigidbody::SetPosition(const glm::vec3& position) {
         return;
     }
     transform()->SetPosition(position);
-    _hasMoveTarget = false;
-    if (_inWorld) {
-        const btTransform pose = ObjectToBody(transform()->position(), transform()->rotation());
-        _body->setWorldTransform(pose);
-        _body->setInterpolationWorldTransform(pose);
-        _world->UpdateAabb(_body.get());
-        _syncedPosition = transform()->position();
-        _syncedRotation = transform()->rotation();
-        _synced = true;
-    }
+    TeleportBodyToObject();
 }
 
 void Rigidbody::SetRotation(const glm::quat& rotation) {
@@ -155,16 +146,22 @@ void Rigidbody::SetRotation(const glm::quat& rotation) {
         return;
     }
     transform()->SetRotation(rotation);
+    TeleportBodyToObject();
+}
+
+// The body jumps to its object's pose, without sweeping through what lies between.
+void Rigidbody::TeleportBodyToObject() {
     _hasMoveTarget = false;
-    if (_inWorld) {
-        const btTransform pose = ObjectToBody(transform()->position(), transform()->rotation());
-        _body->setWorldTransform(pose);
-        _body->setInterpolationWorldTransform(pose);
-        _world->UpdateAabb(_body.get());
-        _syncedPosition = transform()->position();
-        _syncedRotation = transform()->rotation();
-        _synced = true;
+    if (!_inWorld) {
+        return;
     }
+    const btTransform pose = ObjectToBody(transform()->position(), transform()->rotation());
+    _body->setWorldTransform(pose);
+    _body->setInterpolationWorldTransform(pose);
+    _world->UpdateAabb(_body.get());
+    _syncedPosition = transform()->position();
+    _syncedRotation = transform()->rotation();
+    _synced = true;
 }
 
 void Rigidbody::MovePosition(const glm::vec3& position) {

@@ -89,6 +89,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void TeleportBodyToObject();
     friend class PhysicsWorld;
     friend class Collider;
     friend class ContactReporter;

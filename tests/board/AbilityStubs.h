@@ -12,6 +12,7 @@
 #include "game/Core/Abilities/IMovementSpeedBuff.h"
 #include "game/Core/Abilities/IPathingTraversal.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "tests/support/AbilitySupport.h"
 
 namespace vtest {
 
@@ -42,19 +43,5 @@ public:
 };
 
 class TestDisplaceBall : public engine::Component, public virel::IDisplaceBall {};
-
-// T added to the pawn's ability composition (made on a child of the pawn when it has none).
-template <typename T>
-T* GiveAbility(virel::PawnHandler* pawn) {
-    virel::AbilityComposition* composition = pawn->GetAbilityComposition();
-    if (composition == nullptr) {
-        engine::GameObject* child = engine::GameObject::Create("Ability");
-        child->transform()->SetParent(pawn->transform(), false);
-        composition = child->AddComponent<virel::AbilityComposition>();
-    }
-    T* component = composition->gameObject()->AddComponent<T>();
-    pawn->SetAbilityComposition(composition);
-    return component;
-}
 
 } // namespace vtest

@@ -1,6 +1,7 @@
 // The pawn: set-up from its character definition, hit points and the
 // last-stand rule, action points in their infinite and locked modes, ball
 // holding, and the blocking animation routines.
+#include "tests/support/AbilitySupport.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,13 +46,7 @@ using virel::LastStandType;
 using virel::PawnHandler;
 using virel::Team;
 
-template <typename T>
-T* GiveAbility(PawnHandler* pawn) {
-    virel::AbilityComposition* composition = pawn->GetAbilityComposition();
-    T* component = composition->gameObject()->AddComponent<T>();
-    pawn->SetAbilityComposition(composition);
-    return component;
-}
+using vtest::GiveAbility;
 
 class Pawn : public vtest::MatchHarness {
 protected:

@@ -21,6 +21,7 @@
 #include "game/Core/Abilities/IShotDamageOverride.h"
 #include "game/Core/Abilities/IThrowAPOverride.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "tests/support/AbilitySupport.h"
 
 namespace vtest {
 
@@ -121,19 +122,5 @@ class StubCannotHold : public virel::BaseAbilityComponent, public virel::ICannot
 public:
     bool DisplaceBall() const override { return false; }
 };
-
-// T added to the pawn's ability composition (made on a child of the pawn when it has none).
-template <typename T>
-T* GiveAbility(virel::PawnHandler* pawn) {
-    virel::AbilityComposition* composition = pawn->GetAbilityComposition();
-    if (composition == nullptr) {
-        engine::GameObject* child = engine::GameObject::Create("Ability");
-        child->transform()->SetParent(pawn->transform(), false);
-        composition = child->AddComponent<virel::AbilityComposition>();
-    }
-    T* component = composition->gameObject()->AddComponent<T>();
-    pawn->SetAbilityComposition(composition);
-    return component;
-}
 
 } // namespace vtest

@@ -8,6 +8,7 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/SlowTrap.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/GameSpeedManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "tests/support/MatchHarness.h"
 
@@ -163,13 +164,16 @@ TEST_F(PathWalk, AnEmptyPathRaisesBothMovementNotices) {
 TEST_F(PathWalk, APausedGameHoldsThePawnWhereItIs) {
     engine::Coroutine walk = heroine->StartCoroutine(heroine->MoveAlongPath({{3, 1}, {3, 2}, {3, 3}}, nullptr));
     Frames(10);
-    engine::Time::SetTimeScale(0.0f);
+    // The speed manager owns the time scale in a match: pause through it.
+    virel::GameSpeedManager* speed = kestrel::Service<virel::GameSpeedManager>::Instance();
+    ASSERT_NE(speed, nullptr);
+    speed->PauseGame();
     Frames(1);
     const glm::vec3 held = heroine->transform()->position();
     Frames(60);
     EXPECT_EQ(heroine->transform()->position(), held);
     EXPECT_TRUE(walk.IsRunning());
-    engine::Time::SetTimeScale(1.0f);
+    speed->UnpauseGame();
     EXPECT_TRUE(RunUntil([&] { return !walk.IsRunning(); }, 120));
     EXPECT_EQ(heroine->transform()->position(), glm::vec3(3.0f, 0.0f, 3.0f));
 }

@@ -19,6 +19,7 @@
 #include "game/Core/Abilities/IBallThrowEventsHandler.h"
 #include "game/Core/Abilities/IDeflectBallHit.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardItems/PhysicsFluffBall.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/GameSpeedManager.h"
@@ -106,6 +107,12 @@ void DynamicBallHandler::Awake() {
         }
         _physicsFluffBallInstance = fluff;
         _fluffTracking = false;
+        if (fluff != nullptr) {
+            if (auto* follower = fluff->GetComponent<PhysicsFluffBall>()) {
+                follower->SetDynamicBall(this);
+                follower->SetTracking(false);
+            }
+        }
     }
 }
 
@@ -593,10 +600,17 @@ void DynamicBallHandler::ShowDefaultTrail(bool show) {
 
 void DynamicBallHandler::PhysicsFluffToTrackBall(bool track) {
     _fluffTracking = track && static_cast<bool>(_physicsFluffBallInstance);
+    if (_physicsFluffBallInstance) {
+        if (auto* follower = _physicsFluffBallInstance->GetComponent<PhysicsFluffBall>()) {
+            follower->SetTracking(_fluffTracking);
+        }
+    }
 }
 
 void DynamicBallHandler::LateUpdate() {
-    if (_fluffTracking && _physicsFluffBallInstance) {
+    // A fluff ball with its own follower moves itself.
+    if (_fluffTracking && _physicsFluffBallInstance &&
+        _physicsFluffBallInstance->GetComponent<PhysicsFluffBall>() == nullptr) {
         _physicsFluffBallInstance->transform()->SetPosition(transform()->position());
     }
 }

@@ -173,7 +173,7 @@ void PawnHandler::SetAbilityComposition(AbilityComposition* composition) {
 void PawnHandler::SetMemoria(MemoriaTypes type) {
     const TeamManager* teams = Teams();
     const MemoriaDefinitions* table = teams != nullptr ? teams->MemoriaDefinitions() : nullptr;
-    ActiveMemoria = table != nullptr ? table->GetDefinition(type) : nullptr;
+    ActiveMemoria = table != nullptr ? table->GetMemoria(type) : nullptr;
 }
 
 void PawnHandler::SetChallengeOverwrite(const ChallengeCharacterDefinition& definition) {

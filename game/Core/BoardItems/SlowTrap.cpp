@@ -53,18 +53,26 @@ bool SlowTrap::TryGetTrap(const PawnHandler* pawn, TilePos mapPos, SlowTrap*& tr
 }
 
 void SlowTrap::Activate(SlowTrap* trap, PawnHandler* pawn) {
-    if (trap == nullptr || pawn == nullptr) {
+    if (trap != nullptr) {
+        trap->Activate(pawn);
+    }
+}
+
+void SlowTrap::Activate(PawnHandler* pawn) {
+    if (pawn == nullptr || IsDestroyPending()) {
         return;
     }
-    trap->_SFX_SlowTile.Post(pawn->gameObject());
-    if (!trap->_onSlowEffectTemplate.empty()) {
-        engine::Templates::Instantiate(trap->_onSlowEffectTemplate, pawn->transform()->position(),
+    // Out of the registry at once, so no later walk in this frame stops on a spent trap.
+    std::erase(ActiveTrapList(), this);
+    _SFX_SlowTile.Post(pawn->gameObject());
+    if (!_onSlowEffectTemplate.empty()) {
+        engine::Templates::Instantiate(_onSlowEffectTemplate, pawn->transform()->position(),
                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     if (kestrel::Service<BoardManager>::IsValid()) {
-        kestrel::Service<BoardManager>::Instance()->RemoveActivatableTileFromBoard(trap, 0.0f);
+        kestrel::Service<BoardManager>::Instance()->RemoveActivatableTileFromBoard(this, 0.0f);
     } else {
-        engine::Object::Destroy(trap->gameObject());
+        engine::Object::Destroy(gameObject());
     }
 }
 

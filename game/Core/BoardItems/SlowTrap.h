@@ -20,6 +20,8 @@ public:
     // For a Team2 pawn, the first live trap on the tile; false for any other pawn or no trap.
     static bool TryGetTrap(const PawnHandler* pawn, TilePos mapPos, SlowTrap*& trap);
     // Sound on the pawn, the slow effect at its position, the trap off the board at once.
+    void Activate(PawnHandler* pawn);
+    // The path walk's form: springs the trap it found (nothing without one).
     static void Activate(SlowTrap* trap, PawnHandler* pawn);
 
     static const std::vector<SlowTrap*>& ActiveTraps() { return ActiveTrapList(); }

@@ -189,6 +189,9 @@ public:
     ActivatableTileBase* AddHPTileToNearestEmptyTile(TilePos target);
     void RemoveActivatableTileFromBoard(ActivatableTileBase* tile, float waitToDestroy);
     bool TryGetActivatableTile(TilePos mapPos, ActivatableTileBase*& activatableTile) const;
+    // The tiles of every present, in list order; true when there is one.
+    bool TryGetListOfAllPresents(std::vector<TilePos>& presents) const;
+    bool DoesTileHavePresent(TilePos tile) const;
     bool IsTileDamageGate(TilePos mapPos) const { return mapPos == DamagePillarMapPos; }
     void RegisterObstacle(TilePos mapPos);
     void DeRegisterObstacle(TilePos mapPos, bool forceCleanUp);

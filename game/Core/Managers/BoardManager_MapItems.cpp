@@ -7,6 +7,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "game/Core/BoardItems/ActivatableTileBase.h"
+#include "game/Core/BoardItems/ChristmasPresentTile.h"
 #include "game/Core/BoardItems/DamageTrap.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/StaticBallHandler.h"
@@ -103,6 +104,21 @@ bool BoardManager::TryGetActivatableTile(TilePos mapPos, ActivatableTileBase*& a
     }
     activatableTile = nullptr;
     return false;
+}
+
+bool BoardManager::TryGetListOfAllPresents(std::vector<TilePos>& presents) const {
+    presents.clear();
+    for (const engine::Ref<ActivatableTileBase>& tile : _activatableTileBases) {
+        if (tile && dynamic_cast<const ChristmasPresentTile*>(tile.get()) != nullptr) {
+            presents.push_back(tile->MapPos());
+        }
+    }
+    return !presents.empty();
+}
+
+bool BoardManager::DoesTileHavePresent(TilePos tile) const {
+    ActivatableTileBase* activatable = nullptr;
+    return TryGetActivatableTile(tile, activatable) && dynamic_cast<ChristmasPresentTile*>(activatable) != nullptr;
 }
 
 void BoardManager::RegisterObstacle(TilePos mapPos) {

@@ -11,7 +11,9 @@
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/Abilities/BaseBuffComponent.h"
 #include "game/Core/Analytics/AnalyticsService.h"
+#include "game/Core/BoardItems/ChristmasPresentTile.h"
 #include "game/Core/BoardItems/DamageTrap.h"
+#include "game/Core/BoardItems/HealingTile.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/SlowTrap.h"
 #include "game/Core/BoardItems/StaticBallHandler.h"
@@ -294,6 +296,7 @@ std::string BoardManager::ValidateSnapShot(const SnapShotData& snapshot) {
             return which + "a second pawn on tile " + ToText(pawn.MapPos);
         }
     }
+    std::set<std::pair<int, int>> specialTiles;
     for (const std::vector<TilePos>* list : lists) {
         if (list->size() > kMaxEntries) {
             return "a tile list has more entries than the board has tiles";
@@ -301,6 +304,10 @@ std::string BoardManager::ValidateSnapShot(const SnapShotData& snapshot) {
         for (const TilePos& tile : *list) {
             if (!OnBoardTile(tile)) {
                 return "tile " + ToText(tile) + " is off the board";
+            }
+            // A board holds at most one acting tile per tile; resting balls may share one.
+            if (list != &snapshot.StaticBallPos && !specialTiles.insert({tile.x, tile.y}).second) {
+                return "a second special tile on tile " + ToText(tile);
             }
         }
     }
@@ -349,15 +356,19 @@ BoardManager::SnapShotData BoardManager::CreateNewSnapShot() {
     snapshot.DamageTrapPos.reserve(4);
     snapshot.ChristmasPresentPos.reserve(4);
     snapshot.SlowTrapPos.reserve(4);
-    // Healing tiles and presents have no tile types of their own yet; only the traps are recognised.
+    // Other kinds (ability pick-ups) are not recorded.
     for (const engine::Ref<ActivatableTileBase>& tile : _activatableTileBases) {
         if (!tile) {
             continue;
         }
-        if (dynamic_cast<DamageTrap*>(tile.get()) != nullptr) {
+        if (dynamic_cast<HealingTile*>(tile.get()) != nullptr) {
+            snapshot.HealingTilePos.push_back(tile->MapPos());
+        } else if (dynamic_cast<DamageTrap*>(tile.get()) != nullptr) {
             snapshot.DamageTrapPos.push_back(tile->MapPos());
         } else if (dynamic_cast<SlowTrap*>(tile.get()) != nullptr) {
             snapshot.SlowTrapPos.push_back(tile->MapPos());
+        } else if (dynamic_cast<ChristmasPresentTile*>(tile.get()) != nullptr) {
+            snapshot.ChristmasPresentPos.push_back(tile->MapPos());
         }
     }
     snapshot.CurrentTeam = kestrel::Service<MatchManager>::IsValid()
@@ -464,6 +475,15 @@ bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
     }
     for (const TilePos& tile : snapshot.ChristmasPresentPos) {
         AddChristmasPresentToTile(tile);
+    }
+    // Tiles that exist but are not in the record stay, except presents: those placed after it go.
+    std::vector<TilePos> presents;
+    TryGetListOfAllPresents(presents);
+    for (const TilePos& tile : presents) {
+        if (std::find(snapshot.ChristmasPresentPos.begin(), snapshot.ChristmasPresentPos.end(), tile) ==
+            snapshot.ChristmasPresentPos.end()) {
+            AbilityEvents::NotifyRemovePresentViaUndo(tile);
+        }
     }
 
     _AIRandomState = snapshot.AIRandomState;

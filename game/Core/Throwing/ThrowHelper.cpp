@@ -7,7 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/Core/BoardItems/DamageGatePillar.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Throwing/ThrowSettings.h"
 
@@ -95,6 +97,38 @@ bool ThrowHelper::DoesThrowLineHitEnvironment(TilePos fromTile, TilePos toTile,
     return !engine::Physics::SphereCastAll(origin, ThrowSettings::defaultBallRadius, direction, length,
                                            EnvironmentLayerMask, triggers)
                 .empty();
+}
+
+bool ThrowHelper::DoesThrowLinePassThroughDamageGate(PawnHandler* thrower, TilePos fromTile, TilePos toTile,
+                                                     DamageGatePillar*& pillar) {
+    pillar = nullptr;
+    if (thrower == nullptr) {
+        return false;
+    }
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float length = 0.0f;
+    ThrowLine(fromTile, toTile, origin, direction, length);
+    // The pillar's volume sits on the board's damage-gate layer, which the other line queries leave out.
+    int layers = EnvironmentLayerMask;
+    if (kestrel::Service<BoardManager>::IsValid()) {
+        layers |= kestrel::Service<BoardManager>::Instance()->DamageGateLayerMask();
+    }
+    for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(origin, ThrowSettings::defaultBallRadius,
+                                                                        direction, length, layers,
+                                                                        engine::QueryTriggerInteraction::Collide)) {
+        const engine::Collider* collider = hit.collider.get();
+        if (collider == nullptr) {
+            continue;
+        }
+        auto* found = collider->gameObject()->GetComponentInParent<DamageGatePillar>();
+        const PawnHandler* owner = found != nullptr ? found->OwningPawn() : nullptr;
+        if (owner != nullptr && owner->PawnTeam == thrower->PawnTeam) {
+            pillar = found;
+            return true;
+        }
+    }
+    return false;
 }
 
 int ThrowHelper::TeamLayerMask(Team team) {

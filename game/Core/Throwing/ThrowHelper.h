@@ -19,6 +19,7 @@ class Collider;
 
 namespace virel {
 
+class DamageGatePillar;
 class PawnHandler;
 struct ThrowSettings;
 
@@ -48,6 +49,9 @@ public:
     static bool DoesThrowLineHitEnvironment(
         TilePos fromTile, TilePos toTile,
         engine::QueryTriggerInteraction triggers = engine::QueryTriggerInteraction::UseGlobal);
+    // The first damage-gate pillar of the thrower's team that the line crosses (triggers included).
+    static bool DoesThrowLinePassThroughDamageGate(PawnHandler* thrower, TilePos fromTile, TilePos toTile,
+                                                   DamageGatePillar*& pillar);
 
     // The physics layers of a team's pawns and of its opponents (none without a team service).
     static int TeamLayerMask(Team team);

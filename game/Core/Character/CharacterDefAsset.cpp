@@ -45,14 +45,7 @@ bool IsAbilityOrNone(int value) {
 // Memoria values are keys of the designer's memoria table; only their sign is known here.
 bool IsMemoriaValue(int value) { return value >= 0; }
 
-std::optional<MemoriaTypes> ParseMemoriaType(std::string_view text) {
-    for (MemoriaTypes type : {MemoriaTypes::None, MemoriaTypes::AdvanceYogi}) {
-        if (ToString(type) == text) {
-            return type;
-        }
-    }
-    return std::nullopt;
-}
+std::optional<MemoriaTypes> ParseMemoriaType(std::string_view text) { return ParseMemoriaTypes(text); }
 
 std::optional<Pronouns> ParsePronouns(std::string_view text) {
     static constexpr const char* kNames[] = {"none", "they", "she", "he", "sheThey", "heThey", "theyHe", "theyShe"};

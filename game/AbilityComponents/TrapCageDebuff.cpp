@@ -3,9 +3,8 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Templates.h"
-#include "engine/core/Transform.h"
 #include "game/AbilityComponents/BuffEffects.h"
+#include "game/AbilityComponents/TrapCageObject.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
@@ -25,15 +24,13 @@ void TrapCageDebuff::Init(PawnHandler* targetPawn) {
     if (targetPawn == nullptr) {
         return;
     }
-    if (!_trapCageObjectTemplate.empty()) {
-        engine::Transform* at = targetPawn->transform();
-        _cage = engine::Templates::Instantiate(_trapCageObjectTemplate, at->position(), at->rotation(), transform());
-        if (engine::GameObject* cage = _cage.get()) {
-            cage->SetActive(true);
-        }
-    }
     // Locked before listening, so the lock itself does not end the cage.
     targetPawn->SetTurnsBeforeUnlock(1);
+    // The cage comes from its pool and goes back there by itself when the lock ends.
+    if (!_trapCageObjectTemplate.empty() && TrapCageObject::Init(_trapCageObjectTemplate)) {
+        TrapCageObject* cage = TrapCageObject::Show(targetPawn);
+        _cage = cage != nullptr ? cage->gameObject() : nullptr;
+    }
     if (kestrel::Service<BoardManager>::IsValid()) {
         kestrel::Service<BoardManager>::Instance()->RegisterObstacle(targetPawn->MapPos());
     }

@@ -23,6 +23,8 @@ public:
     void RemoveByUndo() override;
     void RefreshAfterUndo() override;
     void CleanUp();
+    // The cage shown on the pawn (a pooled object); none without a cage template.
+    engine::GameObject* Cage() const { return _cage.get(); }
 
 private:
     void OnPawnLeftPlay(PawnHandler* pawn);

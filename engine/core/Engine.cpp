@@ -40,13 +40,13 @@ Engine::~Engine() {
     // Objects go first (their OnDestroy may still use systems), then the systems.
     for (auto& scene : _scenes) {
         if (scene->_loaded) {
+            scene->_loaded = false;
             std::vector<GameObject*> roots = scene->_roots;
             for (GameObject* root : roots) {
                 if (IsAlive(root)) {
                     DestroyObjectNow(root);
                 }
             }
-            scene->_loaded = false;
         }
     }
     for (auto& state : _coroutines) {
@@ -413,7 +413,7 @@ void Engine::RequestDestroy(Object* object, float delay) {
         return;
     }
     object->_destroyPending = true;
-    _destroyQueue.push_back(object);
+    _destroyQueue.push_back(QueuedDestroy{object->lifeToken(), object});
 }
 
 void Engine::DestroyNow(Object* object) {
@@ -527,14 +527,11 @@ void Engine::ProcessDestruction() {
         }
     }
     while (!_destroyQueue.empty()) {
-        std::vector<std::pair<std::shared_ptr<LifeToken>, Object*>> queue;
-        for (Object* object : _destroyQueue) {
-            queue.emplace_back(object->lifeToken(), object);
-        }
-        _destroyQueue.clear();
-        for (auto& [life, object] : queue) {
-            if (life->alive) {
-                DestroyNow(object);
+        std::vector<QueuedDestroy> queue;
+        queue.swap(_destroyQueue);
+        for (const QueuedDestroy& entry : queue) {
+            if (entry.life->alive) {
+                DestroyNow(entry.object);
             }
         }
     }
@@ -775,13 +772,14 @@ void Engine::UnloadSceneNow(Scene* scene) {
     if (!scene->_loaded || scene == _dontDestroyScene) {
         return;
     }
+    // Unloaded before its objects go, so their OnDestroy can tell an unload from a removal.
+    scene->_loaded = false;
     std::vector<GameObject*> roots = scene->_roots;
     for (GameObject* root : roots) {
         if (IsAlive(root)) {
             DestroyObjectNow(root);
         }
     }
-    scene->_loaded = false;
     scene->_roots.clear();
     if (_activeScene == scene) {
         Scene* next = nullptr;

@@ -144,6 +144,12 @@ private:
         Object* object;
         double when;
     };
+    // The life token travels with the pointer: a queued object may be destroyed
+    // at once (scene unload, DestroyImmediate) before the queue is served.
+    struct QueuedDestroy {
+        std::shared_ptr<LifeToken> life;
+        Object* object;
+    };
 
     // Objects and components.
     GameObject* CreateObject(std::string name, Scene* scene);
@@ -186,7 +192,7 @@ private:
     std::vector<Component*> _components;
     std::vector<Component*> _startQueue;
     std::vector<std::shared_ptr<CoroutineState>> _coroutines;
-    std::vector<Object*> _destroyQueue;
+    std::vector<QueuedDestroy> _destroyQueue;
     std::vector<TimedDestroy> _timedDestroy;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::vector<PendingSceneOp> _pendingSceneOps;

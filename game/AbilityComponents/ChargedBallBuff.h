@@ -33,6 +33,7 @@ public:
     void RemoveByUndo() override { Deactivate(); }
 
     int GetExtraDamage() override { return _extraDamage; }
+    int PeekExtraDamage() const override { return _extraDamage; }
     void OnHitApplied(bool isFirstHit, PawnHandler* target) override;
     void ApplyBallPassSecondaryEffect(PawnHandler* receiver) override;
     bool TryGetBallTrailInstance(engine::GameObject*& instance) override;

@@ -15,6 +15,7 @@ public:
     void OnDestroy() override;
     BuffsTypes GetBuffType() const override { return DamageGateBuff; }
     int GetExtraDamage() override;
+    int PeekExtraDamage() const override { return _damageBuff; }
     int BonusDamage() const override { return _damageBuff; }
 
 private:

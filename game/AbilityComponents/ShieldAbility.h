@@ -41,7 +41,7 @@ public:
 
     // The barrier's world rotation (none: identity).
     glm::quat CurrentShieldDirection() const;
-    bool IsColliderInShieldInstance(const engine::Collider* collider) const;
+    bool IsColliderInShieldInstance(const engine::Collider* collider) const override;
     Shield* ShieldInstance() const { return _shieldInstance.get(); }
     // Whether the barrier's colliders are switched on.
     bool IsBarrierUp() const;

@@ -21,12 +21,14 @@ class Charge : public virel::BaseBuffComponent, public virel::IChargedBall {
 public:
     BuffsTypes GetBuffType() const override { return ChargeBall; }
     int GetExtraDamage() override { return 2; }
+    int PeekExtraDamage() const override { return 2; }
 };
 
 class Gate : public virel::BaseBuffComponent, public virel::IChargedBall {
 public:
     BuffsTypes GetBuffType() const override { return DamageGateBuff; }
     int GetExtraDamage() override { return 3; }
+    int PeekExtraDamage() const override { return 3; }
 };
 
 class Priority : public virel::BaseAbilityComponent, public virel::IPriorityTarget {};

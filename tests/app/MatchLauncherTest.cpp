@@ -8,10 +8,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
+#include "engine/physics/Physics.h"
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardLoading/LevelData.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/Core/Throwing/ThrowHelper.h"
 #include "tests/support/TestSupport.h"
 
 namespace vtest {
@@ -69,6 +71,24 @@ TEST_F(MatchLauncherTest, EveryShippedLevelHasASceneHoldingIt) {
         Frames(1);
     }
     EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
+}
+
+TEST_F(MatchLauncherTest, PillarsStopThrowsAndLowWallsStopOnlyLowBalls) {
+    engine::SceneManager::LoadScene(app::LevelSceneName("StonePillars"));
+    Frames(1);
+    // A pillar stands on (2, 2); column 3 is open.
+    EXPECT_TRUE(virel::ThrowHelper::DoesThrowLineHitEnvironment(virel::TilePos(2, 0), virel::TilePos(2, 4)));
+    EXPECT_FALSE(virel::ThrowHelper::DoesThrowLineHitEnvironment(virel::TilePos(3, 0), virel::TilePos(3, 4)));
+
+    engine::SceneManager::LoadScene(app::LevelSceneName("WalledCorridors"));
+    Frames(1);
+    // A wall runs along the south side of (0, 4): a throw passes over it, a rolling ball does not.
+    EXPECT_FALSE(virel::ThrowHelper::DoesThrowLineHitEnvironment(virel::TilePos(0, 6), virel::TilePos(0, 2)));
+    EXPECT_TRUE(engine::Physics::Raycast(glm::vec3(0.0f, 0.2f, 6.0f), glm::vec3(0.0f, 0.0f, -1.0f), 4.0f,
+                                         virel::ThrowHelper::EnvironmentLayerMask));
+    EXPECT_FALSE(engine::Physics::Raycast(glm::vec3(2.0f, 0.2f, 6.0f), glm::vec3(0.0f, 0.0f, -1.0f), 4.0f,
+                                          virel::ThrowHelper::EnvironmentLayerMask))
+        << "nothing crosses column 2";
 }
 
 TEST_F(MatchLauncherTest, HeadlessMatchLogsItsFlowAndStartsTheFirstTurn) {

@@ -2,10 +2,12 @@
 // hook, and buffs coming back through the snapshot flag word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/Controllers/GoalAI/AIBoardState.h"
 #include "engine/core/Templates.h"
 #include "game/AbilityComponents/BonusHPBuff.h"
 #include "game/AbilityComponents/BuffRestoreHandler.h"
@@ -119,6 +121,17 @@ TEST_F(Buffs, DamageGateBonusAppliesToOneHitOrEndsWithTheThrow) {
     ASSERT_EQ(pawn->GetBuffFlags(), BaseBuffComponent::DamageGateBuff);
     board->OnPawnThrowBallComplete.Invoke(other);
     EXPECT_EQ(pawn->GetBuffFlags(), 0);
+}
+
+TEST_F(Buffs, TheComputersLookAheadReadsAChargeWithoutUsingItUp) {
+    pawn->AddBuff("buffs/DamageGateBallBuff");
+    virel::AIBoardState state;
+    state.PopulateFromBoard();
+    const auto entry = std::find_if(state.PawnStates().begin(), state.PawnStates().end(),
+                                    [&](const virel::AIPawnState& p) { return p.PawnInstance == pawn; });
+    ASSERT_NE(entry, state.PawnStates().end());
+    EXPECT_EQ(entry->ChargedBallDamage, 1);
+    EXPECT_EQ(pawn->GetBuffFlags(), BaseBuffComponent::DamageGateBuff) << "the charge is still there for the real throw";
 }
 
 TEST_F(Buffs, MovementSpeedLastsUntilItsOwnPawnUsesABonusMove) {

@@ -124,3 +124,42 @@ TEST_F(Scenes, SceneFileBuildsObjectsWithComponents) {
 }
 
 } // namespace
+
+namespace {
+
+// Records whether its scene still read as loaded when it was destroyed.
+class SceneWitness : public engine::Component {
+public:
+    void OnDestroy() override { *sawLoaded = gameObject()->scene()->isLoaded(); }
+    bool* sawLoaded = nullptr;
+};
+
+TEST_F(Scenes, AnUnloadingSceneReadsUnloadedInsideOnDestroy) {
+    SceneManager::LoadScene("One");
+    Frames(1);
+    bool removedSawLoaded = false;
+    GameObject* removed = GameObject::Create("Removed");
+    removed->AddComponent<SceneWitness>()->sawLoaded = &removedSawLoaded;
+    engine::Object::Destroy(removed);
+    Frames(1);
+    EXPECT_TRUE(removedSawLoaded) << "a plain removal happens in a loaded scene";
+
+    bool unloadedSawLoaded = true;
+    GameObject::Create("Unloaded")->AddComponent<SceneWitness>()->sawLoaded = &unloadedSawLoaded;
+    SceneManager::LoadScene("Two");
+    Frames(1);
+    EXPECT_FALSE(unloadedSawLoaded);
+}
+
+TEST_F(Scenes, AnObjectQueuedForDestructionThenUnloadedIsNotTouchedAgain) {
+    SceneManager::LoadScene("One");
+    Frames(1);
+    GameObject* doomed = GameObject::Create("Doomed");
+    Ref<GameObject> handle(doomed);
+    engine::Object::Destroy(doomed);
+    SceneManager::LoadScene("Two");
+    Frames(2); // the load destroys it at the frame boundary, before the queue is served
+    EXPECT_FALSE(handle);
+}
+
+} // namespace

@@ -39,6 +39,7 @@ class StubChargedBall : public virel::BaseAbilityComponent, public virel::ICharg
 public:
     int extra = 1;
     int GetExtraDamage() override { return extra; }
+    int PeekExtraDamage() const override { return extra; }
 };
 
 class StubHitHooks : public virel::BaseAbilityComponent,

@@ -87,8 +87,9 @@ void AIBoardState::PopulateFromBoard() {
             entry.MapPos = pawn->MapPos();
             ActivatableAbilityComponent* activatable = nullptr;
             entry.AbilityActivated = pawn->TryGetAbilityComponent(activatable) && activatable->IsActivated();
+            // Peek: taking the bonus here would use up a one-hit charge before any throw.
             for (IChargedBall* charge : pawn->GetAbilityComponentsOfType<IChargedBall>()) {
-                entry.ChargedBallDamage += charge->GetExtraDamage();
+                entry.ChargedBallDamage += charge->PeekExtraDamage();
             }
             entry.IsLocked = pawn->IsLocked();
             IPriorityTarget* priority = nullptr;

@@ -124,11 +124,9 @@ void HPSwapAbility::Aim(glm::vec3 direction) {
     if (!IsToggledOn() || pawn == nullptr || board == nullptr) {
         return;
     }
-    pawn->SetAbilityAimRopeState(true);
-    const glm::vec3 start = RopeAimHelpers::AimRayStart(pawn->transform()->position(), _aimLineOffset, direction);
+    glm::vec3 start(0.0f);
     engine::RaycastHit hit;
-    if (!engine::Physics::SphereCast(start, _sphereCastRadius, direction, hit, RopeAimHelpers::kCastDistance,
-                                     _raycastLayerMask)) {
+    if (!RopeAimHelpers::CastAim(pawn, _aimLineOffset, direction, _sphereCastRadius, _raycastLayerMask, start, hit)) {
         _targetedPawn = nullptr;
         _previousTarget = _targetedPawn;
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/Core/Abilities/AbilityAimLineRenderer.h"
 #include "game/Core/BoardItems/PawnCollider.h"
@@ -22,6 +23,13 @@ glm::vec3 RopeAimHelpers::AimRayStart(const glm::vec3& pawnPosition, const glm::
                                       const glm::vec3& direction) {
     return pawnPosition + offset.x * glm::vec3(direction.z, 0.0f, -direction.x) + offset.y * glm::vec3(0.0f, 1.0f, 0.0f) +
            offset.z * direction;
+}
+
+bool RopeAimHelpers::CastAim(PawnHandler* pawn, const glm::vec3& offset, const glm::vec3& direction, float radius,
+                             int layerMask, glm::vec3& start, engine::RaycastHit& hit) {
+    pawn->SetAbilityAimRopeState(true);
+    start = AimRayStart(pawn->transform()->position(), offset, direction);
+    return engine::Physics::SphereCast(start, radius, direction, hit, kCastDistance, layerMask);
 }
 
 glm::vec3 RopeAimHelpers::FlatNormal(const glm::vec3& normal) {

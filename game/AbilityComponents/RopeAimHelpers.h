@@ -11,6 +11,7 @@
 #include "game/Core/BoardItems/TilePos.h"
 
 namespace engine {
+struct RaycastHit;
 class Collider;
 class GameObject;
 class ParticleSystem;
@@ -31,6 +32,9 @@ public:
 
     // The pawn's position offset by (right, up, forward) of the horizontal aim direction.
     static glm::vec3 AimRayStart(const glm::vec3& pawnPosition, const glm::vec3& offset, const glm::vec3& direction);
+    // The rope pose on and the aim's sphere cast from AimRayStart; false when it meets nothing.
+    static bool CastAim(PawnHandler* pawn, const glm::vec3& offset, const glm::vec3& direction, float radius,
+                        int layerMask, glm::vec3& start, engine::RaycastHit& hit);
     // The normal projected on the board plane and normalised; zero when too short to have a direction.
     static glm::vec3 FlatNormal(const glm::vec3& normal);
     // The horizontal unit vector, or zero when too short.

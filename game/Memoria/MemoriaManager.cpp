@@ -363,14 +363,7 @@ engine::Routine MemoriaManager::FireMemoria(const MemoriaDefinition* memoriaToCh
                 if (!candidate) {
                     break;
                 }
-                if (tileAction) {
-                    const TilePos tile = candidate->MapPos();
-                    if (CheckMemoriaFilter(*memoria, owner.get(), tile)) {
-                        co_await ApplyTileAction(memoria, owner, tile);
-                    }
-                } else if (CheckMemoriaFilter(*memoria, owner.get(), candidate.get())) {
-                    co_await ApplyPawnAction(memoria, owner, candidate);
-                }
+                co_await ServeCandidate(memoria, owner, candidate, tileAction);
                 break;
             }
             case TargetModification::AdjacentToMemoriaOwner:
@@ -429,14 +422,7 @@ engine::Routine MemoriaManager::FireMemoria(const MemoriaDefinition* memoriaToCh
                     if (!pawn) {
                         continue;
                     }
-                    if (tileAction) {
-                        const TilePos tile = pawn->MapPos();
-                        if (CheckMemoriaFilter(*memoria, owner.get(), tile)) {
-                            co_await ApplyTileAction(memoria, owner, tile);
-                        }
-                    } else if (CheckMemoriaFilter(*memoria, owner.get(), pawn.get())) {
-                        co_await ApplyPawnAction(memoria, owner, pawn);
-                    }
+                    co_await ServeCandidate(memoria, owner, pawn, tileAction);
                 }
                 break;
             }
@@ -447,6 +433,21 @@ engine::Routine MemoriaManager::FireMemoria(const MemoriaDefinition* memoriaToCh
         }
     }
     ServeQueueOrFinish(owner.get());
+}
+
+engine::Routine MemoriaManager::ServeCandidate(const MemoriaDefinition* memoria, engine::Ref<PawnHandler> owner,
+                                               engine::Ref<PawnHandler> candidate, bool tileAction) {
+    if (!owner || !candidate) {
+        co_return;
+    }
+    if (tileAction) {
+        const TilePos tile = candidate->MapPos();
+        if (CheckMemoriaFilter(*memoria, owner.get(), tile)) {
+            co_await ApplyTileAction(memoria, owner, tile);
+        }
+    } else if (CheckMemoriaFilter(*memoria, owner.get(), candidate.get())) {
+        co_await ApplyPawnAction(memoria, owner, candidate);
+    }
 }
 
 // ---- Filters -------------------------------------------------------------------------------------

@@ -80,6 +80,9 @@ public:
     bool CheckMemoriaFilter(const MemoriaDefinition& memoria, const PawnHandler* memoriaOwner,
                             const PawnHandler* candidate) const;
     bool CheckMemoriaFilter(const MemoriaDefinition& memoria, const PawnHandler* memoriaOwner, TilePos tile) const;
+    // A tile action on the candidate's tile or a pawn action on the candidate, when the filter accepts it.
+    engine::Routine ServeCandidate(const MemoriaDefinition* memoria, engine::Ref<PawnHandler> owner,
+                                   engine::Ref<PawnHandler> candidate, bool tileAction);
     engine::Routine ApplyPawnAction(const MemoriaDefinition* memoria, engine::Ref<PawnHandler> memoriaOwner,
                                     engine::Ref<PawnHandler> target);
     engine::Routine ApplyTileAction(const MemoriaDefinition* memoria, engine::Ref<PawnHandler> memoriaOwner,

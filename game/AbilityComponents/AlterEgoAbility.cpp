@@ -151,6 +151,7 @@ void AlterEgoAbility::OnToggleChanged() {
     if (!IsToggledOn() || pawn == nullptr || board == nullptr || pawn->PawnTeam != Team::Team1) {
         return;
     }
+    pawn->NotifyAbilityToggled(true);
     board->ClearAllTileHighlights();
     engine::Ref<AlterEgoAbility> self(this);
     board->HighlightAbilityTiles(GetTargets(pawn->MapPos()), [self](TilePos tile) {

@@ -32,7 +32,8 @@ public:
     BuffsTypes GetBuffType() const override { return ChargeBall; }
     void RemoveByUndo() override { Deactivate(); }
 
-    int GetExtraDamage() override { return _extraDamage; }
+    // Nothing once ended: the frame's hook walk still holds a charge that removed itself.
+    int GetExtraDamage() override { return _deactivated ? 0 : _extraDamage; }
     int PeekExtraDamage() const override { return _extraDamage; }
     void OnHitApplied(bool isFirstHit, PawnHandler* target) override;
     void ApplyBallPassSecondaryEffect(PawnHandler* receiver) override;

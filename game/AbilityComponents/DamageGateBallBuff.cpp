@@ -39,6 +39,11 @@ void DamageGateBallBuff::Unsubscribe() {
 }
 
 int DamageGateBallBuff::GetExtraDamage() {
+    // One hit only, even when a second hit of the same frame still walks this buff.
+    if (_used) {
+        return 0;
+    }
+    _used = true;
     PawnHandler* pawn = Pawn();
     BuffEffects::PostOnPawn(_ballHitsfx, pawn);
     const int bonus = _damageBuff;

@@ -25,6 +25,7 @@ private:
     int _damageBuff = 1;
     engine::AudioEvent _ballHitsfx;
     bool _subscribed = false;
+    bool _used = false;
 };
 
 } // namespace virel

@@ -36,7 +36,10 @@ void PowerShotAbility::Init(PawnHandler* pawnHandler) {
     if (pawnHandler == nullptr) {
         return;
     }
-    _ballTrailVFX_Instance = BuffEffects::MakeChildEffect(_ballTrailVFX_Template, transform(), false);
+    // The trail lives under this ability, so a second Init keeps the first one.
+    if (!_ballTrailVFX_Instance) {
+        _ballTrailVFX_Instance = BuffEffects::MakeChildEffect(_ballTrailVFX_Template, transform(), false);
+    }
     if (CharacterBallHandler* holder = pawnHandler->GetCharacterBallHandler()) {
         _ballChargeUpVFX_Instance = BuffEffects::MakeChildEffect(_ballChargeUpVFX_Template, holder->transform(), false);
         _ballChargedVFX_Instance = BuffEffects::MakeChildEffect(_ballChargedVFX_Template, holder->transform(),
@@ -110,9 +113,7 @@ bool PowerShotAbility::TryGetBallHitVFXPool(bool isFirstHit, Pool<engine::Partic
 }
 
 bool PowerShotAbility::TryGetHitDamageAudioEvent(bool isFirstHit, engine::AudioEvent& audioEvent) {
-    if (isFirstHit) {
-        audioEvent = _hitSFX;
-    }
+    audioEvent = isFirstHit ? _hitSFX : engine::AudioEvent();
     return isFirstHit;
 }
 

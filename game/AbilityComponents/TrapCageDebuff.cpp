@@ -89,8 +89,13 @@ void TrapCageDebuff::RemoveByUndo() {
 
 void TrapCageDebuff::RefreshAfterUndo() {
     PawnHandler* pawn = Pawn();
-    if (pawn != nullptr && kestrel::Service<BoardManager>::IsValid()) {
-        kestrel::Service<BoardManager>::Instance()->RegisterObstacle(pawn->MapPos());
+    if (pawn == nullptr || !kestrel::Service<BoardManager>::IsValid()) {
+        return;
+    }
+    BoardManager* board = kestrel::Service<BoardManager>::Instance();
+    // A pawn the restore did not move keeps its blocked tile; registering it again is no fault.
+    if (board->GetBoardMovableStateForTile(pawn->MapPos()) != BoardMovableState::StaticBlocked) {
+        board->RegisterObstacle(pawn->MapPos());
     }
 }
 

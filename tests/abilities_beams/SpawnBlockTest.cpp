@@ -161,6 +161,19 @@ TEST_F(SpawnBlock, WhenTheMatchSceneUnloadsTheBoardIsLeftAlone) {
     ExpectNoErrors();
 }
 
+TEST_F(SpawnBlock, AUserRemovedMidMatchTakesItsBlockOffTheBoard) {
+    ASSERT_TRUE(Raise({6, 2}));
+    const std::size_t listeners = board->OnSnapShotApplied.ListenerCount();
+    engine::Ref<engine::GameObject> block(ability->BlockInstance());
+    teams->DestroyPawn(user);
+    Frames(2);
+    EXPECT_FALSE(block) << "the block goes with its ability";
+    EXPECT_EQ(StateOf({6, 2}), BoardMovableState::Movable);
+    EXPECT_TRUE(board->IsDirectionTraversable({6, 1}, {0, 1}));
+    EXPECT_EQ(board->OnSnapShotApplied.ListenerCount(), listeners - 1) << "no handler is left on the board";
+    ExpectNoErrors();
+}
+
 TEST_F(SpawnBlock, ARaiseStopsCleanlyWhenTheMatchSceneUnloadsMidWay) {
     vtest::RoutineRunner* runner = Runner();
     runner->Run(ability->ExecuteWithTarget({6, 2}));

@@ -139,6 +139,22 @@ TEST_F(BallTakers, TractorBeamOffersBallsInPlainSightOnly) {
     EXPECT_TRUE(beam->GetTargets(state, IndexOf(state, puller)).empty()) << "a ball lies at its feet";
 }
 
+TEST_F(BallTakers, TractorBeamDoesNotOfferABallBehindABlockedTile) {
+    ASSERT_TRUE(LoadSmallMatch({{"BlockedTiles", {{0, 5}}}}));
+    // The block itself, as a level scene places it over its tile.
+    ASSERT_NE(engine::Templates::Instantiate("board/BlockedTile", glm::vec3(0.0f, 0.0f, 5.0f),
+                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr),
+              nullptr);
+    Frames(1);
+    PawnHandler* puller = Place({0, 3}, Team::Team1, AbilityTypes::TractorBeam);
+    board->PutStaticBallToBoard({0, 6});  // behind the block
+    board->PutStaticBallToBoard({4, 3});  // in plain sight
+    auto* beam = AbilityOf<TractorBeamAbility>(puller);
+    ASSERT_NE(beam, nullptr);
+    const virel::AIBoardState state = BoardState();
+    EXPECT_EQ(beam->GetTargets(state, IndexOf(state, puller)), (std::vector<TilePos>{{4, 3}}));
+}
+
 TEST_F(BallTakers, TheBeamPullsTheBallOverOnePlayOfItsAnimation) {
     PawnHandler* puller = Place({0, 3}, Team::Team1, AbilityTypes::TractorBeam);
     board->PutStaticBallToBoard({0, 6});

@@ -68,10 +68,11 @@ TEST_F(PowerShot, OnlyTheFirstHitOfAFlightIsPowered) {
     board->ShotHitEnemyPawn(shooter, target, glm::vec3(1, 0, 0), false);
     EXPECT_EQ(target->HP(), hp - 1);
     virel::Pool<engine::ParticleSystem>* pool = nullptr;
-    engine::AudioEvent sound;
+    engine::AudioEvent sound("stale");
     EXPECT_FALSE(ability->TryGetBallHitVFXPool(false, pool));
     EXPECT_EQ(pool, nullptr);
     EXPECT_FALSE(ability->TryGetHitDamageAudioEvent(false, sound));
+    EXPECT_FALSE(sound.IsValid()) << "a later hit gets no event from the ability";
     EXPECT_TRUE(ability->TryGetBallHitVFXPool(true, pool));
     ASSERT_NE(pool, nullptr);
     EXPECT_TRUE(pool->HasTemplate());
@@ -89,6 +90,17 @@ TEST_F(PowerShot, TheHeldBallEffectsFollowTheBall) {
     shooter->SetIsHoldingBall(false);
     EXPECT_FALSE(ability->ChargeUpEffect()->activeSelf());
     EXPECT_FALSE(ability->ChargedEffect()->activeSelf());
+
+    // Initialised again, the ability keeps its one trail.
+    engine::GameObject* trail = nullptr;
+    ASSERT_TRUE(ability->TryGetBallTrailInstance(trail));
+    ASSERT_NE(trail, nullptr);
+    const int children = ability->transform()->childCount();
+    ability->Init(shooter);
+    engine::GameObject* again = nullptr;
+    ASSERT_TRUE(ability->TryGetBallTrailInstance(again));
+    EXPECT_EQ(again, trail);
+    EXPECT_EQ(ability->transform()->childCount(), children);
 
     // Replacing the ability takes its effects off the pawn's ball holder.
     engine::Ref<engine::GameObject> chargeUp(ability->ChargeUpEffect());

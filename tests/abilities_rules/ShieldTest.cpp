@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Collider.h"
+#include "game/AbilityComponents/LassoAbility.h"
 #include "game/AbilityComponents/MassShieldAbility.h"
 #include "game/AbilityComponents/ReceivedShield.h"
 #include "game/AbilityComponents/ReceivedShieldController.h"
@@ -120,6 +123,48 @@ TEST_F(ShieldBearer, AHiddenOpponentIsFacedAlongTheFirstStepOfTheWalledPath) {
     AddBox(glm::vec3(0.55f, 0.5f, 3.5f), glm::vec3(0.1f, 1.5f, 8.4f));
     ASSERT_TRUE(EndTurnAndWait());
     ExpectFacing({0, 1});
+}
+
+// The lasso's drag-back runs into the target's own raised barrier first; the lasso
+// must see through it. The barrier here is knee-high, so the lasso's aim passes
+// over it while its low drag-back meets it.
+TEST_F(ShieldBearer, TheLassoSeesThroughTheTargetsOwnRaisedBarrier) {
+    Open({CharacterTypes::Virel}, R"({"PlayerStartTiles": [[1, 3]], "OpponentStartTiles": [[5, 3]],
+        "OpponentTeams": [{"Team": ["KidForest"]}], "BallTiles": []})");
+    PawnHandler* user = At({1, 3});
+    PawnHandler* target = At({5, 3});
+    ASSERT_TRUE(user && target);
+    engine::Templates::Register("test/LowShieldBarrier", engine::Json::parse(R"({
+        "name": "LowShieldBarrier",
+        "components": [{"type": "Shield", "fields": {"collidersRoot": "Colliders"}}],
+        "children": [{"name": "Colliders", "children": [{"name": "Barrier", "position": [0, 0.3, 0.45],
+            "components": [{"type": "BoxCollider", "fields": {"size": [0.9, 0.6, 0.1]}}]}]}]})"));
+    auto* shield = target->GetAbilityComposition()->gameObject()->AddComponent<ShieldAbility>();
+    Configure(shield, {{"_shieldTemplate", "test/LowShieldBarrier"}});
+    // Received during the player's turn, the bearer's opposing one: raised at once, toward the lasso's pawn.
+    target->SetAbilityComposition(target->GetAbilityComposition());
+    Frames(1);
+    ASSERT_TRUE(shield->IsBarrierUp());
+    const std::vector<engine::Collider*> barrier =
+        shield->ShieldInstance()->gameObject()->GetComponentsInChildren<engine::Collider>(false);
+    ASSERT_EQ(barrier.size(), 1u);
+    ASSERT_TRUE(shield->IsColliderInShieldInstance(barrier[0]));
+    EXPECT_FALSE(shield->IsColliderInShieldInstance(target->gameObject()->GetComponentInChildren<engine::Collider>()));
+    const glm::vec3 wall = barrier[0]->transform()->position();
+    ASSERT_NEAR(wall.x, 4.55f, 1e-3f) << "between the two pawns, in the drag-back's way";
+    ASSERT_NEAR(wall.z, 3.0f, 1e-3f);
+
+    auto* lasso = Ability<virel::LassoAbility>(user, AbilityTypes::Lasso);
+    ASSERT_NE(lasso, nullptr);
+    lasso->SetDragThroughLowWalls(false);
+    ASSERT_TRUE(lasso->TrySetToggle(true));
+    lasso->Aim(glm::vec3(1.0f, 0.0f, 0.0f));
+    ASSERT_EQ(lasso->TargetedPawn(), target);
+    ASSERT_TRUE(lasso->DragDestination().has_value());
+    EXPECT_EQ(*lasso->DragDestination(), TilePos(2, 3)) << "the barrier held the target where it stood";
+    ASSERT_TRUE(lasso->ConfirmAim());
+    ASSERT_TRUE(RunUntil([&] { return !board->MovementOnBoardInProgress(); }, 900));
+    EXPECT_EQ(target->MapPos(), TilePos(2, 3));
 }
 
 // Mass shield on the computer's side: a bearer on (4, 4), a team-mate diagonal to it,

@@ -71,7 +71,13 @@ TEST_F(AlterEgo, TheSummonCostsAPointAndAHitPointAndPlacesAReadyAlterEgo) {
     ASSERT_TRUE(Load());
     ASSERT_EQ(charlie->HP(), 3);
     ASSERT_EQ(charlie->AP(), 2);
+    std::vector<bool> toggleNotices;
+    const engine::ListenerId heard =
+        charlie->OnAbilityToggled.Add(this, [&](bool on) { toggleNotices.push_back(on); });
     ASSERT_TRUE(ability->TrySetToggle(true));
+    charlie->OnAbilityToggled.Remove(heard);
+    // The switch tells the pawn, and so does the player's tile offer that follows it.
+    EXPECT_EQ(toggleNotices, (std::vector<bool>{true, true}));
     std::vector<TilePos> highlighted;
     for (virel::TileHandler* tile : board->GetHighlightedTiles()) {
         highlighted.push_back(tile->MapPos());

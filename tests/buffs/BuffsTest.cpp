@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "game/Controllers/GoalAI/AIBoardState.h"
 #include "engine/core/Templates.h"
@@ -24,6 +26,7 @@
 #include "game/Core/Abilities/IDeflectBallHit.h"
 #include "game/Core/Abilities/IMovementSpeedBuff.h"
 #include "game/Core/Abilities/IShotDamageOverride.h"
+#include "game/Core/BoardItems/DynamicBallHandler.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
@@ -88,6 +91,27 @@ TEST_F(Buffs, ABuffOfAHeldClassIsNeitherStackedNorRefreshed) {
     EXPECT_EQ(pawn->GetBuffFlags(), BaseBuffComponent::DefenderBuff | BaseBuffComponent::PlusOneShotDamage);
 }
 
+TEST_F(Buffs, AHeldBuffIsRecognisedInsideATemplatesChildrenAndBaseWithoutACopyBeingMade) {
+    engine::Templates::Register("test/buffs/FlashingSpeed",
+                                engine::Json{{"name", "FlashingSpeed"},
+                                             {"components",
+                                              {{{"type", "MovementSpeedBuff"},
+                                                {"fields", {{"_buffFlash_vfx", "vfx/MemoriaOwnerFlash"},
+                                                            {"_flash_sfx", "Play_SpeedFlash"}}}}}}});
+    engine::Templates::Register("test/buffs/SpeedInChild",
+                                engine::Json{{"name", "SpeedInChild"},
+                                             {"children", {{{"template", "test/buffs/FlashingSpeed"}}}}});
+    engine::Templates::Register("test/buffs/SpeedFromBase",
+                                engine::Json{{"name", "SpeedFromBase"}, {"template", "test/buffs/FlashingSpeed"}});
+    engine::Audio::recorder()->Clear();
+    ASSERT_NE(pawn->AddBuff("test/buffs/SpeedInChild"), nullptr);
+    EXPECT_EQ(engine::Audio::recorder()->CountPosts("Play_SpeedFlash"), 1u);
+    EXPECT_EQ(pawn->AddBuff("test/buffs/SpeedFromBase"), nullptr);
+    EXPECT_EQ(pawn->AddBuff("test/buffs/SpeedInChild"), nullptr);
+    EXPECT_EQ(engine::Audio::recorder()->CountPosts("Play_SpeedFlash"), 1u) << "a refused copy would flash again";
+    EXPECT_EQ(pawn->GetAbilityComposition()->BuffCount(), 1);
+}
+
 TEST_F(Buffs, BonusHitPointsRaiseTheMaximumAndHealToIt) {
     pawn->SetHP(1);
     const int max = pawn->MaxHP();
@@ -123,8 +147,12 @@ TEST_F(Buffs, DamageGateBonusAppliesToOneHitOrEndsWithTheThrow) {
     EXPECT_EQ(pawn->GetBuffFlags(), 0);
 }
 
-TEST_F(Buffs, TheComputersLookAheadReadsAChargeWithoutUsingItUp) {
+TEST_F(Buffs, TheBallsDamagePotentialAndTheComputersLookAheadReadAChargeWithoutUsingItUp) {
     pawn->AddBuff("buffs/DamageGateBallBuff");
+    virel::DynamicBallHandler* ball = board->DynamicBallInstance();
+    ASSERT_NE(ball, nullptr);
+    ball->SetPredictedDamages(pawn);
+    EXPECT_EQ(ball->GetCurrentDamagePotential(), 2);
     virel::AIBoardState state;
     state.PopulateFromBoard();
     const auto entry = std::find_if(state.PawnStates().begin(), state.PawnStates().end(),
@@ -202,6 +230,22 @@ TEST_F(Buffs, AChargedBallGivesItsBonusToTheFirstHitAndTravelsWithAPass) {
     EXPECT_EQ(other->GetBuffFlags(), 0);
 }
 
+TEST_F(Buffs, OneHitChargesAddToTheFirstHitOnlyWhenTwoHitsLandInOneFrame) {
+    pawn->AddBuff("buffs/ChargedBallBuff");
+    pawn->AddBuff("buffs/DamageGateBallBuff");
+    other->SetNewHP(10, 10);
+    Frames(1);
+    std::vector<int> damages;
+    board->OnPawnDamagedByBall.Add(this, [&](PawnHandler*, int damage) { damages.push_back(damage); });
+    // The frame's walk still holds both charges after they remove themselves.
+    board->ShotHitEnemyPawn(pawn, other, glm::vec3(1.0f, 0.0f, 0.0f), true);
+    board->ShotHitEnemyPawn(pawn, other, glm::vec3(1.0f, 0.0f, 0.0f), false);
+    board->OnPawnDamagedByBall.RemoveAll(this);
+    EXPECT_EQ(damages, (std::vector<int>{3, 1}));
+    EXPECT_EQ(other->HP(), 6);
+    EXPECT_EQ(pawn->GetBuffFlags(), 0);
+}
+
 TEST_F(Buffs, ACounterIsReadyUntilItsTeamsNextTurnStarts) {
     std::vector<bool> ready;
     virel::AbilityEvents::ReadyToCounterChanged.Add([&](PawnHandler* who, bool value) {
@@ -254,6 +298,16 @@ TEST_F(Buffs, UndoRemovesBuffsTheSnapshotLacksExceptTheLastingOnes) {
     EXPECT_EQ(pawn->GetBuffFlags(), BaseBuffComponent::MovementSpeedBuff | BaseBuffComponent::DamageGateBuff);
     EXPECT_FALSE(pawn->IsLocked());
     EXPECT_EQ(TileState(), BoardMovableState::DynamicBlocked);
+}
+
+TEST_F(Buffs, UndoToASnapshotHoldingTheCageKeepsThePawnCagedAndItsTileBlocked) {
+    ASSERT_NE(pawn->AddBuff("buffs/TrapCageDebuff"), nullptr);
+    const virel::BoardManager::SnapShotData caged = board->CreateNewSnapShot();
+    ASSERT_TRUE(board->ApplySnapShot(caged));
+    EXPECT_EQ(pawn->GetBuffFlags(), BaseBuffComponent::TrapCageDebuff);
+    EXPECT_TRUE(pawn->IsLocked());
+    EXPECT_EQ(TileState(), BoardMovableState::StaticBlocked);
+    EXPECT_TRUE(_log.errors().empty()) << "an unmoved caged pawn's tile is blocked already";
 }
 
 TEST_F(Buffs, UndoBringsBuffsBackThroughTheFlagWordAndKeepsHeldOnesAsTheyAre) {

@@ -256,7 +256,8 @@ TEST_F(MemoriaTriggers, PawnsAreCreatedWithThePermanentOrLevelRewardMemoriaOfThe
     auto street = std::make_shared<virel::CharacterDefAsset>(*shipped->GetCharacter(CharacterTypes::KidStreet));
     street->PermanentMemoria = MemoriaTypes::None;
     street->LevelRewards = {virel::CharacterLevelReward{2, virel::RewardTypes::MemoriaUnlock, static_cast<int>(rewarded)}};
-    auto list = std::make_shared<virel::CharacterDefinitionList>();
+    // A copy of the shipped list keeps the definitions the pawns on the board already use alive.
+    auto list = std::make_shared<virel::CharacterDefinitionList>(*shipped);
     list->SetDefinition(CharacterTypes::KidForest, kid);
     list->SetDefinition(CharacterTypes::KidStreet, street);
     teams->SetCharacterDefinitions(list);

@@ -80,10 +80,12 @@ TEST_F(SpecialTiles, HealingHealsEveryHurtPlayerPawnByItsPointsOrToFullAndSounds
         tile->Serialize(reader);
         engine::Audio::recorder()->Clear();
         heroine->SetAPToFull(true);
+        // Only compared, never read: the tile is gone once it has healed.
+        const engine::GameObject* tileObject = tile->gameObject();
         ASSERT_TRUE(Move(heroine, {2, 3}));
         EXPECT_EQ(mate->HP(), 3 - row.mateMissingAfter);
         EXPECT_EQ(heroine->HP(), 3 - row.heroineMissingAfter);
-        EXPECT_EQ(Posts("Play_SFX_HealingTile", tile->gameObject()), 2u) << "once per player pawn, hurt or not";
+        EXPECT_EQ(Posts("Play_SFX_HealingTile", tileObject), 2u) << "once per player pawn, hurt or not";
         EXPECT_EQ(TileOf<HealingTile>({2, 3}), nullptr);
         ASSERT_TRUE(Move(heroine, {1, 1}));
         Frames(1);

@@ -14,6 +14,43 @@ namespace virel {
 
 ENGINE_REGISTER_COMPONENT(AbilityComposition);
 
+namespace {
+
+// Whether an object description (with its base templates and children) holds a component of the type.
+bool DescribesComponent(const engine::Json& description, const std::string& typeName, int depth) {
+    // Deep enough for any designer template; stops a template that names itself.
+    if (depth > 16 || !description.is_object()) {
+        return false;
+    }
+    if (const auto base = description.find("template"); base != description.end() && base->is_string()) {
+        const std::string baseName = base->get<std::string>();
+        if (engine::Templates::Exists(baseName)) {
+            const engine::TemplateAsset* asset = engine::Templates::Find(baseName);
+            if (asset != nullptr && DescribesComponent(asset->description, typeName, depth + 1)) {
+                return true;
+            }
+        }
+    }
+    if (const auto components = description.find("components");
+        components != description.end() && components->is_array()) {
+        for (const engine::Json& component : *components) {
+            if (component.is_object() && component.value("type", std::string()) == typeName) {
+                return true;
+            }
+        }
+    }
+    if (const auto children = description.find("children"); children != description.end() && children->is_array()) {
+        for (const engine::Json& child : *children) {
+            if (DescribesComponent(child, typeName, depth + 1)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void AbilityComposition::Serialize(engine::Archive& archive) {
     if (archive.IsWriting()) {
         (*archive.output())["_uiAbilityDescription"] = _uiAbilityDescription;
@@ -104,23 +141,17 @@ BaseBuffComponent* AbilityComposition::AdoptInstance(engine::GameObject* instanc
 }
 
 BaseBuffComponent* AbilityComposition::AddBuff(const std::string& buffTemplate) {
-    // A buff already held of the template's class: skip making a copy at all.
-    if (const engine::TemplateAsset* asset = engine::Templates::Find(buffTemplate)) {
-        const engine::Json& components = asset->description.value("components", engine::Json::array());
-        for (const auto& [type, held] : _buffs) {
-            const BaseBuffComponent* live = held.get();
-            if (live == nullptr) {
-                continue;
-            }
-            const std::string heldName = live->TypeName();
-            for (const engine::Json& component : components) {
-                if (!heldName.empty() && component.is_object() && component.value("type", std::string()) == heldName) {
-                    return nullptr;
-                }
-            }
-        }
-    } else {
+    // A buff already held of the template's class: no copy at all, since a copy runs its
+    // creation hooks (a flash, a sound) before it could be refused.
+    const engine::TemplateAsset* asset = engine::Templates::Find(buffTemplate);
+    if (asset == nullptr) {
         return nullptr;
+    }
+    for (const auto& [type, held] : _buffs) {
+        const BaseBuffComponent* live = held.get();
+        if (live != nullptr && !live->TypeName().empty() && DescribesComponent(asset->description, live->TypeName(), 0)) {
+            return nullptr;
+        }
     }
     engine::Transform* own = transform();
     return AdoptInstance(engine::Templates::Instantiate(buffTemplate, own->position(), own->rotation(), own));

@@ -384,8 +384,9 @@ void DynamicBallHandler::SetPredictedDamages(PawnHandler* thrower) {
         _damageForFirstHit = damageOverride->GetShotDamage(1, true);
         _damageForSecondHit = damageOverride->GetShotDamage(1, false);
     }
+    // A prediction only reads the charges; the real hit uses them.
     for (IChargedBall* charged : thrower->GetAbilityComponentsOfType<IChargedBall>().ToList()) {
-        _damageForFirstHit += charged->GetExtraDamage();
+        _damageForFirstHit += charged->PeekExtraDamage();
     }
 }
 

@@ -41,6 +41,10 @@ void ChargedBallBuff::Init(PawnHandler* pawnHandler) {
 }
 
 void ChargedBallBuff::OnDestroy() {
+    // The ball keeps a flown trail under itself; the trail goes with its charge.
+    if (_ballTrailVFX_Instance) {
+        engine::Object::Destroy(_ballTrailVFX_Instance.get());
+    }
     UnsubscribeBoard();
     if (PawnHandler* pawn = _subscribedPawn.get()) {
         pawn->OnBallThrown.RemoveAll(this);

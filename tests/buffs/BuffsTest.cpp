@@ -230,6 +230,22 @@ TEST_F(Buffs, AChargedBallGivesItsBonusToTheFirstHitAndTravelsWithAPass) {
     EXPECT_EQ(other->GetBuffFlags(), 0);
 }
 
+TEST_F(Buffs, AUsedChargeTakesTheTrailItLentTheBallWithIt) {
+    auto* charge = dynamic_cast<virel::ChargedBallBuff*>(pawn->AddBuff("buffs/ChargedBallBuff"));
+    ASSERT_NE(charge, nullptr);
+    engine::GameObject* trail = nullptr;
+    ASSERT_TRUE(charge->TryGetBallTrailInstance(trail));
+    ASSERT_NE(trail, nullptr) << "the shipped charge has a trail";
+    const engine::Ref<engine::GameObject> lent(trail);
+    virel::DynamicBallHandler* ball = board->DynamicBallInstance();
+    ASSERT_NE(ball, nullptr);
+    ball->SetCustomTrailForFlight(trail);
+    ASSERT_EQ(trail->transform()->parent(), ball->transform());
+    pawn->RemoveBuff<virel::ChargedBallBuff>();
+    Frames(1);
+    EXPECT_FALSE(lent) << "no hidden trail is left on the ball after each charged throw";
+}
+
 TEST_F(Buffs, OneHitChargesAddToTheFirstHitOnlyWhenTwoHitsLandInOneFrame) {
     pawn->AddBuff("buffs/ChargedBallBuff");
     pawn->AddBuff("buffs/DamageGateBallBuff");

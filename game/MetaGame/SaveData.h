@@ -29,6 +29,7 @@ struct SaveData {
     struct SettingsData {
         virel::CameraControlType CameraControlType = virel::CameraControlType::Default;
         virel::ThrowControlType ThrowControlType = virel::ThrowControlType::Default;
+        bool InvertCamera = false;
         virel::LastStandType LastStand = virel::LastStandType::None;
         virel::AccuracyType Accuracy = virel::AccuracyType::Normal;
         virel::StartWithBall StartWithBall = virel::StartWithBall::Off;

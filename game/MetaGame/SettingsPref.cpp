@@ -43,6 +43,16 @@ void SettingsPref::SetThrowControlType(virel::ThrowControlType value) {
     Store(&SaveData::SettingsData::ThrowControlType, value, OnThrowControlsChanged);
 }
 
+bool SettingsPref::InvertCamera() { return CurrentSettings().InvertCamera; }
+void SettingsPref::SetInvertCamera(bool value) {
+    SaveData::SettingsData* settings = ReadySettings();
+    if (settings == nullptr) {
+        return;
+    }
+    settings->InvertCamera = value;
+    settings->IncreaseModifiedCount();
+}
+
 LastStandType SettingsPref::LastStand() { return CurrentSettings().LastStand; }
 void SettingsPref::SetLastStand(LastStandType value) {
     Store(&SaveData::SettingsData::LastStand, value, OnLastStandChanged);

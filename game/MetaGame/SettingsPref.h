@@ -16,6 +16,9 @@ class SettingsPref {
 public:
     static virel::ThrowControlType ThrowControlType();
     static void SetThrowControlType(virel::ThrowControlType value);
+    // No change event.
+    static bool InvertCamera();
+    static void SetInvertCamera(bool value);
     static LastStandType LastStand();
     static void SetLastStand(LastStandType value);
     static AccuracyType Accuracy();

@@ -12,9 +12,13 @@
 #include "engine/core/Time.h"
 #include "game/Controllers/GoalAI/GoalOrientedAIController.h"
 #include "game/Core/Abilities/AbilityEvents.h"
+#include "game/Core/Abilities/BaseAbilityComponent.h"
+#include "game/Core/Abilities/IAIBoardStateProcessor.h"
+#include "game/Core/Abilities/ITargetTileProvider.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/HelperClasses/DeterministicRNG.h"
 #include "tests/ai_controller/AIMatchFixture.h"
+#include "tests/support/AbilitySupport.h"
 
 namespace aitest {
 namespace {
@@ -31,6 +35,8 @@ protected:
         ASSERT_NE(holder, nullptr) << "the match scene carries the controller";
         ai = holder->GetComponent<GoalOrientedAIController>();
         ASSERT_NE(ai, nullptr);
+        // The match seeds its AI draws from the clock; a test repeats only with a fixed state.
+        board->AIRandomState() = virel::DeterministicRNG::CreateRandomState(1226);
     }
 
     // Goals for one kind, every other weight at its default.
@@ -340,14 +346,65 @@ TEST_F(ControllerTurn, APawnGiftedActionPointsAfterActingIsQueuedAgainAndActs) {
     EXPECT_EQ(moves, 4) << "two moves of its own, two with the gift";
 }
 
+// An ability whose simulation promises a hit on the first opponent but which does
+// nothing when carried out (as when its target turned out to be out of reach).
+class FizzlingAbility : public virel::BaseAbilityComponent,
+                        public virel::ITargetTileProvider,
+                        public virel::IAIBoardStateProcessor {
+public:
+    std::vector<TilePos> GetTargets(const AIBoardState& state, int actor) override {
+        for (const AIPawnState& entry : state.PawnStates()) {
+            if (entry.Team != state.PawnStates()[static_cast<std::size_t>(actor)].Team) {
+                return {entry.MapPos};
+            }
+        }
+        return {};
+    }
+    AIBoardState ProcessAIBoardState(const AIBoardState& state, TilePos target, int actor) override {
+        AIBoardState next = state;
+        auto& pawns = next.EditPawnStates();
+        pawns[static_cast<std::size_t>(actor)].AP -= 1;
+        int hit = -1;
+        if (next.TryGetPawnAtPosition(target, hit)) {
+            pawns[static_cast<std::size_t>(hit)].HP -= 1;
+        }
+        return next;
+    }
+    engine::Routine ExecuteWithTarget(TilePos) override {
+        ++executions;
+        co_return;
+    }
+    int executions = 0;
+};
+
+TEST_F(ControllerTurn, PlaysThatChangeNothingCountAsSkipsSoTheGroupEnds) {
+    Open({CharacterTypes::Virel}, R"({
+        "PlayerStartTiles": [[0, 0]],
+        "OpponentStartTiles": [[6, 6], [4, 6]],
+        "OpponentTeams": [{"Team": ["KidForest", "KidForest"]}],
+        "BallTiles": []})");
+    FizzlingAbility* first = vtest::GiveAbility<FizzlingAbility>(At({6, 6}));
+    FizzlingAbility* second = vtest::GiveAbility<FizzlingAbility>(At({4, 6}));
+    Goals fizzle = Silent();
+    fizzle.PermittedActions = AIActionTypes::TargetTileAbility;
+    fizzle.EnemyDamageScore = 1.0f;  // the promised hit always beats staying put
+    ai->SetCharacterGoals({{CharacterTypes::KidForest, fizzle}});
+    ASSERT_TRUE(PlayComputerTurn(900)) << "two pawns whose plays change nothing must not keep the turn for ever";
+    EXPECT_EQ(first->executions + second->executions, 2) << "each tried once, then the group was done";
+}
+
 TEST_F(ControllerTurn, CandidatesThatAllScoreAlikeAllPass) {
     Open({CharacterTypes::Virel}, kCorners);
     PawnHandler* kid = At({0, 7});
     Goals indifferent = Silent();
     indifferent.PermittedActions = AIActionTypes::Move;
     ai->SetCharacterGoals({{CharacterTypes::KidForest, indifferent}});
+    int moves = 0;
+    board->OnPawnMoved.Add(this, [&](PawnHandler* pawn, bool) { moves += pawn == kid ? 1 : 0; });
     ASSERT_TRUE(PlayComputerTurn());
-    EXPECT_NE(kid->MapPos(), TilePos(0, 7)) << "a pawn that has not acted takes one of the equal moves";
+    board->OnPawnMoved.RemoveAll(this);
+    // Its second move may lead back to where it started: count moves, not the end tile.
+    EXPECT_GE(moves, 1) << "a pawn that has not acted takes one of the equal moves";
 }
 
 // Outside a match: kept inactive, so it never wakes to look for one.

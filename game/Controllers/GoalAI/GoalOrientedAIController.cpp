@@ -290,13 +290,20 @@ engine::Routine GoalOrientedAIController::HandleTurn() {
     SubscribeTurnEvents();
     _pawnsThatHaveDoneAnAction.clear();
 
-    std::map<int, std::vector<PawnHandler*>, std::greater<int>> groups;
+    // Handles: a pawn of a later group may be removed while an earlier group acts.
+    std::map<int, std::vector<engine::Ref<PawnHandler>>, std::greater<int>> groups;
     if (kestrel::Service<TeamManager>::IsValid()) {
         for (PawnHandler* pawn : kestrel::Service<TeamManager>::Instance()->GetTeamList(_teamToControl)) {
-            groups[InitiativeOf(pawn->CharacterType)].push_back(pawn);
+            groups[InitiativeOf(pawn->CharacterType)].emplace_back(pawn);
         }
     }
-    for (const auto& [initiative, pawns] : groups) {
+    for (const auto& [initiative, members] : groups) {
+        std::vector<PawnHandler*> pawns;
+        for (const engine::Ref<PawnHandler>& member : members) {
+            if (member) {
+                pawns.push_back(member.get());
+            }
+        }
         co_await ActionPawns(OrderPawnsByHeuristic(pawns));
     }
 
@@ -407,7 +414,8 @@ void GoalOrientedAIController::Skip(PawnHandler* pawn, GroupRun& run) {
     }
 }
 
-std::vector<AIBoardState> GoalOrientedAIController::EnumerateEndStates(const AIBoardState& currentState, int index,
+std::vector<AIBoardState> GoalOrientedAIController::EnumerateEndStates(const std::vector<const AIActionBase*>& kinds,
+                                                                       const AIBoardState& currentState, int index,
                                                                        int depth, bool preferAbility) {
     std::vector<AIBoardState> distinct;
     std::unordered_map<std::uint32_t, std::size_t> byHash;
@@ -454,7 +462,7 @@ std::vector<AIBoardState> GoalOrientedAIController::EnumerateEndStates(const AIB
             keep(state);
             return;
         }
-        for (const AIActionBase* action : _actionsICanTake) {
+        for (const AIActionBase* action : kinds) {
             for (const AIBoardState& next : action->CalculateActionOutputs(state, index)) {
                 walk(next, levelsLeft - 1);
                 if (cut) {
@@ -503,7 +511,7 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     const CharacterDefAsset* definition = pawn->CharacterDefinition();
     const bool preferAbility = definition != nullptr && definition->PreferToUseAbility;
     const int depth = std::clamp(pawn->AP(), 0, MAX_PLANNING_DEPTH);
-    const std::vector<AIBoardState> endStates = EnumerateEndStates(currentState, index, depth, preferAbility);
+    const std::vector<AIBoardState> endStates = EnumerateEndStates(_actionsICanTake, currentState, index, depth, preferAbility);
 
     _finalStateScores.clear();
     float maxScore = std::numeric_limits<float>::lowest();
@@ -564,6 +572,8 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
         Skip(pawn, *run);
         co_return;
     }
+    // A play that turns out to change nothing must not break the run of skips that ends the group.
+    const int skipsBefore = run->consecutiveSkips;
     run->consecutiveSkips = 0;
     if (!hasActed) {
         _pawnsThatHaveDoneAnAction.emplace_back(pawn);
@@ -585,6 +595,7 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
             // The action changed nothing (a refused move, a melee without a target): the same plan
             // would come again, so the pawn is left as a skip instead of repeating it.
             *skipped = true;
+            run->consecutiveSkips = skipsBefore;
             Skip(pawn, *run);
         }
     }

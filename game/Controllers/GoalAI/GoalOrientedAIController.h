@@ -61,6 +61,11 @@ public:
     engine::Routine ActionPawns(std::deque<engine::Ref<PawnHandler>> queue);
     void GetPermittedActionsForPawn(PawnHandler* pawn, const Goals& goals, int actionsUsedThisTurn,
                                     std::vector<const AIActionBase*>& actions) const;
+    // The distinct end states of every sequence of `depth` actions over `kinds` (tried in their order) for
+    // the pawn at `index`, in enumeration order; equal states keep the preferred one.
+    std::vector<AIBoardState> EnumerateEndStates(const std::vector<const AIActionBase*>& kinds,
+                                                 const AIBoardState& currentState, int index, int depth,
+                                                 bool preferAbility);
     void OnAPGifted(PawnHandler* giver, PawnHandler* receiver);
     void OnPawnSpawned(PawnHandler* pawn);
 
@@ -104,9 +109,6 @@ private:
     void BuildActionRegistry();
     // Plans one action for the pawn and plays it; sets *skipped when the pawn was skipped.
     engine::Routine PlanAndPlay(engine::Ref<PawnHandler> pawn, GroupRun* run, bool* skipped);
-    // The distinct end states of every sequence the permitted kinds allow, in enumeration order.
-    std::vector<AIBoardState> EnumerateEndStates(const AIBoardState& currentState, int index, int depth,
-                                                 bool preferAbility);
     void Skip(PawnHandler* pawn, GroupRun& run);
     void StopTurn();
     bool IsQueued(const PawnHandler* pawn) const;

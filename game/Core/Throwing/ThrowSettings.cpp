@@ -62,6 +62,7 @@ const std::vector<Rule>& Rules() {
         VIREL_THROW_RULE(_slowmoOutDuration, s._slowmoOutDuration >= 0.0f),
         VIREL_THROW_RULE(_slowmoMaxDistanceRatio, s._slowmoMaxDistanceRatio > 0.0f),
         VIREL_THROW_RULE(_bounceDecalOffset, true),
+        VIREL_THROW_RULE(lineFixingConstant, s.lineFixingConstant >= 0.0f),
     };
     return rules;
 }

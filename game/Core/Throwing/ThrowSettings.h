@@ -61,6 +61,8 @@ struct ThrowSettings {
     float _slowmoOutDuration = 0.3f;
     float _slowmoMaxDistanceRatio = 0.5f;
     float _bounceDecalOffset = 0.1f;
+    // How far before the second point the aim line repeats it, so its first bend is drawn sharp.
+    float lineFixingConstant = 0.005f;
 
     // Reads the keys present over these values. A key of the wrong type or a value
     // the game cannot use (a zero pull-back, a negative duration...) is reported in
@@ -86,6 +88,6 @@ ENGINE_JSON_FIELDS(ThrowSettings, RandomRotateAngleOnHit, RandomRotateAngleOnCri
                    _nonGravityFlightLenghtMax, _nonGravityFlightLenghtMin, _gravity, _rollSpeed, _rollHeight,
                    _damageHitStopTime, _knockoutHitStopTime, _slowmoCheckDistance, _slowmoCheckRadius,
                    _slowmoSpeedKo, _slowmoSpeedNormal, _slowmoOutDuration, _slowmoMaxDistanceRatio,
-                   _bounceDecalOffset)
+                   _bounceDecalOffset, lineFixingConstant)
 
 } // namespace virel

@@ -1,0 +1,187 @@
+// One planning of the computer player for one pawn on a shipped level: the
+// board filled, every action sequence over the pawn's permitted kinds walked
+// to its action points, the distinct end states kept and each one scored, as
+// the controller does before it draws the state to play. The pawn holds the
+// ball, has 2 action points and faces the player's three pawns among the
+// level's resting balls.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
+#include "game/Controllers/GoalAI/GoalOrientedAIController.h"
+#include "game/Core/Abilities/AbilityEvents.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/MetaGame/SaveGameManager.h"
+
+namespace {
+
+using virel::AIBoardState;
+using virel::CharacterTypes;
+using virel::GoalOrientedAIController;
+using virel::PawnHandler;
+using virel::Team;
+
+constexpr const char* kLevelScene = "PlanningBenchLevel";
+
+// A started match of a shipped level, the player's turn open; the persistent data stays in a
+// folder of its own that goes with it.
+class ShippedMatch {
+public:
+    explicit ShippedMatch(const std::string& levelAsset) {
+        engine::Debug::SetEchoToStderr(false);
+        std::random_device seed;
+        _folder = std::filesystem::temp_directory_path() / ("virel-ai-bench-" + std::to_string(seed()));
+        std::filesystem::create_directories(_folder);
+        engine::Application::ResetForTests();
+        engine::Application::SetPersistentDataPath((_folder / "persistent").string());
+        engine::PlayerPrefs::Reload();
+        _engine = std::make_unique<engine::Engine>();
+        virel::Pathfinding::Data.Reset();
+        engine::Random::InitState(20261226);
+
+        engine::GameObject* services = engine::GameObject::Create("GlobalServices");
+        engine::DontDestroyOnLoad(services);
+        auto* save = services->AddComponent<virel::SaveGameManager>();
+        save->CreateNewSaveData(false);
+        save->saveData()->RunShufflerData.ChapterIndex = 1;
+        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
+
+        const engine::Json level = {{"name", "Level"},
+                                    {"components",
+                                     {{{"type", "LevelData"}, {"fields", {{"_levelAsset", levelAsset}}}}}}};
+        engine::SceneManager::RegisterBuilder(kLevelScene, [level](engine::Scene& scene) {
+            engine::Templates::Build(level, "bench level", nullptr, &scene);
+        });
+        engine::SceneManager::LoadScene(kLevelScene, engine::LoadSceneMode::Single);
+        engine::SceneManager::LoadScene("MatchScene", engine::LoadSceneMode::Additive);
+        Frames(1);
+        if (!kestrel::Service<virel::MatchManager>::IsValid() || !kestrel::Service<virel::BoardManager>::IsValid() ||
+            !kestrel::Service<virel::TeamManager>::IsValid()) {
+            return;
+        }
+        match = kestrel::Service<virel::MatchManager>::Instance();
+        board = kestrel::Service<virel::BoardManager>::Instance();
+        teams = kestrel::Service<virel::TeamManager>::Instance();
+        if (!RunUntil([this] { return match->IsSetupFullyCompleted; }, 30)) {
+            return;
+        }
+        match->StartMatch();
+        started = RunUntil([this] {
+            return match->CurrentState() == virel::MatchManager::State::Match && !match->IsTurnChangeInProgress &&
+                   match->CurrentActiveTeam() == Team::Team1;
+        });
+        if (engine::GameObject* holder = engine::GameObject::Find("GoalOrientedAI")) {
+            ai = holder->GetComponent<GoalOrientedAIController>();
+        }
+    }
+
+    ~ShippedMatch() {
+        _engine.reset();
+        engine::SceneManager::UnregisterBuilder(kLevelScene);
+        virel::Pathfinding::Data.Reset();
+        virel::AbilityEvents::ClearAllListeners();
+        engine::Application::ResetForTests();
+        engine::PlayerPrefs::Reload();
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    bool Ready() const { return started && ai != nullptr; }
+
+    virel::MatchManager* match = nullptr;
+    virel::BoardManager* board = nullptr;
+    virel::TeamManager* teams = nullptr;
+    GoalOrientedAIController* ai = nullptr;
+    bool started = false;
+
+private:
+    void Frames(int count) { _engine->RunFrames(count, 1.0f / 60.0f); }
+    template <typename Predicate>
+    bool RunUntil(Predicate predicate, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (predicate()) {
+                return true;
+            }
+            Frames(1);
+        }
+        return predicate();
+    }
+
+    std::filesystem::path _folder;
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+// Steps 1 to 8 of a planning: caches, permitted kinds, the filled board and its own score, the
+// enumeration with de-duplication, and the scores of the distinct end states.
+void BM_PlanOneAction(benchmark::State& state, const std::string& levelAsset) {
+    ShippedMatch shipped(levelAsset);
+    if (!shipped.Ready()) {
+        state.SkipWithError("the shipped match did not start");
+        return;
+    }
+    const std::vector<PawnHandler*> computer = shipped.teams->GetTeamList(Team::Team2);
+    if (computer.empty()) {
+        state.SkipWithError("the level has no computer pawn");
+        return;
+    }
+    PawnHandler* pawn = computer.front();
+    if (!pawn->IsHoldingBall()) {
+        pawn->HoldBall();
+    }
+    pawn->SetAP(2);
+    GoalOrientedAIController* ai = shipped.ai;
+    const GoalOrientedAIController::Goals& goals = ai->GoalsFor(pawn->CharacterType);
+
+    std::vector<const virel::AIActionBase*> kinds;
+    std::size_t endStates = 0;
+    for (auto _ : state) {
+        if (goals.DontBlockBigShotScore != 0.0f) {
+            ai->CacheBigshotBlockingTiles();
+        }
+        ai->CacheBonusTiles();
+        ai->GetPermittedActionsForPawn(pawn, goals, 0, kinds);
+        AIBoardState current;
+        current.PopulateFromBoard();
+        int index = -1;
+        for (std::size_t i = 0; i < current.PawnStates().size(); ++i) {
+            if (current.PawnStates()[i].PawnInstance == pawn) {
+                index = static_cast<int>(i);
+                break;
+            }
+        }
+        float best = ai->CalculateScore(goals, current, current, index);
+        const std::vector<AIBoardState> distinct = ai->EnumerateEndStates(kinds, current, index, pawn->AP(), false);
+        for (const AIBoardState& end : distinct) {
+            if (!end.Equals(current)) {
+                best = std::max(best, ai->CalculateScore(goals, end, current, index));
+            }
+        }
+        endStates = distinct.size();
+        benchmark::DoNotOptimize(best);
+    }
+    state.counters["end_states"] = static_cast<double>(endStates);
+    state.counters["kinds"] = static_cast<double>(kinds.size());
+}
+
+BENCHMARK_CAPTURE(BM_PlanOneAction, BallsInTheOpen, std::string("BallsInTheOpen"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlanOneAction, Courtyard, std::string("Courtyard"))->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -61,16 +61,6 @@ protected:
         AddBox(glm::vec3(3.5f, 0.5f, 7.6f), glm::vec3(8.4f, 1.0f, 0.2f));
     }
 
-    static engine::GameObject* AddBox(const glm::vec3& center, const glm::vec3& size) {
-        engine::GameObject* box = engine::GameObject::Create("Environment");
-        box->transform()->SetPosition(center);
-        auto* collider = box->AddComponent<engine::BoxCollider>();
-        collider->SetSize(size);
-        engine::PhysicMaterial material;
-        material.bounciness = 0.6f;
-        collider->SetMaterial(material);
-        return box;
-    }
 
     PawnHandler* At(TilePos tile) const { return board->GetPawnOnMapPos(tile); }
 

@@ -104,15 +104,6 @@ protected:
         AddBox(glm::vec3(3.5f, -0.1f, 3.5f), glm::vec3(8.4f, 0.2f, 8.4f));
         AddBox(glm::vec3(7.6f, 0.5f, 3.5f), glm::vec3(0.2f, 1.0f, 8.4f));
     }
-    static void AddBox(const glm::vec3& center, const glm::vec3& size) {
-        engine::GameObject* box = engine::GameObject::Create("Environment");
-        box->transform()->SetPosition(center);
-        auto* collider = box->AddComponent<engine::BoxCollider>();
-        collider->SetSize(size);
-        engine::PhysicMaterial material;
-        material.bounciness = 0.6f;
-        collider->SetMaterial(material);
-    }
 
     bool RunUntilStill(int maxFrames = 300) {
         return RunUntil([this] { return !board->MovementOnBoardInProgress(); }, maxFrames);

@@ -83,16 +83,6 @@ protected:
         return list;
     }
 
-    static engine::GameObject* AddBox(const glm::vec3& center, const glm::vec3& size) {
-        engine::GameObject* box = engine::GameObject::Create("Environment");
-        box->transform()->SetPosition(center);
-        auto* collider = box->AddComponent<engine::BoxCollider>();
-        collider->SetSize(size);
-        engine::PhysicMaterial material;
-        material.bounciness = 0.6f;
-        collider->SetMaterial(material);
-        return box;
-    }
 
     virel::PawnHandler* At(virel::TilePos tile) const { return board->GetPawnOnMapPos(tile); }
 

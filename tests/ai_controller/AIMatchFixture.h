@@ -48,12 +48,6 @@ protected:
         AddBox(glm::vec3(3.5f, 2.0f, 7.6f), glm::vec3(8.4f, 4.0f, 0.2f));
     }
 
-    static engine::GameObject* AddBox(const glm::vec3& center, const glm::vec3& size) {
-        engine::GameObject* box = engine::GameObject::Create("Environment");
-        box->transform()->SetPosition(center);
-        box->AddComponent<engine::BoxCollider>()->SetSize(size);
-        return box;
-    }
 
     PawnHandler* At(TilePos tile) const { return board->GetPawnOnMapPos(tile); }
 

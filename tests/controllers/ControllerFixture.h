@@ -52,15 +52,6 @@ protected:
         ASSERT_NE(pathLine, nullptr);
     }
 
-    static void AddBox(const glm::vec3& center, const glm::vec3& size) {
-        engine::GameObject* box = engine::GameObject::Create("Environment");
-        box->transform()->SetPosition(center);
-        auto* collider = box->AddComponent<engine::BoxCollider>();
-        collider->SetSize(size);
-        engine::PhysicMaterial material;
-        material.bounciness = 0.6f;
-        collider->SetMaterial(material);
-    }
 
     virel::PawnHandler* thrower = nullptr;
     virel::PawnHandler* target = nullptr;

@@ -5,6 +5,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/Analytics/AnalyticsService.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -163,6 +166,17 @@ std::vector<virel::PawnHandler*> MatchHarness::TeamOf(virel::Team team) const { 
 virel::PawnHandler* MatchHarness::FirstOf(virel::Team team) const {
     const std::vector<virel::PawnHandler*> list = teams->GetTeamList(team);
     return list.empty() ? nullptr : list.front();
+}
+
+engine::GameObject* MatchHarness::AddBox(const glm::vec3& center, const glm::vec3& size) {
+    engine::GameObject* box = engine::GameObject::Create("Environment");
+    box->transform()->SetPosition(center);
+    auto* collider = box->AddComponent<engine::BoxCollider>();
+    collider->SetSize(size);
+    engine::PhysicMaterial material;
+    material.bounciness = 0.6f;
+    collider->SetMaterial(material);
+    return box;
 }
 
 } // namespace vtest

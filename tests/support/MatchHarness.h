@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
 #include "engine/io/Json.h"
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
 #include "game/Core/Definitions_Enums/Team.h"
@@ -55,6 +58,9 @@ protected:
     bool EndTurnAndWait();
     // Hit points to 0 through the pawn's setter, then frames until its knock-out has completed.
     bool KnockOut(virel::PawnHandler* pawn);
+
+    // A box collider of the environment layer (bounciness 0.6), e.g. a wall a test needs.
+    static engine::GameObject* AddBox(const glm::vec3& center, const glm::vec3& size);
 
     std::vector<virel::PawnHandler*> TeamOf(virel::Team team) const;
     virel::PawnHandler* FirstOf(virel::Team team) const;

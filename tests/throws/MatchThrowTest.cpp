@@ -51,15 +51,6 @@ protected:
         thrower->HoldBall();
     }
 
-    static void AddBox(const glm::vec3& center, const glm::vec3& size) {
-        engine::GameObject* box = engine::GameObject::Create("Environment");
-        box->transform()->SetPosition(center);
-        auto* collider = box->AddComponent<engine::BoxCollider>();
-        collider->SetSize(size);
-        engine::PhysicMaterial material;
-        material.bounciness = 0.6f;
-        collider->SetMaterial(material);
-    }
 
     PawnHandler* thrower = nullptr;
     PawnHandler* target = nullptr;

@@ -33,6 +33,11 @@ const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 // Above this many resting balls the idle pawn's trait would flood the board.
 constexpr int kAdvanceYogiMaxBallCount = 6;
 
+// Handles taken before any firing runs: a knock-out during the loop must not leave a dangling entry.
+std::vector<engine::Ref<PawnHandler>> Handles(const std::vector<PawnHandler*>& pawns) {
+    return std::vector<engine::Ref<PawnHandler>>(pawns.begin(), pawns.end());
+}
+
 BoardManager* Board() {
     return kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
 }
@@ -144,10 +149,7 @@ void MemoriaManager::HandleMatchStarted(bool isNewMatch) {
     if (!isNewMatch || teams == nullptr) {
         return;
     }
-    std::vector<engine::Ref<PawnHandler>> pawns;
-    for (PawnHandler* pawn : teams->GetAllActivePawns()) {
-        pawns.emplace_back(pawn);
-    }
+    const std::vector<engine::Ref<PawnHandler>> pawns = Handles(teams->GetAllActivePawns());
     for (const engine::Ref<PawnHandler>& pawn : pawns) {
         CheckMemoria(TriggerTypes::MatchStart, pawn.get(), nullptr);
     }
@@ -158,10 +160,7 @@ void MemoriaManager::OnTeamTurnStarted(Team team, bool /*discretely*/, bool load
     if (loadingSaveGame || teams == nullptr) {
         return;
     }
-    std::vector<engine::Ref<PawnHandler>> pawns;
-    for (PawnHandler* pawn : teams->GetTeamList(team)) {
-        pawns.emplace_back(pawn);
-    }
+    const std::vector<engine::Ref<PawnHandler>> pawns = Handles(teams->GetTeamList(team));
     for (const engine::Ref<PawnHandler>& pawn : pawns) {
         if (!pawn) {
             continue;
@@ -183,10 +182,7 @@ void MemoriaManager::OnTeamTurnPreEnd(Team team) {
     if (teams == nullptr) {
         return;
     }
-    std::vector<engine::Ref<PawnHandler>> pawns;
-    for (PawnHandler* pawn : teams->GetTeamList(team)) {
-        pawns.emplace_back(pawn);
-    }
+    const std::vector<engine::Ref<PawnHandler>> pawns = Handles(teams->GetTeamList(team));
     for (const engine::Ref<PawnHandler>& pawn : pawns) {
         if (!pawn) {
             continue;

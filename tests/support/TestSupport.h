@@ -104,6 +104,7 @@ public:
     std::vector<std::string> errors() const { return Of(engine::LogType::Error); }
     std::vector<std::string> warnings() const { return Of(engine::LogType::Warning); }
     bool empty() const { return _lines.empty(); }
+    void Clear() { _lines.clear(); }
 
 private:
     std::vector<std::pair<engine::LogType, std::string>> _lines;

@@ -30,14 +30,16 @@ void MatchHarness::SetUp() {
     EngineTest::SetUp();
     virel::Pathfinding::Data.Reset();
     virel::MatchManager::UseTestPlayersForNextMatch = false;
-    virel::MatchManager::OnMatchSceneLoaded.Add(this, [this](bool isNew) {
-        events.push_back(isNew ? "SceneLoaded new" : "SceneLoaded resumed");
-    });
-    virel::MatchManager::OnMatchIntroStarted.Add(this, [this] { events.push_back("IntroStarted"); });
-    virel::MatchManager::OnChallengeIntroStarted.Add(this, [this] { events.push_back("ChallengeIntroStarted"); });
-    virel::MatchManager::OnMatchStarted.Add(this, [this](bool isNew) {
-        events.push_back(isNew ? "MatchStarted new" : "MatchStarted resumed");
-    });
+    // The harness outlives every match it loads.
+    constexpr auto kPersistent = engine::ListenerLifetime::Persistent;
+    virel::MatchManager::OnMatchSceneLoaded.Add(
+        this, [this](bool isNew) { events.push_back(isNew ? "SceneLoaded new" : "SceneLoaded resumed"); }, kPersistent);
+    virel::MatchManager::OnMatchIntroStarted.Add(this, [this] { events.push_back("IntroStarted"); }, kPersistent);
+    virel::MatchManager::OnChallengeIntroStarted.Add(
+        this, [this] { events.push_back("ChallengeIntroStarted"); }, kPersistent);
+    virel::MatchManager::OnMatchStarted.Add(
+        this, [this](bool isNew) { events.push_back(isNew ? "MatchStarted new" : "MatchStarted resumed"); },
+        kPersistent);
 }
 
 void MatchHarness::TearDown() {
@@ -81,7 +83,8 @@ virel::RunManager* MatchHarness::AddRunService() {
 virel::AnalyticsService* MatchHarness::AddAnalyticsService() {
     auto* analytics = Services()->AddComponent<virel::AnalyticsService>();
     virel::AnalyticsService::OnAnalyticEventSend.Add(
-        this, [this](const std::string& name, const engine::Json*) { analyticsEvents.push_back(name); });
+        this, [this](const std::string& name, const engine::Json*) { analyticsEvents.push_back(name); },
+        engine::ListenerLifetime::Persistent);
     return analytics;
 }
 

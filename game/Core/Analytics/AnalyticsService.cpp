@@ -136,7 +136,9 @@ void AnalyticsService::SendLevelLost() {
 void AnalyticsService::SendUndoPressed() { SendEventWithLevelInfo("undoPressed", {}); }
 
 void AnalyticsService::Start() {
-    _matchStartedHook = MatchManager::OnMatchStarted.Add(this, [this](bool isNewMatch) { HandleMatchStarted(isNewMatch); });
+    // A service of every scene: its listener outlives each match.
+    _matchStartedHook = MatchManager::OnMatchStarted.Add(
+        this, [this](bool isNewMatch) { HandleMatchStarted(isNewMatch); }, engine::ListenerLifetime::Persistent);
 }
 
 void AnalyticsService::OnDestroy() {

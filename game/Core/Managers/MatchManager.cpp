@@ -5,6 +5,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -15,6 +16,7 @@
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/MatchStaticEvents.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/TransitionManager.h"
 #include "game/HelperClasses/RoutineHandler.h"
@@ -70,6 +72,13 @@ void MatchManager::Register() {
 }
 
 void MatchManager::Start() { StartCoroutine(StartRoutine()); }
+
+void MatchManager::OnDestroy() {
+    if (gameObject()->scene() != nullptr && !gameObject()->scene()->isLoaded()) {
+        MatchStaticEvents::ClearNonPersistentListeners();
+    }
+    Service<MatchManager>::OnDestroy();
+}
 
 void MatchManager::SetCurrentState(State state) {
     if (_currentState == state) {

@@ -61,6 +61,8 @@ public:
     void Serialize(engine::Archive& archive) override;
     // Starts the match-start routine.
     void Start() override;
+    // When the match scene unloads, the match's static events lose their scene listeners.
+    void OnDestroy() override;
 
     // ---- Operations ----------------------------------------------------------------------------
     // The loadout was confirmed (or the challenge overview closed): create the player team if

@@ -95,6 +95,15 @@ Scene* SceneManager::GetSceneAt(int index) {
 
 bool SceneManager::IsSceneLoaded(std::string_view name) { return GetSceneByName(name) != nullptr; }
 
+bool SceneManager::IsSceneLoadPending(std::string_view name) {
+    for (const auto& op : Engine::Current()._pendingSceneOps) {
+        if (!op.unload && op.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SceneManager::SceneExists(std::string_view name) {
     return FindBuilder(name) != nullptr || Resources::FindFile(SceneFile(name)).has_value();
 }

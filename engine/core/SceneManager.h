@@ -46,6 +46,8 @@ public:
     static int sceneCount();
     static Scene* GetSceneAt(int index);
     static bool IsSceneLoaded(std::string_view name);
+    // True while a load of the scene has been asked for and not yet done.
+    static bool IsSceneLoadPending(std::string_view name);
     // True when a builder or a scene file exists for the name.
     static bool SceneExists(std::string_view name);
 

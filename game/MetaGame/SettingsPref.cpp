@@ -53,6 +53,11 @@ void SettingsPref::SetInvertCamera(bool value) {
     settings->IncreaseModifiedCount();
 }
 
+ColorPreset SettingsPref::ColorBlindPreset() { return CurrentSettings().ColorBlindPreset; }
+void SettingsPref::SetColorBlindPreset(ColorPreset value) {
+    Store(&SaveData::SettingsData::ColorBlindPreset, value, OnColorBlindPresetChanged);
+}
+
 LastStandType SettingsPref::LastStand() { return CurrentSettings().LastStand; }
 void SettingsPref::SetLastStand(LastStandType value) {
     Store(&SaveData::SettingsData::LastStand, value, OnLastStandChanged);

@@ -27,12 +27,15 @@ public:
     static void SetStartWithBall(virel::StartWithBall value);
     static StartMatchWithHPTile StartWithHPTile();
     static void SetStartWithHPTile(StartMatchWithHPTile value);
+    static virel::ColorPreset ColorBlindPreset();
+    static void SetColorBlindPreset(virel::ColorPreset value);
 
     static inline engine::Event<virel::ThrowControlType> OnThrowControlsChanged;
     static inline engine::Event<LastStandType> OnLastStandChanged;
     static inline engine::Event<AccuracyType> OnAccuracyChanged;
     static inline engine::Event<virel::StartWithBall> OnStartWithBallChanged;
     static inline engine::Event<StartMatchWithHPTile> OnStartWithHPTileChanged;
+    static inline engine::Event<virel::ColorPreset> OnColorBlindPresetChanged;
 };
 
 } // namespace virel

@@ -122,6 +122,8 @@ void VirelInput::OnMapOverviewHidden() {
 
 // ---------------------------------------------------------------- queries
 
+int VirelInput::MenusVisible() { return S().menusVisible; }
+
 bool VirelInput::PopupHasFocus() { return !S().activePopups.empty(); }
 
 bool VirelInput::MenuHasFocus() { return S().menusVisible > 0 && S().activePopups.empty() && !S().inMapOverview; }

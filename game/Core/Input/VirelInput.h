@@ -62,6 +62,8 @@ public:
     static void OnMapOverviewHidden();
 
     // Queries.
+    // The menus reported shown and not yet hidden.
+    static int MenusVisible();
     static bool PopupHasFocus();
     static bool MenuHasFocus();
     static bool CanUseMatchControls();

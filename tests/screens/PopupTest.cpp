@@ -1,0 +1,189 @@
+#include "tests/screens/ScreensFixture.h"
+
+#include "engine/localization/LocalizationSettings.h"
+#include "engine/ui/Button.h"
+#include "game/UI/Popups/ConfirmationPopup.h"
+#include "game/UI/Popups/CustomPopUpCanvas.h"
+
+namespace vtest {
+namespace {
+
+using virel::ConfirmationPopup;
+using virel::ConfirmationPopupTexts;
+using virel::CustomPopUpCanvas;
+using virel::VirelInput;
+
+constexpr glm::vec2 kYes{-100.0f, 0.0f};
+constexpr glm::vec2 kNo{100.0f, 0.0f};
+
+engine::Json Button(const std::string& name, glm::vec2 position) {
+    return {{"name", name},
+            {"components",
+             {{{"type", "RectTransform"},
+               {"fields",
+                {{"anchorMin", {0.5, 0.5}},
+                 {"anchorMax", {0.5, 0.5}},
+                 {"anchoredPosition", {position.x, position.y}},
+                 {"sizeDelta", {120, 60}}}}},
+              {{"type", "Image"}},
+              {{"type", "Button"}}}}};
+}
+
+class PopupTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        MakeCanvasManager();
+        canvases->ShowLobby();
+        engine::Json popup = {
+            {"name", "Confirm"},
+            {"components",
+             {{{"type", "RectTransform"}, {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}}},
+              {{"type", "ConfirmationPopup"},
+               {"fields", {{"_closeButton", "No"}, {"_confirmButton", "Yes"}, {"_allowCancelShortcut", false}}}}}},
+            {"children", {Button("Yes", kYes), Button("No", kNo)}}};
+        engine::Templates::Register("test/ConfirmPopup", popup);
+        engine::Json plain = popup;
+        plain["components"][1] = {{"type", "CustomPopUpCanvas"}, {"fields", {{"_closeButton", "No"}}}};
+        engine::Templates::Register("test/PlainPopup", plain);
+    }
+
+    ConfirmationPopup* Ask(bool allowCancelShortcut = true, bool hideCancelButton = false) {
+        ConfirmationPopup* popup = canvases->ShowCustomPopup<ConfirmationPopup>("test/ConfirmPopup", [this] { ++closes; });
+        EXPECT_NE(popup, nullptr);
+        if (popup != nullptr) {
+            popup->SetupConfirmButton([this] { ++confirms; }, texts, allowCancelShortcut, hideCancelButton);
+        }
+        Frames(1);
+        return popup;
+    }
+
+    ConfirmationPopupTexts texts;
+    int confirms = 0;
+    int closes = 0;
+};
+
+TEST_F(PopupTest, ConfirmingCallsOnlyTheConfirmCallbackOnce) {
+    engine::Ref<ConfirmationPopup> popup(Ask());
+    EXPECT_TRUE(VirelInput::PopupHasFocus());
+    EXPECT_FALSE(VirelInput::MenuHasFocus());
+    Click(kYes);
+    Click(kYes);  // nothing is there any more
+    Click(kNo);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(VirelInput::PopupHasFocus());
+    EXPECT_TRUE(VirelInput::MenuHasFocus());
+}
+
+TEST_F(PopupTest, EveryWayOfClosingCallsOnlyTheCloseCallbackOnce) {
+    enum class Way { CancelButton, CancelShortcut, ClosedTwice, ButtonThenShortcut, Destroyed, ParentDestroyed };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    const Case cases[] = {
+        {"cancel button", Way::CancelButton},
+        {"cancel shortcut", Way::CancelShortcut},
+        {"closed twice in a frame, then confirmed", Way::ClosedTwice},
+        {"button then shortcut in the same frame", Way::ButtonThenShortcut},
+        {"destroyed without an answer", Way::Destroyed},
+        {"its parent destroyed", Way::ParentDestroyed},
+    };
+    for (const Case& c : cases) {
+        if (canvases == nullptr) {
+            MakeCanvasManager();
+        }
+        confirms = 0;
+        closes = 0;
+        engine::Ref<ConfirmationPopup> popup(Ask());
+        ASSERT_TRUE(popup) << c.name;
+        switch (c.way) {
+            case Way::CancelButton: Click(kNo); break;
+            case Way::CancelShortcut: PressEscape(); break;
+            case Way::ClosedTwice:
+                popup->OnCloseButtonClicked();
+                popup->OnCloseButtonClicked();
+                popup->OnClickConfirm();
+                Frames(1);
+                break;
+            case Way::ButtonThenShortcut:
+                popup->OnCloseButtonClicked();
+                PressEscape();
+                break;
+            case Way::Destroyed: engine::Object::Destroy(popup->gameObject()); break;
+            case Way::ParentDestroyed:
+                engine::Object::DestroyImmediate(canvases->gameObject());
+                canvases = nullptr;
+                break;
+        }
+        Frames(2);
+        EXPECT_FALSE(popup) << c.name;
+        EXPECT_EQ(closes, 1) << c.name;
+        EXPECT_EQ(confirms, 0) << c.name;
+        EXPECT_FALSE(VirelInput::PopupHasFocus()) << c.name;
+    }
+}
+
+TEST_F(PopupTest, WithoutTheShortcutCancelLeavesThePopupAndTheScreenAlone) {
+    engine::Ref<ConfirmationPopup> popup(Ask(false));
+    PressEscape();
+    EXPECT_TRUE(popup);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->LobbyCanvas());
+}
+
+TEST_F(PopupTest, ACloseAskedForByItsOwnCallbackCallsItOnce) {
+    CustomPopUpCanvas* popup = canvases->ShowCustomPopup<CustomPopUpCanvas>("test/PlainPopup", nullptr);
+    ASSERT_NE(popup, nullptr);
+    popup->RegisterCloseEvent([&] {
+        ++closes;
+        popup->OnCloseButtonClicked();
+    });
+    Frames(1);
+    Click(kNo);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PopupTest, AHiddenCancelButtonMakesConfirmTheDefaultSelection) {
+    ConfirmationPopup* popup = Ask(true, true);
+    EXPECT_FALSE(popup->CloseButton()->gameObject()->activeSelf());
+    EXPECT_EQ(popup->GetDefaultSelection(), popup->ConfirmButton()->gameObject());
+    EXPECT_TRUE(VirelInput::PopupHasFocus());
+    ConfirmationPopup* withCancel = Ask(true, false);
+    EXPECT_EQ(withCancel->GetDefaultSelection(), withCancel->CloseButton()->gameObject());
+}
+
+TEST_F(PopupTest, TextsAreLocalisedAndAnEmptyBodyStaysEmpty) {
+    _folder.Write("data/localization/locales.json",
+                  R"({"default": "en", "locales": [{"code": "en", "name": "English", "rightToLeft": false}]})");
+    _folder.Write("data/localization/en/PopupTable.json",
+                  R"({"quit.header": "Quit?", "quit.body": "Progress is saved.", "yes": "Yes", "no": "No"})");
+    engine::Application::SetDataPath((_folder.path() / "data").string());
+    texts.SetHeader({"PopupTable", "quit.header"});
+    texts.SetConfirm({"PopupTable", "yes"});
+    texts.SetCancel({"PopupTable", "no"});
+    ConfirmationPopup* empty = Ask();
+    EXPECT_EQ(empty->HeaderText(), "Quit?");
+    EXPECT_EQ(empty->MainText(), "");
+    EXPECT_EQ(empty->ConfirmText(), "Yes");
+    EXPECT_EQ(empty->DeclineText(), "No");
+    texts.SetMainText({"PopupTable", "quit.body"});
+    ConfirmationPopup* full = Ask();
+    EXPECT_EQ(full->MainText(), "Progress is saved.");
+    full->OverrideMainText("Ready text");
+    EXPECT_EQ(full->MainText(), "Ready text");
+}
+
+TEST_F(PopupTest, AMissingTemplateOrKindGivesNoPopup) {
+    EXPECT_EQ(canvases->ShowCustomPopup<CustomPopUpCanvas>("test/NoSuchPopup", [this] { ++closes; }), nullptr);
+    engine::Templates::Register("test/NotAPopup", {{"name", "Plain"}});
+    EXPECT_EQ(canvases->ShowCustomPopup<ConfirmationPopup>("test/NotAPopup", [this] { ++closes; }), nullptr);
+    Frames(1);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(AnyContains(_log.errors(), "test/NotAPopup"));
+}
+
+} // namespace
+} // namespace vtest

@@ -1,0 +1,90 @@
+// The shipped "CanvasManager" scene and the match scene's clean-up, through real scene loads.
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "game/Core/Abilities/AbilityEvents.h"
+#include "game/Core/BoardItems/DynamicBallHandler.h"
+#include "game/Core/Input/VirelInput.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/UI/Manager/CanvasLoader.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Settings/AccessibilitySettings.h"
+#include "tests/support/MatchHarness.h"
+
+namespace vtest {
+namespace {
+
+using virel::CanvasManager;
+
+class SceneFlowTest : public MatchHarness {
+protected:
+    void SetUp() override {
+        MatchHarness::SetUp();
+        virel::VirelInput::ResetForTests();
+        virel::VirelInput::Bootstrap();
+    }
+    void TearDown() override {
+        MatchHarness::TearDown();
+        virel::VirelInput::ResetForTests();
+    }
+};
+
+TEST_F(SceneFlowTest, ALoaderBringsTheCanvasSceneOnceAndItOutlivesTheLevel) {
+    engine::SceneManager::RegisterBuilder("NeedsInterface", [](engine::Scene& scene) {
+        engine::GameObject::Create("Loader", &scene)->AddComponent<virel::CanvasLoader>();
+        engine::GameObject::Create("SecondLoader", &scene)->AddComponent<virel::CanvasLoader>();
+    });
+    engine::SceneManager::LoadScene("NeedsInterface", engine::LoadSceneMode::Single);
+    Frames(3);
+    ASSERT_TRUE(kestrel::Service<CanvasManager>::IsValid());
+    CanvasManager* canvases = kestrel::Service<CanvasManager>::Instance();
+    EXPECT_EQ(eng().FindObjectsOfType<CanvasManager>().size(), 1u);
+    EXPECT_NE(canvases->AbilityDefinitions(), nullptr);
+    EXPECT_NE(canvases->CharacterDefinitions(), nullptr);
+    ASSERT_NE(canvases->LoadingScreenCanvas(), nullptr);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr);
+    EXPECT_FALSE(canvases->LoadingScreenCanvas()->gameObject()->activeSelf());
+
+    // A later scene with a loader finds the manager and loads nothing more.
+    engine::SceneManager::LoadScene("NeedsInterface", engine::LoadSceneMode::Single);
+    Frames(3);
+    EXPECT_EQ(kestrel::Service<CanvasManager>::Instance(), canvases);
+    EXPECT_EQ(eng().FindObjectsOfType<CanvasManager>().size(), 1u);
+    canvases->ShowLoadingScreen();
+    EXPECT_TRUE(canvases->LoadingScreenCanvas()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(virel::VirelInput::MenusVisible(), 1);
+    engine::SceneManager::UnregisterBuilder("NeedsInterface");
+}
+
+TEST_F(SceneFlowTest, UnloadingTheMatchDropsItsSceneListenersAndKeepsPersistentOnes) {
+    AddSaveService();
+    AddRunService();
+    engine::SceneManager::LoadScene(CanvasManager::kSceneName, engine::LoadSceneMode::Additive);
+    Frames(1);
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    int staleCalls = 0;
+    int persistentCalls = 0;
+    virel::MatchManager::OnMatchStarted.Add(&staleCalls, [&](bool) { ++staleCalls; });
+    virel::AbilityEvents::BallCharged.Add(&staleCalls, [&](virel::PawnHandler*) { ++staleCalls; });
+    virel::DynamicBallHandler::OnBallBounce.Add(&staleCalls, [&](int) { ++staleCalls; });
+    engine::Subscription service =
+        virel::MatchManager::OnMatchStarted.SubscribePersistent([&](bool) { ++persistentCalls; });
+
+    ASSERT_TRUE(kestrel::Service<CanvasManager>::IsValid());
+    CanvasManager* canvases = kestrel::Service<CanvasManager>::Instance();
+    canvases->ShowLoadingScreen();
+    engine::SceneManager::UnloadSceneAsync("MatchScene");
+    Frames(2);
+    ASSERT_FALSE(engine::SceneManager::IsSceneLoaded("MatchScene"));
+
+    virel::MatchManager::OnMatchStarted.Invoke(true);
+    virel::AbilityEvents::BallCharged.Invoke(nullptr);
+    virel::DynamicBallHandler::OnBallBounce.Invoke(1);
+    EXPECT_EQ(staleCalls, 0);
+    EXPECT_EQ(persistentCalls, 1);
+    // The canvas manager still hears the next match's start.
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr) << "the shipped scene has no HUD yet: its show hides the loading screen";
+}
+
+} // namespace
+} // namespace vtest

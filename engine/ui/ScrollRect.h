@@ -14,6 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventInterfaces.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
 

@@ -32,6 +32,7 @@ struct SaveData {
         virel::CameraControlType CameraControlType = virel::CameraControlType::Default;
         virel::ThrowControlType ThrowControlType = virel::ThrowControlType::Default;
         bool InvertCamera = false;
+        virel::UIScale UIScale = virel::UIScale::NotSet;
         virel::LastStandType LastStand = virel::LastStandType::None;
         virel::AccuracyType Accuracy = virel::AccuracyType::Normal;
         virel::StartWithBall StartWithBall = virel::StartWithBall::Off;

@@ -21,7 +21,9 @@ extern const char* const kDecalFragment;
 
 // Interface program: canvas batches in world space (screen pixels for
 // overlays), vertex colours times the texture; coverage textures (glyph
-// pages) give alpha only. A material's _Color tints the run.
+// pages) give alpha only. A material's _Color tints the run; the material
+// shader "Virel/UI Colour Gradient" instead blends its "_GradientStart" (bottom)
+// to "_GradientEnd" (top) across each graphic's rectangle.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

@@ -151,8 +151,8 @@ class Figure:
                     self.part(name + "Hand", "FacetSphere", [0, -0.36, 0], [hand_scale] * 3, hand_color)]
         if not right:
             for e in self.extras("shield"):
-                children.append(self.part("Shield", "FacetCylinder", [0.02, -0.25, 0.075], [0.3, 0.025, 0.3], e["color"],
-                                          rotation=[90, 0, 0], glow=0.15))
+                children.append(self.part("Shield", "FacetCylinder", [0.08, -0.25, 0.02], [0.3, 0.025, 0.3], e["color"],
+                                          rotation=[0, 0, 90], glow=0.15))
         if right:
             for e in self.extras("hook"):
                 children.append(self.part("HookShaft", "Cube", [0.04, -0.44, 0], [0.03, 0.12, 0.03], e["color"]))

@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Polyline.h"
 #include "engine/render/Rectangle.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -72,6 +73,7 @@ struct RenderSystem::Scene {
     std::vector<TrailRenderer*> trails;
     std::vector<SpriteRenderer*> sprites;
     std::vector<Rectangle*> rectangles;
+    std::vector<Polyline*> polylines;
     std::vector<DecalProjector*> decals;
     std::vector<Light*> lights;
     Color ambient;
@@ -91,6 +93,7 @@ void RenderSystem::Render() {
     scene.trails = engine.FindObjectsOfType<TrailRenderer>();
     scene.sprites = engine.FindObjectsOfType<SpriteRenderer>();
     scene.rectangles = engine.FindObjectsOfType<Rectangle>();
+    scene.polylines = engine.FindObjectsOfType<Polyline>();
     scene.decals = engine.FindObjectsOfType<DecalProjector>();
     scene.lights = Light::ActiveDirectional();
     scene.ambient = Light::ambientColor();
@@ -368,6 +371,27 @@ void RenderSystem::Gather(const Camera& camera, const Scene& scene, std::vector<
         AppendQuad(stream, sprite->transform()->localToWorldMatrix(), 1.0f, 1.0f, uvMin, uvMax, sprite->color());
         addStream(*sprite, sprite->sharedMaterial().get(), true, first, sprite->color().a < 1.0f,
                   sprite->transform()->position(), sprite->sprite());
+    }
+
+    for (Polyline* polyline : Visible(camera, scene.polylines)) {
+        const std::vector<PolylinePoint>& built = polyline->meshPoints();
+        if (built.size() < 2) {
+            continue;
+        }
+        const glm::mat4 model = polyline->transform()->localToWorldMatrix();
+        std::vector<glm::vec3> points;
+        float thickness = 0.0f;
+        for (const PolylinePoint& p : built) {
+            points.push_back(glm::vec3(model * glm::vec4(p.point, 1.0f)));
+            thickness += p.thickness;
+        }
+        thickness /= static_cast<float>(built.size());
+        const Color tint = polyline->color();
+        const Color start(built.front().color.ToVector() * tint.ToVector());
+        const Color end(built.back().color.ToVector() * tint.ToVector());
+        const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
+        AppendRibbon(stream, points, false, thickness, thickness, start, end, ribbonView);
+        addStream(*polyline, nullptr, true, first, start.a < 1.0f || end.a < 1.0f, centroid(points), std::string());
     }
 
     for (Rectangle* rectangle : Visible(camera, scene.rectangles)) {

@@ -8,7 +8,8 @@
 //   directional lights and the ambient colour unless the shader name says "Unlit".
 // - LineRenderer and TrailRenderer: camera-facing ribbons (a trail's start is its
 //   newest point), SpriteRenderer: a 1 by 1 quad of its sprite texture, Rectangle:
-//   a filled, optionally rounded rectangle; all unlit and two-sided.
+//   a filled, optionally rounded rectangle, Polyline: a ribbon through its last
+//   built points; all unlit and two-sided.
 // - DecalProjector: its material on the opaque surfaces inside its box, which runs
 //   from the projector's origin forward (+z) by size.z, size.x by size.y across.
 // A material is transparent when its shader name holds "Transparent" or "Fade",

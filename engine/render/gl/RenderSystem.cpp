@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Polyline.h"
 #include "engine/render/Rectangle.h"
 #include "engine/render/RenderTexture.h"
@@ -74,6 +75,7 @@ struct RenderSystem::Scene {
     std::vector<SpriteRenderer*> sprites;
     std::vector<Rectangle*> rectangles;
     std::vector<Polyline*> polylines;
+    std::vector<ParticleSystem*> particles;
     std::vector<DecalProjector*> decals;
     std::vector<Light*> lights;
     Color ambient;
@@ -94,6 +96,7 @@ void RenderSystem::Render() {
     scene.sprites = engine.FindObjectsOfType<SpriteRenderer>();
     scene.rectangles = engine.FindObjectsOfType<Rectangle>();
     scene.polylines = engine.FindObjectsOfType<Polyline>();
+    scene.particles = engine.FindObjectsOfType<ParticleSystem>();
     scene.decals = engine.FindObjectsOfType<DecalProjector>();
     scene.lights = Light::ActiveDirectional();
     scene.ambient = Light::ambientColor();
@@ -392,6 +395,34 @@ void RenderSystem::Gather(const Camera& camera, const Scene& scene, std::vector<
         const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
         AppendRibbon(stream, points, false, thickness, thickness, start, end, ribbonView);
         addStream(*polyline, nullptr, true, first, start.a < 1.0f || end.a < 1.0f, centroid(points), std::string());
+    }
+
+    const glm::vec3 cameraRight = camera.transform()->right();
+    const glm::vec3 cameraUp = camera.transform()->up();
+    for (ParticleSystem* system : Visible(camera, scene.particles)) {
+        const ParticleSystem::RenderModule& look = system->renderer();
+        if (!look.enabled || system->particles().empty()) {
+            continue;
+        }
+        const float lifetime = std::max(system->main().startLifetime, 1e-4f);
+        const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
+        std::vector<glm::vec3> positions;
+        bool translucent = false;
+        for (const ParticleSystem::Particle& p : system->particles()) {
+            const float t = std::clamp(p.age / lifetime, 0.0f, 1.0f);
+            const float size = look.startSize * (1.0f + (look.endSize - 1.0f) * t);
+            Color color = look.startColor;
+            color.a *= 1.0f + (look.endAlpha - 1.0f) * t;
+            translucent = translucent || color.a < 1.0f;
+            glm::mat4 model(1.0f);
+            model[0] = glm::vec4(cameraRight * size, 0.0f);
+            model[1] = glm::vec4(cameraUp * size, 0.0f);
+            model[2] = glm::vec4(glm::cross(cameraRight, cameraUp), 0.0f);
+            model[3] = glm::vec4(p.position, 1.0f);
+            AppendQuad(stream, model, 1.0f, 1.0f, glm::vec2(0.0f), glm::vec2(1.0f), color);
+            positions.push_back(p.position);
+        }
+        addStream(*system, nullptr, true, first, translucent, centroid(positions), std::string());
     }
 
     for (Rectangle* rectangle : Visible(camera, scene.rectangles)) {

@@ -9,7 +9,8 @@
 // - LineRenderer and TrailRenderer: camera-facing ribbons (a trail's start is its
 //   newest point), SpriteRenderer: a 1 by 1 quad of its sprite texture, Rectangle:
 //   a filled, optionally rounded rectangle, Polyline: a ribbon through its last
-//   built points; all unlit and two-sided.
+//   built points, ParticleSystem (renderer module on): a camera-facing square per
+//   particle; all unlit and two-sided.
 // - DecalProjector: its material on the opaque surfaces inside its box, which runs
 //   from the projector's origin forward (+z) by size.z, size.x by size.y across.
 // A material is transparent when its shader name holds "Transparent" or "Fade",

@@ -11,11 +11,14 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
+#include "engine/render/DevOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ImageEffect.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessLayer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Polyline.h"
 #include "engine/render/Rectangle.h"
@@ -88,18 +91,8 @@ void RenderSystem::Render() {
     if (device == nullptr || !Engine::HasCurrent()) {
         return;
     }
-    Engine& engine = Engine::Current();
     Scene scene;
-    scene.meshes = engine.FindObjectsOfType<MeshRenderer>();
-    scene.lines = engine.FindObjectsOfType<LineRenderer>();
-    scene.trails = engine.FindObjectsOfType<TrailRenderer>();
-    scene.sprites = engine.FindObjectsOfType<SpriteRenderer>();
-    scene.rectangles = engine.FindObjectsOfType<Rectangle>();
-    scene.polylines = engine.FindObjectsOfType<Polyline>();
-    scene.particles = engine.FindObjectsOfType<ParticleSystem>();
-    scene.decals = engine.FindObjectsOfType<DecalProjector>();
-    scene.lights = Light::ActiveDirectional();
-    scene.ambient = Light::ambientColor();
+    GatherScene(scene);
 
     _frameDraws = 0;
     GlFramebuffer& screen = device->screen();
@@ -135,6 +128,112 @@ void RenderSystem::Render() {
     _drawCalls = _frameDraws;
 }
 
+void RenderSystem::GatherScene(Scene& scene) const {
+    Engine& engine = Engine::Current();
+    scene.meshes = engine.FindObjectsOfType<MeshRenderer>();
+    scene.lines = engine.FindObjectsOfType<LineRenderer>();
+    scene.trails = engine.FindObjectsOfType<TrailRenderer>();
+    scene.sprites = engine.FindObjectsOfType<SpriteRenderer>();
+    scene.rectangles = engine.FindObjectsOfType<Rectangle>();
+    scene.polylines = engine.FindObjectsOfType<Polyline>();
+    scene.particles = engine.FindObjectsOfType<ParticleSystem>();
+    scene.decals = engine.FindObjectsOfType<DecalProjector>();
+    scene.lights = Light::ActiveDirectional();
+    scene.ambient = Light::ambientColor();
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    GlDevice* device = Window::device();
+    if (device == nullptr || !Engine::HasCurrent()) {
+        return;
+    }
+    Scene scene;
+    GatherScene(scene);
+    GlFramebuffer* target = nullptr;
+    if (camera.targetTexture()) {
+        target = device->Target(*camera.targetTexture());
+    } else if (device->screen().Ensure(Window::width(), Window::height(), true)) {
+        target = &device->screen();
+    }
+    if (target != nullptr) {
+        DrawCamera(*device, camera, *target, scene);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::PostProcess(GlDevice& device, const Camera& camera, GlFramebuffer& target) {
+    const GameObject* object = camera.gameObject();
+    if (const PostProcessLayer* layer = object->GetComponent<PostProcessLayer>(); layer != nullptr && layer->enabled()) {
+        FullscreenPass(device, camera, target, 0, &layer->grading(), 0);
+    }
+    for (IImageEffect* effect : object->GetComponents<IImageEffect>()) {
+        const auto* component = dynamic_cast<const Component*>(effect);
+        const Material* material = effect->ImageEffectMaterial();
+        if (component == nullptr || !component->enabled() || material == nullptr) {
+            continue;
+        }
+        if (!Contains(material->shader(), "FullscreenLUT")) {
+            ReportOnce(*component, "effect:" + material->shader(),
+                       "passes the picture through shader '" + material->shader() + "', which this renderer does not have");
+            continue;
+        }
+        std::string strip = material->GetTexture("_LUT");
+        if (strip.empty()) {
+            strip = Shader::GetGlobalTexture("_LUT");
+        }
+        if (strip.empty()) {
+            ReportOnce(*component, "no-lut", "has no look-up texture to grade by (no global \"_LUT\")");
+            continue;
+        }
+        FullscreenPass(device, camera, target, 1, nullptr, device.TextureFor(strip));
+    }
+}
+
+void RenderSystem::FullscreenPass(GlDevice& device, const Camera& camera, GlFramebuffer& target, int mode,
+                                  const PostProcessLayer::Grading* grading, GLuint strip) {
+    const GLuint source = device.CopyColor(target);
+    if (source == 0) {
+        return;
+    }
+    const PixelRect rect = camera.pixelRect();
+    const float x = std::round(rect.x);
+    const float y = std::round(rect.y);
+    const float w = std::round(rect.width);
+    const float h = std::round(rect.height);
+    target.Bind();
+    glViewport(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    GlShader& shader = device.postShader();
+    glUseProgram(shader.program());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glUniform1i(shader.Location("uSource"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, strip);
+    glUniform1i(shader.Location("uStrip"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    const float tw = static_cast<float>(target.width());
+    const float th = static_cast<float>(target.height());
+    glUniform4f(shader.Location("uSourceRect"), x / tw, y / th, w / tw, h / th);
+    glUniform1i(shader.Location("uMode"), mode);
+    if (grading != nullptr) {
+        const PostProcessLayer::Grading& g = *grading;
+        glUniform3fv(shader.Location("uColorFilter"), 1, glm::value_ptr(g.colorFilter));
+        glUniform3fv(shader.Location("uLift"), 1, glm::value_ptr(g.lift));
+        glUniform3fv(shader.Location("uGamma"), 1, glm::value_ptr(g.gamma));
+        glUniform3fv(shader.Location("uGain"), 1, glm::value_ptr(g.gain));
+        glUniform1f(shader.Location("uContrast"), g.contrast);
+        glUniform1f(shader.Location("uSaturation"), g.saturation);
+    }
+    device.DrawFullscreenTriangle();
+    ++_frameDraws;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
 void RenderSystem::EndFrame() {
     GlDevice* device = Window::device();
     if (device == nullptr || !device->hasFrame()) {
@@ -147,6 +246,8 @@ void RenderSystem::EndFrame() {
     glBlitFramebuffer(0, 0, screen.width(), screen.height(), 0, 0, Window::width(), Window::height(),
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Window::width(), Window::height());
+    DevOverlay::Render();
     Window::SwapBuffers();
     device->meshes().EndFrame();
 }
@@ -231,6 +332,7 @@ void RenderSystem::DrawCamera(GlDevice& device, Camera& camera, GlFramebuffer& t
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    PostProcess(device, camera, target);
 }
 
 const Material* RenderSystem::Resolve(const Object& owner, const Material* material, bool nullIsPlain, bool* fallback) {
@@ -503,6 +605,9 @@ void RenderSystem::ApplyProperties(GlDevice& device, const GlShader& shader, con
             std::string name = uniform.name == Material::kMainTexture && !mainTexture.empty()
                                    ? mainTexture
                                    : (material != nullptr && !fallback ? material->GetTexture(id) : std::string());
+            if (name.empty() && uniform.name != Material::kMainTexture) {
+                name = Shader::GetGlobalTexture(id);
+            }
             glActiveTexture(GL_TEXTURE0 + textureUnit);
             glBindTexture(GL_TEXTURE_2D, device.TextureFor(name));
             glUniform1i(uniform.location, textureUnit);

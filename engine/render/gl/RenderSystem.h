@@ -18,6 +18,10 @@
 // transparent when its colours are. Opaque items draw front to back, then decals,
 // then transparent items back to front.
 //
+// After a camera has drawn, its enabled PostProcessLayer grades its picture,
+// then its enabled image effects (IImageEffect) pass it through their
+// materials.
+//
 // Faults show on screen instead of failing: a mesh renderer without a mesh (or
 // with an unknown name), a renderer without a material, or one naming a material
 // that has no file in data/materials, draws in magenta and is logged once.
@@ -27,7 +31,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/PostProcessLayer.h"
 #include "engine/render/gl/DrawList.h"
+#include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/StreamGeometry.h"
 
 namespace engine {
@@ -46,6 +52,9 @@ public:
     // Shows the frame in the window.
     void EndFrame() override;
 
+    // Draws one camera now, outside the frame's render step (baking into a render texture).
+    void RenderCamera(Camera& camera);
+
     // Draw calls of the last frame; for tests and the developer panel.
     int drawCalls() const { return _drawCalls; }
 
@@ -56,6 +65,11 @@ private:
     void Gather(const Camera& camera, const Scene& scene, std::vector<DrawItem>& items, StreamGeometry& stream);
     void DrawItems(GlDevice& device, const std::vector<DrawItem>& items);
     void DrawDecals(GlDevice& device, const Camera& camera, GlFramebuffer& target, const Scene& scene);
+    void GatherScene(Scene& scene) const;
+    // The camera's post-processing layer, then its image effects, over what it drew.
+    void PostProcess(GlDevice& device, const Camera& camera, GlFramebuffer& target);
+    void FullscreenPass(GlDevice& device, const Camera& camera, GlFramebuffer& target, int mode, const PostProcessLayer::Grading* grading,
+                        GLuint strip);
     void ApplyProperties(GlDevice& device, const GlShader& shader, const Material* material, bool fallback,
                          const std::string& mainTexture);
 

@@ -8,7 +8,8 @@
 // from the texture's scale and offset), _EmissionColor, _Cutoff (alpha test),
 // and wind sway: _Sway on the material bends vertices above the object's
 // origin along the global _WindDirection by _WindStrength, in time with the
-// global _VirelTime.
+// global _VirelTime. With the global _Inline_LUT_Enabled at 1 the result is
+// graded by the look-up strip in _LUT (see PostProcessLayer.h).
 namespace engine::shader_sources {
 
 extern const char* const kSurfaceVertex;
@@ -18,5 +19,10 @@ extern const char* const kSurfaceFragment;
 // inside it, found from a copy of the depth buffer.
 extern const char* const kDecalVertex;
 extern const char* const kDecalFragment;
+
+// Full-screen pass over a copy of a camera's picture: uMode 0 grades by the
+// layer's parameters, 1 by the look-up strip uStrip.
+extern const char* const kPostVertex;
+extern const char* const kPostFragment;
 
 } // namespace engine::shader_sources

@@ -17,9 +17,11 @@
 #include "engine/input/SdlInputFeed.h"
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/render/DevOverlay.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
+#include "game/PostProcessing/PostProcessLUT.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ void FeedInput() {
     while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_LASTEVENT)) > 0) {
         for (int i = 0; i < count; ++i) {
             engine::InputSystem::Instance()->HandleSdlEvent(events[i]);
+            engine::DevOverlay::HandleSdlEvent(events[i]);
         }
     }
 }
@@ -53,6 +56,14 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::printf("%s", app::AppUsage().c_str());
         return 0;
+    }
+    if (!options->grading.empty()) {
+        using Mode = virel::PostProcessLUT::Mode;
+        const std::string& g = options->grading;
+        virel::PostProcessLUT::SetStartModeOverride(g == "built-in"     ? Mode::BuiltIn
+                                                    : g == "fullscreen" ? Mode::Fullscreen
+                                                    : g == "inline"     ? Mode::InlineShader
+                                                                        : Mode::None);
     }
     if (!options->dataDir.empty()) {
         engine::Application::SetPersistentDataPath(options->dataDir);

@@ -39,6 +39,16 @@ PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object, Audio
     return id;
 }
 
+PlayingId Audio::PostEvent(std::uint32_t eventId, GameObject* object) {
+    IAudioBackend* current = backend();
+    const std::string name = current != nullptr ? current->NameOfEvent(eventId) : std::string();
+    if (name.empty()) {
+        Debug::LogWarning("Audio: no event with the id " + std::to_string(eventId));
+        return kInvalidPlayingId;
+    }
+    return PostEvent(name, object);
+}
+
 void Audio::StopAll() {
     if (AudioSystem* system = AudioSystem::Current()) {
         system->backend().StopAll();

@@ -27,6 +27,8 @@ public:
     // onEnd is called once on the main thread, at the end of the frame in which
     // the post's last sound ended (or, for an event that plays nothing, the frame it was posted).
     static PlayingId PostEvent(std::string_view eventName, GameObject* object, AudioEndCallback onEnd);
+    // By the id of the event's name; kInvalidPlayingId (logged) when no bank names it.
+    static PlayingId PostEvent(std::uint32_t eventId, GameObject* object);
     static void StopAll();
 
     // False (with nothing set) for an invalid switch or a missing object.

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundClip.h"
@@ -42,6 +43,7 @@ SoundEngine::~SoundEngine() {
 
 bool SoundEngine::LoadBanks() {
     const std::string root = (std::filesystem::path(Application::dataPath()) / "audio").string();
+    _soundRoot = root;
     const auto banks = Resources::LoadAllJson("audio/banks");
     for (const auto& [name, json] : banks) {
         LoadBank(json, name, root);
@@ -63,6 +65,9 @@ bool SoundEngine::LoadBanks() {
 }
 
 bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const std::string& soundRoot) {
+    if (_soundRoot.empty()) {
+        _soundRoot = soundRoot;
+    }
     AudioBank bank;
     if (!bank.Load(json, bankName)) {
         return false;
@@ -97,9 +102,15 @@ bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const 
             }
         }
         _events[name] = event;
+        _eventIds[Audio::GetIDFromString(name)] = name;
     }
     _loaded = true;
     return true;
+}
+
+std::string SoundEngine::NameOfEvent(std::uint32_t id) const {
+    auto it = _eventIds.find(id);
+    return it == _eventIds.end() ? std::string() : it->second;
 }
 
 std::string SoundEngine::currentMusic() const {
@@ -396,6 +407,59 @@ void SoundEngine::PostEvent(PlayingId id, const std::string& eventName, const Au
     }
     for (const AudioAction& action : event->second.actions) {
         Run(action, slot->second);
+    }
+}
+
+void SoundEngine::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
+                           const AudioObjectInfo& object) {
+    Instance instance;
+    instance.id = id;
+    instance.event = file;
+    instance.objectId = object.instanceId;
+    instance.object = object.object;
+    if (GameObject* target = object.object.get()) {
+        instance.position = target->transform()->position();
+    }
+    auto [slot, inserted] = _instances.emplace(id, std::move(instance));
+    if (file.empty() || file.find("..") != std::string::npos || file.front() == '/') {
+        Debug::LogError("Audio: a clip must be a file inside the audio folder, not '" + file + "'");
+        return;
+    }
+    const std::string path = (std::filesystem::path(_soundRoot) / file).string();
+    std::shared_ptr<const SoundClip> clip = SoundClip::Load(path);
+    if (!clip) {
+        return;
+    }
+    auto action = std::make_shared<AudioAction>();
+    action->bus = bus;
+    action->volume = volume;
+    action->loop = loop;
+    slot->second.ownAction = action;
+    Voice voice;
+    voice.action = action.get();
+    voice.baseGain = volume;
+    VoiceStart start;
+    start.clip = clip;
+    start.sound = file;
+    start.loop = loop;
+    start.gain = VoiceGain(voice, &slot->second, bus, start.pan);
+    voice.id = _device->Start(start);
+    if (voice.id == kNoVoice) {
+        return;
+    }
+    voice.sentGain = start.gain;
+    if (BusPaused(bus)) {
+        _device->Pause(voice.id);
+        voice.devicePaused = true;
+    }
+    slot->second.voices.push_back(voice);
+}
+
+void SoundEngine::StopPlaying(PlayingId id) {
+    if (auto it = _instances.find(id); it != _instances.end()) {
+        for (Voice& voice : it->second.voices) {
+            _device->Stop(voice.id);
+        }
     }
 }
 

@@ -54,6 +54,10 @@ public:
     void StopAll() override;
     void ObjectRemoved(const AudioObjectInfo& object) override;
     void Update(float unscaledDeltaTime) override;
+    std::string NameOfEvent(std::uint32_t id) const override;
+    void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
+                  const AudioObjectInfo& object) override;
+    void StopPlaying(PlayingId id) override;
 
 private:
     struct Voice {
@@ -77,6 +81,7 @@ private:
         AudioEndCallback onEnd;
         std::vector<Voice> voices;
         bool paused = false;
+        std::shared_ptr<AudioAction> ownAction;  // a plain clip's, played outside the banks
     };
     struct MusicVoice {
         Voice voice;
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<IAudioDevice> _device;
     bool _loaded = false;
     std::map<std::string, AudioEventDef, std::less<>> _events;
+    std::unordered_map<std::uint32_t, std::string> _eventIds;
     std::map<std::string, AudioSoundDef, std::less<>> _sounds;
     std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> _clips;
     std::map<std::string, AudioBusDef, std::less<>> _buses;
@@ -113,6 +119,7 @@ private:
     std::vector<MusicVoice> _music;
     std::set<std::string, std::less<>> _warnedEvents;
     std::vector<VoiceId> _finished;
+    std::string _soundRoot;
     std::uint32_t _random = 0x9E3779B9u;
 };
 

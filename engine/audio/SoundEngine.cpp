@@ -12,6 +12,7 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Application.h"
 #include "engine/io/Resources.h"
@@ -78,12 +79,12 @@ bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const 
         if (!clip) {
             continue;  // logged by the clip; events that use it play the rest
         }
-        _sounds[name] = sound;
-        _clips[name] = std::move(clip);
+        _clips[name] = LoadedSound{std::move(clip), sound.volume};
     }
     for (const auto& [name, bus] : bank.buses()) {
         _buses[name] = bus;
     }
+    _busGains.clear();
     for (const auto& [group, values] : bank.states()) {
         for (const auto& [value, effect] : values) {
             _stateEffects[group][value] = effect;
@@ -101,7 +102,8 @@ bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const 
                 }
             }
         }
-        _events[name] = event;
+        auto [slot, added] = _events.insert_or_assign(name, event);
+        _eventIndex[std::string_view(slot->first)] = &slot->second;
         _eventIds[Audio::GetIDFromString(name)] = name;
     }
     _loaded = true;
@@ -188,8 +190,34 @@ bool SoundEngine::BusPaused(std::string_view busName) const {
     return false;
 }
 
-float SoundEngine::VoiceGain(const Voice& voice, const Instance* instance, const std::string& bus, float& pan) const {
-    float gain = voice.baseGain * voice.fade * BusGain(bus);
+float SoundEngine::CachedBusGain(const std::string& bus) {
+    auto it = _busGains.find(bus);
+    if (it == _busGains.end()) {
+        it = _busGains.emplace(bus, BusGain(bus)).first;
+    }
+    return it->second;
+}
+
+bool SoundEngine::Listener(glm::vec3& position, glm::vec3& right) {
+    const int frame = Time::frameCount();
+    if (frame != _listenerFrame) {
+        _listenerFrame = frame;
+        const AudioSystem* system = AudioSystem::Existing();
+        const AudioListener* listener = system != nullptr ? system->listener() : nullptr;
+        _hasListener = listener != nullptr && IsAlive(listener);
+        if (_hasListener) {
+            const Transform* ear = listener->gameObject()->transform();
+            _listenerPosition = ear->position();
+            _listenerRight = ear->right();
+        }
+    }
+    position = _listenerPosition;
+    right = _listenerRight;
+    return _hasListener;
+}
+
+float SoundEngine::VoiceGain(const Voice& voice, const Instance* instance, const std::string& bus, float& pan) {
+    float gain = voice.baseGain * voice.fade * CachedBusGain(bus);
     pan = 0.0f;
     const AudioAction* action = voice.action;
     if (action == nullptr || instance == nullptr) {
@@ -204,18 +232,17 @@ float SoundEngine::VoiceGain(const Voice& voice, const Instance* instance, const
         }
     }
     if (action->maxDistance > 0.0f) {
-        const AudioSystem* system = AudioSystem::Existing();
-        const AudioListener* listener = system != nullptr ? system->listener() : nullptr;
-        if (listener != nullptr && IsAlive(listener)) {
-            const Transform* ear = listener->gameObject()->transform();
-            const glm::vec3 offset = instance->position - ear->position();
+        glm::vec3 earPosition;
+        glm::vec3 earRight;
+        if (Listener(earPosition, earRight)) {
+            const glm::vec3 offset = instance->position - earPosition;
             const float distance = glm::length(offset);
             if (distance > action->minDistance) {
                 gain *= std::clamp(1.0f - (distance - action->minDistance) / (action->maxDistance - action->minDistance),
                                    0.0f, 1.0f);
             }
             if (distance > 1e-4f) {
-                pan = std::clamp(glm::dot(offset / distance, ear->right()), -1.0f, 1.0f);
+                pan = std::clamp(glm::dot(offset / distance, earRight), -1.0f, 1.0f);
             }
         }
     }
@@ -256,7 +283,7 @@ void SoundEngine::Play(const AudioAction& action, Instance& instance) {
     }
     Voice voice;
     voice.action = &action;
-    voice.baseGain = action.volume * _sounds.find(name)->second.volume;
+    voice.baseGain = action.volume * clip->second.volume;
     if (action.fade > 0.0f) {
         voice.fade = 0.0f;
         voice.fadeRate = 1.0f / action.fade;
@@ -273,7 +300,7 @@ void SoundEngine::Play(const AudioAction& action, Instance& instance) {
         }
     }
     VoiceStart start;
-    start.clip = clip->second;
+    start.clip = clip->second.clip;
     start.sound = name;
     start.pitch = std::clamp(pitch, 0.25f, 4.0f);
     start.loop = action.loop;
@@ -308,13 +335,13 @@ void SoundEngine::Music(const AudioAction& action, const Instance& instance) {
     music.sound = track;
     music.bus = action.bus;
     music.voice.action = &action;
-    music.voice.baseGain = action.volume * _sounds.find(track)->second.volume;
+    music.voice.baseGain = action.volume * clip->second.volume;
     if (action.fade > 0.0f) {
         music.voice.fade = 0.0f;
         music.voice.fadeRate = 1.0f / action.fade;
     }
     VoiceStart start;
-    start.clip = clip->second;
+    start.clip = clip->second.clip;
     start.sound = track;
     start.loop = true;
     start.gain = VoiceGain(music.voice, nullptr, music.bus, start.pan);
@@ -372,6 +399,7 @@ void SoundEngine::Run(const AudioAction& action, Instance& poster) {
         break;
     case AudioAction::Type::SetState:
         _states[action.group] = action.state;
+        _busGains.clear();
         break;
     case AudioAction::Type::StopAll:
         for (auto& [id, instance] : _instances) {
@@ -397,15 +425,15 @@ void SoundEngine::PostEvent(PlayingId id, const std::string& eventName, const Au
         instance.position = target->transform()->position();
     }
     instance.onEnd = onEnd;
-    auto event = _events.find(eventName);
+    auto event = _eventIndex.find(std::string_view(eventName));
     auto [slot, inserted] = _instances.emplace(id, std::move(instance));
-    if (event == _events.end()) {
+    if (event == _eventIndex.end()) {
         if (_warnedEvents.insert(eventName).second) {
             Debug::LogWarning("Audio: no event '" + eventName + "' in the sound banks");
         }
         return;  // ends, with its callback, at the next update
     }
-    for (const AudioAction& action : event->second.actions) {
+    for (const AudioAction& action : event->second->actions) {
         Run(action, slot->second);
     }
 }
@@ -467,11 +495,15 @@ void SoundEngine::SetSwitch(const std::string& group, const std::string& value, 
     _objectSwitches[object.instanceId][group] = value;
 }
 
-void SoundEngine::SetState(const std::string& group, const std::string& state) { _states[group] = state; }
+void SoundEngine::SetState(const std::string& group, const std::string& state) {
+    _states[group] = state;
+    _busGains.clear();
+}
 
 void SoundEngine::SetParameter(const std::string& name, float value, const AudioObjectInfo* object) {
     if (object == nullptr) {
         _globalParameters[name] = value;
+        _busGains.clear();
     } else {
         _objectParameters[object->instanceId][name] = value;
     }

@@ -6,7 +6,7 @@ namespace vtest {
 
 void SoundMatch::SetUp() {
     MatchHarness::SetUp();
-    ASSERT_TRUE(engine::Audio::UseSoundEngine(false));
+    ASSERT_TRUE(engine::Audio::UseSoundEngine(false, true));
 }
 
 bool SoundMatch::LoadSoundMatch() {

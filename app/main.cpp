@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
             engine.CreateSystem<engine::RenderSystem>();
             engine::InputSystem::Instance()->sdlFeed().AttachWindow(engine::Window::handle());
         }
+        // Sound before the first scene, so its emitters post into the banks; headless runs mix into
+        // the recording device and need no sound card.
+        engine::Audio::UseSoundEngine(windowed);
         app::MatchLauncher launcher;
         engine.Start(scene);
         if (matchOnLevel) {

@@ -166,6 +166,11 @@ void CloudService::BlockCloudRequests(bool block) {
 }
 
 void CloudService::ResetAndReinitialise() {
+    // Change tags and unsent-upload marks set since the last write would otherwise be
+    // read back from the file as they were; the folders are still the current account's.
+    if (_initialised) {
+        SavePreferences();
+    }
     _initialised = false;
     if (_components) {
         _components->Reset();

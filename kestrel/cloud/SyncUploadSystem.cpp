@@ -17,8 +17,12 @@ void SyncUploadSystem::Initialise() {
 }
 
 void SyncUploadSystem::Reset() {
-    _retryIds.clear();
+    _retrySerials.clear();
     SyncBaseQueue::Reset();
+}
+
+CloudPreferences* SyncUploadSystem::Preferences() const {
+    return _service ? _service->GetComponentData<CloudPreferences>() : nullptr;
 }
 
 void SyncUploadSystem::UploadId(const std::string& id, SyncResponse callback) {
@@ -39,16 +43,23 @@ void SyncUploadSystem::UploadIds(const std::vector<std::string>& ids, SyncRespon
     AddIds(ids, std::move(callback));
 }
 
-void SyncUploadSystem::MarkForRetry(const std::string& id) { _retryIds[id] = ++_retrySerial; }
-
-void SyncUploadSystem::ForgetRetry(const std::string& id) { _retryIds.erase(id); }
-
-std::vector<std::string> SyncUploadSystem::RetryIds() const {
-    std::vector<std::string> ids;
-    for (const auto& [id, serial] : _retryIds) {
-        ids.push_back(id);
+void SyncUploadSystem::MarkForRetry(const std::string& id) {
+    _retrySerials[id] = ++_retrySerial;
+    if (CloudPreferences* preferences = Preferences()) {
+        preferences->SetInt(RETRY_KEY_PREFIX + id, 1);
     }
-    return ids;
+}
+
+void SyncUploadSystem::ForgetRetry(const std::string& id) {
+    _retrySerials.erase(id);
+    if (CloudPreferences* preferences = Preferences()) {
+        preferences->DeleteKey(RETRY_KEY_PREFIX + id);
+    }
+}
+
+bool SyncUploadSystem::NeedsRetry(const std::string& id) const {
+    const CloudPreferences* preferences = Preferences();
+    return preferences && preferences->ContainsKey(RETRY_KEY_PREFIX + id);
 }
 
 void SyncUploadSystem::OnQueueOperation(const std::string& id) {
@@ -60,8 +71,8 @@ void SyncUploadSystem::OnQueueOperation(const std::string& id) {
         finish(ResultCode::Failure);
         return;
     }
-    const auto mark = _retryIds.find(id);
-    const std::uint64_t serial = mark == _retryIds.end() ? 0 : mark->second;
+    const auto mark = _retrySerials.find(id);
+    const std::uint64_t serial = mark == _retrySerials.end() ? 0 : mark->second;
     const unsigned generation = Generation();
     _baseCloudSystem->Commit(CloudFileData(id, path),
                              [this, id, serial, generation, finish](ResultCode code, const CloudResponseData& data) {
@@ -70,9 +81,9 @@ void SyncUploadSystem::OnQueueOperation(const std::string& id) {
                                          if (auto* preferences = _service->GetComponentData<CloudPreferences>()) {
                                              preferences->SetChangeTag(id, data.FirstFileDataChangeTag());
                                          }
-                                         const auto it = _retryIds.find(id);
-                                         if (it != _retryIds.end() && it->second == serial) {
-                                             _retryIds.erase(it);
+                                         const auto it = _retrySerials.find(id);
+                                         if (it == _retrySerials.end() || it->second == serial) {
+                                             ForgetRetry(id);
                                          }
                                      } else if (!ResultCodeUtils::IsSuccess(code)) {
                                          MarkForRetry(id);

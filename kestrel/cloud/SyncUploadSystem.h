@@ -1,7 +1,9 @@
 #pragma once
-// The upload queue. Besides the queue it keeps the ids whose local change has
+// The upload queue. Besides the queue it marks the ids whose local change has
 // not reached the cloud (an upload refused for the limit, failed, or skipped
-// while requests were held back); the next sync uploads them again.
+// while requests were held back); the next sync uploads them again. The marks
+// are keys of the account's cloud preferences, so they outlive a reset and,
+// once the preferences are written, a restart.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 namespace kestrel {
 
 class CloudConfig;
+class CloudPreferences;
 class LocalStorageData;
 
 class SyncUploadSystem : public SyncBaseQueue {
@@ -24,10 +27,11 @@ public:
     void UploadId(const std::string& id, SyncResponse callback);
     void UploadIds(const std::vector<std::string>& ids, SyncResponse callback);
 
+    static constexpr const char* RETRY_KEY_PREFIX = "UploadPending_";
+
     void MarkForRetry(const std::string& id);
     void ForgetRetry(const std::string& id);
-    bool NeedsRetry(const std::string& id) const { return _retryIds.count(id) > 0; }
-    std::vector<std::string> RetryIds() const;
+    bool NeedsRetry(const std::string& id) const;
 
 protected:
     void OnQueueOperation(const std::string& id) override;
@@ -36,8 +40,10 @@ private:
     IBaseCloud* _baseCloudSystem = nullptr;
     LocalStorageData* _localStorage = nullptr;
     CloudConfig* _config = nullptr;
-    // id -> the mark's serial; an upload clears only the mark it started under.
-    std::map<std::string, std::uint64_t> _retryIds;
+    CloudPreferences* Preferences() const;
+
+    // id -> the serial of its latest mark; an upload clears only the mark it started under.
+    std::map<std::string, std::uint64_t> _retrySerials;
     std::uint64_t _retrySerial = 0;
 };
 

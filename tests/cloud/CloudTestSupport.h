@@ -113,3 +113,48 @@ protected:
 };
 
 } // namespace cloudtest
+
+namespace cloudtest {
+
+// Counts the calls of every callback handed out, to check each came exactly once.
+class CallbackLedger {
+public:
+    struct Entry {
+        int calls = 0;
+        kestrel::ResultCode code = kestrel::ResultCode::Failure;
+        std::vector<std::string> ids;
+    };
+
+    kestrel::SyncResponse Track(std::shared_ptr<Entry>* out = nullptr) {
+        auto entry = std::make_shared<Entry>();
+        _entries.push_back(entry);
+        if (out) {
+            *out = entry;
+        }
+        return [entry](kestrel::ResultCode code, const std::vector<std::string>& ids) {
+            ++entry->calls;
+            entry->code = code;
+            entry->ids = ids;
+        };
+    }
+    int Waiting() const {
+        int waiting = 0;
+        for (const auto& entry : _entries) {
+            waiting += entry->calls == 0 ? 1 : 0;
+        }
+        return waiting;
+    }
+    int CalledMoreThanOnce() const {
+        int count = 0;
+        for (const auto& entry : _entries) {
+            count += entry->calls > 1 ? 1 : 0;
+        }
+        return count;
+    }
+    std::size_t size() const { return _entries.size(); }
+
+private:
+    std::vector<std::shared_ptr<Entry>> _entries;
+};
+
+} // namespace cloudtest

@@ -143,11 +143,11 @@ bool SyncCloudSystem::Save(const std::string& id, CloudMetadataPtr metadata, con
         Report(commitCallback, ResultCode::Failure, {id});
         return false;
     }
+    // Marked until an upload of it succeeds, so no reset, refusal or failure loses the change.
+    if (_uploadSystem) {
+        _uploadSystem->MarkForRetry(id);
+    }
     if (HeldBack() || _uploadSystem == nullptr) {
-        // Written locally; the next sync takes it to the cloud.
-        if (_uploadSystem) {
-            _uploadSystem->MarkForRetry(id);
-        }
         Report(commitCallback, ResultCode::Success, {id});
         return true;
     }
@@ -225,10 +225,10 @@ void SyncCloudSystem::ResolveWithLocal(const std::string& id, SyncResponse resol
     }
     const bool flagged = _fileStorageSystem->HasConflictedFlag(id);
     _fileStorageSystem->ResolveLocal(id);
+    if (_uploadSystem) {
+        _uploadSystem->MarkForRetry(id);
+    }
     if (HeldBack()) {
-        if (_uploadSystem) {
-            _uploadSystem->MarkForRetry(id);
-        }
         Report(resolveCallback, ResultCode::Success, {id});
         return;
     }
@@ -276,10 +276,10 @@ void SyncCloudSystem::ResolveWithMerge(const std::string& id, CloudMetadataPtr m
         Report(resolveCallback, ResultCode::Failure, {id});
         return;
     }
+    if (_uploadSystem) {
+        _uploadSystem->MarkForRetry(id);
+    }
     if (heldBack) {
-        if (_uploadSystem) {
-            _uploadSystem->MarkForRetry(id);
-        }
         Report(resolveCallback, ResultCode::Success, {id});
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The upload queue. Besides the queue it marks the ids whose local change has
-// not reached the cloud (an upload refused for the limit, failed, or skipped
-// while requests were held back); the next sync uploads them again. The marks
-// are keys of the account's cloud preferences, so they outlive a reset and,
-// once the preferences are written, a restart.
+// not reached the cloud yet: set when a change is written, cleared when an
+// upload of it succeeds. A change whose upload was refused for the limit,
+// failed, was skipped while requests were held back or dropped by a reset
+// keeps its mark, and the next sync uploads it. The marks are keys of the
+// account's cloud preferences, so they outlive a reset and, once the
+// preferences are written, a restart.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -33,16 +33,27 @@ protected:
     void SetUp() override {
         CloudTest::SetUp();
         _store = std::make_shared<TestCloudStore>();
+        // Devices keep their folders in memory when the machine has it: every save waits
+        // for the disk twice, and these tests save hundreds of times.
+        _devices = _folder.path();
+        std::string shm = "/dev/shm/virel-cloud-XXXXXX";
+        if (fs::is_directory("/dev/shm") && ::mkdtemp(shm.data()) != nullptr) {
+            _devices = shm;
+        }
     }
     void TearDown() override {
         StopDevice();
         CloudTest::TearDown();
+        if (_devices != _folder.path()) {
+            std::error_code ec;
+            fs::remove_all(_devices, ec);
+        }
     }
 
     // Starts (or restarts) the device: its folder, its identifier, a new service, signed in.
     kestrel::CloudService* StartDevice(const std::string& device, DeviceOptions options = {}) {
         StopDevice();
-        engine::Application::SetPersistentDataPath((_folder.path() / ("device-" + device)).string());
+        engine::Application::SetPersistentDataPath((_devices / ("device-" + device)).string());
         engine::PlayerPrefs::Reload();
         kestrel::CloudDeviceInfo::SetDeviceUniqueIdentifierOverride(device);
         auto platform = std::make_shared<TestPlatformConfig>();
@@ -122,6 +133,7 @@ protected:
         return _store->Put(account, id, file);
     }
 
+    fs::path _devices;
     std::shared_ptr<TestCloudStore> _store;
     kestrel::CloudService* _service = nullptr;
     TestCloudSystem* _provider = nullptr;

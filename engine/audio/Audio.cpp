@@ -5,7 +5,10 @@
 #include "engine/audio/AudioEmitter.h"
 #include "engine/audio/AudioSwitch.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MixerAudioDevice.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/audio/SoundEngine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
@@ -16,6 +19,10 @@ PlayingId Audio::PostEvent(const AudioEvent& event, GameObject* object) {
 }
 
 PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object) {
+    return PostEvent(eventName, object, AudioEndCallback());
+}
+
+PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object, AudioEndCallback onEnd) {
     if (eventName.empty()) {
         return kInvalidPlayingId;
     }
@@ -28,7 +35,7 @@ PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object) {
         return kInvalidPlayingId;
     }
     const PlayingId id = system->NextPlayingId();
-    system->backend().PostEvent(id, std::string(eventName), AudioObjectInfo::Of(object));
+    system->backend().PostEvent(id, std::string(eventName), AudioObjectInfo::Of(object), onEnd);
     return id;
 }
 
@@ -146,6 +153,24 @@ std::uint32_t Audio::GetIDFromString(std::string_view name) {
         hash *= 16777619u;
     }
     return hash == 0 ? 1u : hash;
+}
+
+bool Audio::UseSoundEngine(bool openDevice) {
+    AudioSystem* system = AudioSystem::Current();
+    if (system == nullptr) {
+        return false;
+    }
+    std::unique_ptr<IAudioDevice> device;
+    if (openDevice) {
+        device = MixerAudioDevice::Open();
+    }
+    if (!device) {
+        device = std::make_unique<RecordingAudioDevice>();
+    }
+    auto engine = std::make_unique<SoundEngine>(std::move(device));
+    const bool loaded = engine->LoadBanks();
+    system->SetBackend(std::make_unique<RecordingAudioBackend>(std::move(engine)));
+    return loaded;
 }
 
 void Audio::SetBackend(std::unique_ptr<IAudioBackend> backend) {

@@ -1,7 +1,11 @@
 #pragma once
-// The headless audio backend: plays nothing and keeps every call in order, so
-// tests can read which event was posted on which object and what was set.
+// The headless audio backend: keeps every call in order, so tests can read
+// which event was posted on which object and what was set. Alone it plays
+// nothing, and a post ends when a test says so (FinishEvent); in front of
+// another backend (the sound engine) it passes every call on.
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +28,26 @@ struct AudioRecord {
 
 class RecordingAudioBackend final : public IAudioBackend {
 public:
-    void PostEvent(PlayingId id, const std::string& eventName, const AudioObjectInfo& object) override;
+    RecordingAudioBackend() = default;
+    explicit RecordingAudioBackend(std::unique_ptr<IAudioBackend> inner) : _inner(std::move(inner)) {}
+
+    bool IsInitialized() const override { return _inner == nullptr || _inner->IsInitialized(); }
+    void PostEvent(PlayingId id, const std::string& eventName, const AudioObjectInfo& object,
+                   const AudioEndCallback& onEnd) override;
     void SetSwitch(const std::string& group, const std::string& value, const AudioObjectInfo& object) override;
     void SetState(const std::string& group, const std::string& state) override;
     void SetParameter(const std::string& name, float value, const AudioObjectInfo* object) override;
     void StopAll() override;
+    void ObjectRemoved(const AudioObjectInfo& object) override;
+    void Update(float unscaledDeltaTime) override;
+
+    // The backend behind this one, or null.
+    IAudioBackend* inner() const { return _inner.get(); }
+    // Alone: the post (one that asked for a callback) ends, and its callback comes at the
+    // end of the frame. False for any other id, or when another backend plays the sounds.
+    bool FinishEvent(PlayingId id);
+    // Alone: the posts with a callback not finished yet, in posting order.
+    std::vector<PlayingId> Playing() const;
 
     const std::vector<AudioRecord>& records() const { return _records; }
     std::vector<AudioRecord> Of(AudioRecord::Kind kind) const;
@@ -38,7 +57,15 @@ public:
     void Clear() { _records.clear(); }
 
 private:
+    struct Pending {
+        std::string eventName;
+        int objectInstanceId = 0;
+        AudioEndCallback onEnd;
+    };
     std::vector<AudioRecord> _records;
+    std::unique_ptr<IAudioBackend> _inner;
+    std::map<PlayingId, Pending> _playing;
+    std::vector<PlayingId> _finished;
 };
 
 } // namespace engine

@@ -22,10 +22,17 @@ bool GlDevice::Initialize(std::string* error) {
         }
         return false;
     }
+    if (!_canvases.Initialize(&reason)) {
+        if (error != nullptr) {
+            *error = "the interface shader does not build: " + reason;
+        }
+        return false;
+    }
     return true;
 }
 
 void GlDevice::Release() {
+    _canvases.Release();
     _surface.Release();
     _decal.Release();
     _meshes.Release();

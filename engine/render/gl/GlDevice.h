@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/gl/GlCanvasRenderer.h"
 #include "engine/render/gl/GlFramebuffer.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlShader.h"
@@ -32,6 +33,7 @@ public:
     GlShader& decalShader() { return _decal; }
     GlMeshCache& meshes() { return _meshes; }
     GlTextureCache& textures() { return _textures; }
+    GlCanvasRenderer& canvases() { return _canvases; }
 
     // The screen's picture, sized to the drawable.
     GlFramebuffer& screen() { return _screen; }
@@ -58,6 +60,7 @@ private:
     GlShader _decal;
     GlMeshCache _meshes;
     GlTextureCache _textures;
+    GlCanvasRenderer _canvases;
     GlFramebuffer _screen;
     std::map<std::uint64_t, std::unique_ptr<GlFramebuffer>> _targets;
     bool _hasFrame = false;

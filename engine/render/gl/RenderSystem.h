@@ -16,6 +16,10 @@
 // transparent when its colours are. Opaque items draw front to back, then decals,
 // then transparent items back to front.
 //
+// Interface canvases: camera and world canvases after their camera's transparent
+// items (depth-tested against the scene), screen overlays over everything, each
+// in ascending sorting order (see engine/ui/Canvas.h).
+//
 // Faults show on screen instead of failing: a mesh renderer without a mesh (or
 // with an unknown name), a renderer without a material, or one naming a material
 // that has no file in data/materials, draws in magenta and is logged once.
@@ -53,6 +57,8 @@ private:
     void DrawCamera(GlDevice& device, Camera& camera, GlFramebuffer& target, const Scene& scene);
     void Gather(const Camera& camera, const Scene& scene, std::vector<DrawItem>& items, StreamGeometry& stream);
     void DrawItems(GlDevice& device, const std::vector<DrawItem>& items);
+    // Screen overlay canvases (and camera canvases without a camera), over every camera.
+    void DrawOverlayCanvases(GlDevice& device, GlFramebuffer& target);
     void DrawDecals(GlDevice& device, const Camera& camera, GlFramebuffer& target, const Scene& scene);
     void ApplyProperties(GlDevice& device, const GlShader& shader, const Material* material, bool fallback,
                          const std::string& mainTexture);

@@ -117,4 +117,40 @@ void main() {
 }
 )GLSL";
 
+const char* const kUiVertex = R"GLSL(#version 330 core
+in vec3 aPosition;
+in vec2 aUV;
+in vec4 aColor;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUV;
+out vec4 vColor;
+
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vUV = aUV;
+    vColor = aColor;
+}
+)GLSL";
+
+const char* const kUiFragment = R"GLSL(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+uniform int uCoverage;
+uniform vec4 uTint;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 texel = texture(uTexture, vUV);
+    if (uCoverage != 0) {
+        texel = vec4(1.0, 1.0, 1.0, texel.r);
+    }
+    fragColor = texel * vColor * uTint;
+}
+)GLSL";
+
 } // namespace engine::shader_sources

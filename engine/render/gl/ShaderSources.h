@@ -19,4 +19,10 @@ extern const char* const kSurfaceFragment;
 extern const char* const kDecalVertex;
 extern const char* const kDecalFragment;
 
+// Interface program: canvas batches in world space (screen pixels for
+// overlays), vertex colours times the texture; coverage textures (glyph
+// pages) give alpha only. A material's _Color tints the run.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
 } // namespace engine::shader_sources

@@ -351,6 +351,11 @@ private:
     void Register() override;
     void SetTileState(TilePos tile, BoardMovableState state);
     void RemoveItemFromTile(TilePos tile, const MapItemBase* item);
+    // The pawn leaves the tile's list; the tile and its team's mask bit are freed unless another pawn stays.
+    void VacatePawnTile(TilePos tile, PawnHandler* pawn);
+    // A tile holding a registered pawn is blocked by it, a tile without one never is, and the path-search
+    // masks hold exactly the registered pawns. Run after every snapshot apply; a repair is logged.
+    void RestorePawnTileInvariant();
     engine::Routine StopMovementCheckRoutine();
     engine::Transform* ObstaclesRoot();
     engine::Transform* BallRoot();

@@ -438,11 +438,7 @@ bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
         pawn->UndoFromData(entry);
         const TilePos current = pawn->MapPos();
         if (current != entry.MapPos) {
-            if (OnBoard(current)) {
-                SetTileState(current, BoardMovableState::Movable);
-                RemoveItemFromTile(current, pawn);
-                Pathfinding::Data.UnregisterPawn(pawn->PawnTeam, current);
-            }
+            VacatePawnTile(current, pawn);
             pawn->transform()->SetPosition(
                 glm::vec3(static_cast<float>(entry.MapPos.x), 0.0f, static_cast<float>(entry.MapPos.y)));
         }
@@ -506,6 +502,7 @@ bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
         }
     }
     NotifyBoardChanged();
+    RestorePawnTileInvariant();
     OnSnapShotApplied();
     return true;
 }

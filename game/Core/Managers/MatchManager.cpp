@@ -231,7 +231,13 @@ void MatchManager::ApplyFirstTurnDifficultyOptions() {
     if (board == nullptr || level == nullptr) {
         return;
     }
-    // The start-with-ball option spawns through the board's mid-match spawn, which comes with the moves.
+    if (SettingsPref::StartWithBall() == StartWithBall::On && apply && !nightmare) {
+        if (level->PlayerStartTiles.empty()) {
+            VirelLog::Error("The start-with-ball option needs a player start tile; the level has none");
+        } else {
+            board->SpawnBallMidMatch(level->PlayerStartTiles[0]);
+        }
+    }
     if ((SettingsPref::StartWithHPTile() == StartMatchWithHPTile::On && apply) || (nightmare && apply)) {
         board->AddHPTileToNearestEmptyTile(level->StartingHPTile);
     }

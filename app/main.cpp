@@ -19,6 +19,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
         engine::Application::SetPersistentDataPath(options->dataDir);
     }
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
+
+    // The platform's library on this machine, behind the Java bridge.
+    engine::SimulatedPlatformOptions platformOptions;
+    platformOptions.cloudFolder = options->cloudDir;
+    const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
 
     // Without --scene the game opens on the level's scene with the match scene loaded over it.
     const bool matchOnLevel = options->scene.empty();
@@ -147,6 +153,8 @@ int main(int argc, char** argv) {
         engine.NotifyApplicationQuit();
         engine::PlayerPrefs::Save();
     }
+    // The platform's threads stop before anything they answer to goes away.
+    platform->Shutdown();
     // The context goes after the engine, whose objects may still hold GPU resources.
     engine::Window::Close();
     engine::Debug::SetLogFile("");

@@ -17,7 +17,8 @@ namespace engine::ui {
 class Text : public Graphic, public ILayoutElement {
 public:
     const std::string& text() const { return _text; }
-    void SetText(std::string text);
+    // Virtual so that a text component of the game can shape every assignment.
+    virtual void SetText(std::string text);
     // The settings; the colour is the graphic's.
     const TextSettings& settings() const { return _settings; }
     void SetSettings(const TextSettings& settings);

@@ -1,5 +1,6 @@
 #include "tests/screens/ScreensFixture.h"
 
+#include "engine/core/Time.h"
 #include "game/Core/Managers/MatchManager.h"
 
 namespace vtest {
@@ -148,6 +149,64 @@ TEST_F(ScreensTest, TheManagerSurvivesASingleSceneLoad) {
     ASSERT_TRUE(kestrel::Service<CanvasManager>::IsValid());
     EXPECT_EQ(Current(), "Lobby");
     engine::SceneManager::UnregisterBuilder("Elsewhere");
+}
+
+TEST_F(ScreensTest, AMenusPauseRequestIsGivenBackOnceHoweverTheMenuCloses) {
+    MakeCanvasManager();
+    enum class Way { ShowAnother, HiddenTwice, ShownTwiceThenHidden, Destroyed, ManagerDestroyed };
+    for (Way way : {Way::ShowAnother, Way::HiddenTwice, Way::ShownTwiceThenHidden, Way::Destroyed,
+                    Way::ManagerDestroyed}) {
+        if (canvases == nullptr) {
+            MakeCanvasManager();
+        }
+        speed->PauseGame();  // someone else's request, which must survive
+        canvases->ShowPauseMenu();
+        Frames(1);
+        ASSERT_TRUE(speed->IsPaused());
+        switch (way) {
+            case Way::ShowAnother: canvases->ShowLobby(); break;
+            case Way::HiddenTwice:
+                canvases->Hide();
+                Pause()->Hide();
+                break;
+            case Way::ShownTwiceThenHidden:
+                canvases->ShowPauseMenu();
+                canvases->Hide();
+                break;
+            case Way::Destroyed: engine::Object::Destroy(Pause()->gameObject()); break;
+            case Way::ManagerDestroyed:
+                engine::Object::Destroy(canvases->gameObject());
+                canvases = nullptr;
+                break;
+        }
+        Frames(1);
+        EXPECT_TRUE(speed->IsPaused()) << "the other request still holds, way " << static_cast<int>(way);
+        speed->UnpauseGame();
+        Frames(1);
+        EXPECT_FALSE(speed->IsPaused()) << "way " << static_cast<int>(way);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "way " << static_cast<int>(way);
+        if (canvases != nullptr && ScreenNamed("Pause") == nullptr) {
+            engine::Object::DestroyImmediate(canvases->gameObject());
+            canvases = nullptr;
+        }
+    }
+}
+
+TEST_F(ScreensTest, APauseRequestNeverReachesAGameSpeedServiceThatDidNotTakeIt) {
+    virel::PauseRequest request;
+    engine::Object::DestroyImmediate(speed);
+    EXPECT_FALSE(request.Acquire()) << "no service: nothing asked";
+    speed = services->AddComponent<virel::GameSpeedManager>();
+    ASSERT_TRUE(request.Acquire());
+    EXPECT_FALSE(request.Acquire()) << "held already";
+    engine::Object::DestroyImmediate(speed);  // the match that took it unloaded
+    auto* next = services->AddComponent<virel::GameSpeedManager>();
+    next->PauseGame();
+    request.Release();
+    request.Release();
+    EXPECT_TRUE(next->IsPaused()) << "the next match's own request is not taken";
+    next->UnpauseGame();
+    EXPECT_FALSE(next->IsPaused());
 }
 
 } // namespace

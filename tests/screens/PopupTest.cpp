@@ -2,6 +2,7 @@
 
 #include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Popups/CustomPopUpCanvas.h"
 
@@ -29,6 +30,10 @@ engine::Json Button(const std::string& name, glm::vec2 position) {
               {{"type", "Button"}}}}};
 }
 
+engine::Json Label(const std::string& name) {
+    return {{"name", name}, {"components", {{{"type", "RectTransform"}}, {{"type", "VirelText"}}}}};
+}
+
 class PopupTest : public ScreensTest {
 protected:
     void SetUp() override {
@@ -40,8 +45,13 @@ protected:
             {"components",
              {{{"type", "RectTransform"}, {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}}},
               {{"type", "ConfirmationPopup"},
-               {"fields", {{"_closeButton", "No"}, {"_confirmButton", "Yes"}, {"_allowCancelShortcut", false}}}}}},
-            {"children", {Button("Yes", kYes), Button("No", kNo)}}};
+               {"fields",
+                {{"_closeButton", "No"},
+                 {"_confirmButton", "Yes"},
+                 {"_headerText", "Header"},
+                 {"_mainText", "Body"},
+                 {"_allowCancelShortcut", false}}}}}},
+            {"children", {Button("Yes", kYes), Button("No", kNo), Label("Header"), Label("Body")}}};
         engine::Templates::Register("test/ConfirmPopup", popup);
         engine::Json plain = popup;
         plain["components"][1] = {{"type", "CustomPopUpCanvas"}, {"fields", {{"_closeButton", "No"}}}};
@@ -172,8 +182,14 @@ TEST_F(PopupTest, TextsAreLocalisedAndAnEmptyBodyStaysEmpty) {
     texts.SetMainText({"PopupTable", "quit.body"});
     ConfirmationPopup* full = Ask();
     EXPECT_EQ(full->MainText(), "Progress is saved.");
+    auto shown = [full](const char* name) {
+        return full->transform()->Find(name)->gameObject()->GetComponent<engine::ui::Text>()->text();
+    };
+    EXPECT_EQ(shown("Header"), "Quit?");
+    EXPECT_EQ(shown("Body"), "Progress is saved.");
     full->OverrideMainText("Ready text");
     EXPECT_EQ(full->MainText(), "Ready text");
+    EXPECT_EQ(shown("Body"), "Ready text");
 }
 
 TEST_F(PopupTest, AMissingTemplateOrKindGivesNoPopup) {

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputAction.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiPath.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -26,8 +27,24 @@ void ConfirmationPopup::Serialize(engine::Archive& archive) {
     archive.Field("_allowCancelShortcut", _allowCancelShortcut);
 }
 
+engine::ui::Text* ConfirmationPopup::ResolveText(const std::string& path, const char* field) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    engine::Transform* found = engine::UiPath::Resolve(transform(), path);
+    engine::ui::Text* text = found != nullptr ? found->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
+    if (text == nullptr) {
+        VirelLog::Error(gameObject()->name() + ": " + field + " names '" + path + "', which holds no text");
+    }
+    return text;
+}
+
 void ConfirmationPopup::Awake() {
     CustomPopUpCanvas::Awake();
+    _headerText = engine::Ref<engine::ui::Text>(ResolveText(_headerTextPath, "_headerText"));
+    _mainText = engine::Ref<engine::ui::Text>(ResolveText(_mainTextPath, "_mainText"));
+    _confirmText = engine::Ref<engine::ui::Text>(ResolveText(_confirmTextPath, "_confirmText"));
+    _declineText = engine::Ref<engine::ui::Text>(ResolveText(_declineTextPath, "_declineText"));
     if (_confirmButtonPath.empty()) {
         return;
     }
@@ -109,6 +126,15 @@ void ConfirmationPopup::OnClickConfirm() {
     }
 }
 
-void ConfirmationPopup::ShowTexts() {}
+void ConfirmationPopup::ShowTexts() {
+    const std::pair<engine::ui::Text*, const std::string*> texts[] = {
+        {_headerText.get(), &_header}, {_mainText.get(), &_main}, {_confirmText.get(), &_confirm},
+        {_declineText.get(), &_decline}};
+    for (const auto& [component, value] : texts) {
+        if (component != nullptr) {
+            component->SetText(*value);
+        }
+    }
+}
 
 } // namespace virel

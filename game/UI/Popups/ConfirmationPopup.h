@@ -6,7 +6,7 @@
 //
 // Designer fields: the base's "_closeButton" (the cancel button), "_confirmButton"
 // (path to a button), "_headerText", "_mainText", "_confirmText", "_declineText"
-// (paths to text objects), "_allowCancelShortcut" (bool).
+// (paths to text objects, VirelText as a rule), "_allowCancelShortcut" (bool).
 #include <functional>
 #include <string>
 
@@ -14,6 +14,10 @@
 #include "engine/core/Subscription.h"
 #include "game/UI/Popups/ConfirmationPopupTexts.h"
 #include "game/UI/Popups/CustomPopUpCanvas.h"
+
+namespace engine::ui {
+class Text;
+}
 
 namespace virel {
 
@@ -47,8 +51,13 @@ public:
 
 private:
     void ShowTexts();
+    engine::ui::Text* ResolveText(const std::string& path, const char* field);
 
     engine::Ref<engine::ui::Button> _confirmButton;
+    engine::Ref<engine::ui::Text> _headerText;
+    engine::Ref<engine::ui::Text> _mainText;
+    engine::Ref<engine::ui::Text> _confirmText;
+    engine::Ref<engine::ui::Text> _declineText;
     std::string _confirmButtonPath;
     std::string _headerTextPath;
     std::string _mainTextPath;

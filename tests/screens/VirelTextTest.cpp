@@ -1,0 +1,117 @@
+#include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
+#include "engine/localization/LocalizationSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/UI/Localisation/VirelText.h"
+#include "tests/support/TestSupport.h"
+
+namespace vtest {
+namespace {
+
+using engine::TextAlignment;
+using engine::TextDirection;
+using virel::VirelText;
+
+const char* const kArabic = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7";  // مرحبا
+
+class VirelTextTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        _folder.Write("data/localization/locales.json", R"({"default": "en", "locales": [
+            {"code": "en", "name": "English", "rightToLeft": false},
+            {"code": "ar", "name": "Arabic", "rightToLeft": true},
+            {"code": "th", "name": "Thai", "rightToLeft": false},
+            {"code": "tr", "name": "Turkish", "rightToLeft": false}]})");
+        _folder.Write("data/localization/en/MenuTable.json", R"({"play": "Play", "quit": "Quit"})");
+        _folder.Write("data/localization/ar/MenuTable.json",
+                      std::string(R"({"play": ")") + kArabic + R"(", "quit": "Quit"})");
+        _folder.Write("data/localization/th/MenuTable.json", R"({"play": "เล่น", "quit": "ออก"})");
+        _folder.Write("data/localization/tr/MenuTable.json", R"({"play": "Oyna", "quit": "Çıkış"})");
+        engine::Application::SetDataPath((_folder.path() / "data").string());
+        canvas = engine::GameObject::Create("Canvas")->AddComponent<engine::ui::Canvas>();
+    }
+
+    VirelText* MakeText(TextAlignment alignment, bool keepAlignment = false) {
+        engine::GameObject* object = engine::GameObject::Create("Label");
+        object->transform()->SetParent(canvas->transform(), false);
+        object->AddComponent<engine::ui::RectTransform>();
+        auto* text = object->AddComponent<VirelText>();
+        engine::TextSettings settings = text->settings();
+        settings.alignment = alignment;
+        text->SetSettings(settings);
+        text->SetDoNotRightAlignRTL(keepAlignment);
+        Frames(1);
+        return text;
+    }
+
+    engine::ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(VirelTextTest, ALocalisedLabelFollowsTheLanguageChosenAtRunTime) {
+    VirelText* label = MakeText(TextAlignment::Left);
+    label->SetLocalizedText({"MenuTable", "play"});
+    EXPECT_EQ(label->text(), "Play");
+    EXPECT_FALSE(label->IsRightToLeft());
+
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("ar"));
+    EXPECT_EQ(label->text(), kArabic) << "logical order: the text library lays it out right to left";
+    EXPECT_TRUE(label->IsRightToLeft());
+    EXPECT_EQ(label->settings().alignment, TextAlignment::Right);
+
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("th"));
+    EXPECT_EQ(label->text(), "เล่น");
+    EXPECT_FALSE(label->IsRightToLeft());
+    EXPECT_EQ(label->settings().alignment, TextAlignment::Left) << "the designer's alignment comes back";
+
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("en"));
+    EXPECT_EQ(label->text(), "Play");
+
+    engine::Object::DestroyImmediate(label->gameObject());
+    EXPECT_TRUE(engine::LocalizationSettings::SetSelectedLocale("ar")) << "a destroyed label hears nothing";
+}
+
+TEST_F(VirelTextTest, RightToLeftAlignmentRespectsCentringAndTheDesignersChoice) {
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("ar"));
+    struct Case {
+        const char* name;
+        TextAlignment designed;
+        bool keep;
+        const char* text;
+        TextAlignment expected;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"left-aligned Arabic goes right", TextAlignment::Left, false, kArabic, TextAlignment::Right, true},
+        {"centred Arabic stays centred", TextAlignment::Center, false, kArabic, TextAlignment::Center, true},
+        {"kept alignment", TextAlignment::Left, true, kArabic, TextAlignment::Left, true},
+        {"Latin under Arabic clears the flag", TextAlignment::Left, false, "Score 12", TextAlignment::Left, false},
+    };
+    for (const Case& c : cases) {
+        VirelText* label = MakeText(c.designed, c.keep);
+        label->SetText(c.text);
+        EXPECT_EQ(label->settings().alignment, c.expected) << c.name;
+        EXPECT_EQ(label->IsRightToLeft(), c.rightToLeft) << c.name;
+        EXPECT_EQ(label->text(), c.text) << c.name;
+    }
+}
+
+TEST_F(VirelTextTest, AnUpperCaseStyleUsesTheLocalesCase) {
+    VirelText* label = MakeText(TextAlignment::Left);
+    label->SetFontStyle(VirelText::kFontStyleUpperCase);
+    label->SetText("quit <color=red>now</color>");
+    EXPECT_EQ(label->text(), "QUIT <color=red>NOW</color>") << "tags are kept as written";
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("tr"));
+    label->SetText("istifa");
+    EXPECT_EQ(label->text(), "\xc4\xb0ST\xc4\xb0" "FA") << "both dotted";
+    label->SetFontStyle(VirelText::kFontStyleUpperCase | VirelText::kFontStyleBold);
+    label->SetText("istifa");
+    EXPECT_EQ(label->text(), "istifa") << "upper case with bold is left to the style";
+    EXPECT_TRUE(label->settings().bold);
+    label->SetText("");
+    EXPECT_EQ(label->text(), "");
+}
+
+} // namespace
+} // namespace vtest

@@ -270,7 +270,7 @@ public:
 
     int SnapShotCount() const { return static_cast<int>(_snapShots->size()); }
     SnapShotList& UndoSnapshots() { return *_snapShots; }
-    // The stack's list object itself; the save record holds this very list after a match snapshot.
+    // The stack's list object itself.
     const std::shared_ptr<SnapShotList>& UndoSnapshotList() const { return _snapShots; }
     RandomGeneratorState& AIRandomState() { return _AIRandomState; }
     const SnapShotData& LevelStartSnapShot() const { return _levelStartSnapShot; }
@@ -412,7 +412,7 @@ private:
     bool _boardLoaded = false;
     // Undo stack and level-start snapshot (BoardManager_Snapshots.cpp).
     void SubscribeMatchEvents();
-    void AppendSavedUndoSnapshots(const std::shared_ptr<SnapShotList>& saved);
+    void AppendSavedUndoSnapshots(const SnapShotList* saved);
     void UnsubscribeMatchEvents();
     std::shared_ptr<SnapShotList> _snapShots;
     SnapShotData _levelStartSnapShot;

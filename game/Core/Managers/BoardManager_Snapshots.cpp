@@ -589,14 +589,14 @@ void BoardManager::LoadUndoSnapshotsFromSave() {
 }
 
 void BoardManager::LoadUndoSnapshotsFromSave_Challenge() {
-    const std::shared_ptr<SnapShotList> saved = kestrel::Service<SaveGameManager>::IsValid()
-                                                    ? kestrel::Service<SaveGameManager>::Instance()->GetChallengeUndo()
-                                                    : nullptr;
+    const SnapShotList* saved = kestrel::Service<SaveGameManager>::IsValid()
+                                    ? kestrel::Service<SaveGameManager>::Instance()->GetChallengeUndo()
+                                    : nullptr;
     AppendSavedUndoSnapshots(saved);
 }
 
-void BoardManager::AppendSavedUndoSnapshots(const std::shared_ptr<SnapShotList>& saved) {
-    if (saved != nullptr && saved != _snapShots) {
+void BoardManager::AppendSavedUndoSnapshots(const SnapShotList* saved) {
+    if (saved != nullptr && saved != _snapShots.get()) {
         for (const SnapShotData& snapshot : *saved) {
             const std::string fault = ValidateSnapShot(snapshot);
             if (!fault.empty()) {

@@ -263,7 +263,7 @@ void SaveGameManager::LockSaving() {
         cloud->BlockCloudRequests(true);
     }
     _saveFromFutureDetected = true;
-    _lockedAccountId = cloud != nullptr ? cloud->AccountId() : std::string();
+    _lockedAccountFolder = cloud != nullptr ? cloud->GetPersistentDataPath() : std::string();
 }
 
 void SaveGameManager::ReleaseLockForAnotherAccount() {
@@ -271,13 +271,14 @@ void SaveGameManager::ReleaseLockForAnotherAccount() {
         return;
     }
     kestrel::CloudService* cloud = kestrel::CloudService::Registered();
-    const std::string account = cloud != nullptr ? cloud->AccountId() : std::string();
-    if (account == _lockedAccountId) {
+    // By folder, not id: right after a switch the new id is known while the files are still the old account's.
+    const std::string folder = cloud != nullptr ? cloud->GetPersistentDataPath() : std::string();
+    if (folder == _lockedAccountFolder) {
         return;
     }
     // The newer record belongs to the account that was left; this one may be saved again.
     _saveFromFutureDetected = false;
-    _lockedAccountId.clear();
+    _lockedAccountFolder.clear();
     if (cloud != nullptr) {
         cloud->BlockCloudRequests(false);
     }

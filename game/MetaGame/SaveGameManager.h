@@ -249,8 +249,8 @@ private:
     int _writeCount = 0;
     bool _warnedNoSlot = false;
     bool _saveFromFutureDetected = false;
-    // The account whose record set the lock.
-    std::string _lockedAccountId;
+    // The folder of the account whose record set the lock.
+    std::string _lockedAccountFolder;
     bool _saveGameDisabled = false;
     bool _justLoadedSaveGame = false;
     int _authGeneration = 0;

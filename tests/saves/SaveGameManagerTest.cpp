@@ -314,6 +314,26 @@ TEST_F(SaveManager, TheRunsCursorMovesAndEndsClearTheStoredMatch) {
     EXPECT_EQ(save->WriteCount(), 1) << "three requests in one frame";
 }
 
+TEST_F(SaveManager, AConflictBlocksCloudRequestsUntilThePlayerKeepsACopy) {
+    SignIn();
+    ASSERT_TRUE(Authenticate());
+    int detected = 0;
+    save->OnConflictDetected.Add(this, [&] { ++detected; });
+    Slots()->OnConflict().Invoke("SaveSlot0_0");
+    EXPECT_EQ(detected, 1);
+    EXPECT_TRUE(GameBlocksCloudRequests());
+    EXPECT_FALSE(save->IsConflictDetected()) << "the slot itself holds no conflict";
+    save->TakeLocal();
+    EXPECT_FALSE(GameBlocksCloudRequests());
+
+    Slots()->OnConflict().Invoke("SaveSlot0_0");
+    int updates = 0;
+    save->OnSaveGameUpdateReceived.Add(this, [&] { ++updates; });
+    save->TakeRemote();
+    EXPECT_FALSE(GameBlocksCloudRequests());
+    ASSERT_TRUE(RunUntil([&] { return updates == 1; })) << "the record is read again when the resolution answers";
+}
+
 TEST_F(SaveManager, AccessorsWithoutARecordLogAndChangeNothingStored) {
     savetest::DeferredAccount::defer = true;
     save->AuthenticateCloud(false);  // not ready until the load

@@ -359,7 +359,8 @@ void SaveGameManager::WriteRecord() {
     }
     kestrel::ISaveSlotSystem* slots = SlotSystem();
     if (slots == nullptr || _saveSlot == nullptr) {
-        if (!_warnedNoSlot) {
+        // Without any cloud service (tools, tests of the match) the record lives in memory by design.
+        if (!_warnedNoSlot && kestrel::CloudService::Registered() != nullptr) {
             engine::Debug::LogWarning("SaveGameManager has no save slot; the save record stays in memory");
             _warnedNoSlot = true;
         }

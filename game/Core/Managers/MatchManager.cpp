@@ -127,7 +127,9 @@ engine::Routine MatchManager::StartRoutine() {
     SaveGameManager* save = Save();
     const RunManager* run = Run();
     const ChallengeDefinition* challenge = run != nullptr ? run->ChallengeLevelData() : nullptr;
+    // An empty key is the record's "no challenge saved", never a match for a challenge without a key.
     const bool savedChallenge = challenge != nullptr && save != nullptr && save->IsReady() &&
+                                !save->saveData()->SavedChallengeKey.empty() &&
                                 save->saveData()->SavedChallengeKey == challenge->UnlockKey;
     const bool inMatchSave = challenge == nullptr && save != nullptr && save->InMatchSaveExists();
     if (savedChallenge || inMatchSave) {

@@ -54,10 +54,10 @@ protected:
 
 TEST_F(CloudServiceTest, SecondServiceRemovesItselfAndTheFirstKeepsServing) {
     CloudService* first = StartTestService();
-    CloudService* second = StartTestService();
+    engine::Ref<CloudService> second(StartTestService());
     EXPECT_EQ(CloudService::Registered(), first);
     Frames(1);
-    EXPECT_FALSE(engine::IsAlive(second));
+    EXPECT_FALSE(second);
     EXPECT_EQ(CloudService::Registered(), first);
     EXPECT_TRUE(first->Initialised());
     EXPECT_TRUE(first->GetSyncCloud()->Save("Id", kestrel::CloudMetadata::Create("1.0"), Text("x"), nullptr));

@@ -193,6 +193,11 @@ TEST_F(SyncQueueTest, ResetCallsEveryDroppedCallbackOnceAndClearsThePendingSync)
     Slots()->SyncSlots(_ledger.Track(&synced));
     Frames(1);  // the commit and the fetch are at the provider now
     _service->ResetAndReinitialise();
+    // Answered after the reset, once the framework is whole again.
+    for (const auto& entry : {inFlight, fetch, synced}) {
+        EXPECT_EQ(entry->calls, 0);
+    }
+    Frames(1);
     for (const auto& entry : {inFlight, fetch, synced}) {
         EXPECT_EQ(entry->calls, 1);
         EXPECT_EQ(entry->code, ResultCode::Failure);

@@ -21,6 +21,8 @@ struct UiVertex {
     glm::vec3 position{0.0f};
     glm::vec2 uv{0.0f};
     glm::vec4 color{1.0f};
+    // Where the vertex lies in its graphic's rectangle, 0..1 from the lower left (gradient materials read it).
+    glm::vec2 uv1{0.0f};
 };
 
 // Where a run's texture comes from.

@@ -103,6 +103,10 @@ const VertexHelper& Graphic::mesh() {
         _mesh.Clear();
         _mesh.SetTexture(mainTexture());
         OnPopulateMesh(_mesh);
+        const glm::vec2 extent(current.width != 0.0f ? current.width : 1.0f, current.height != 0.0f ? current.height : 1.0f);
+        for (UiVertex& vertex : _mesh.vertices()) {
+            vertex.uv1 = (glm::vec2(vertex.position) - current.min()) / extent;
+        }
         for (IMeshModifier* modifier : gameObject()->GetComponents<IMeshModifier>()) {
             const auto* component = dynamic_cast<const Component*>(modifier);
             if (component == nullptr || component->isActiveAndEnabled()) {

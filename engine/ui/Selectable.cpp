@@ -96,6 +96,8 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
 
 Image* Selectable::image() const { return dynamic_cast<Image*>(_targetGraphic.get()); }
 
+RectTransform* Selectable::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+
 void Selectable::SetColors(const ColorBlock& colors) {
     _colors = colors;
     EvaluateAndTransitionToSelectionState();
@@ -200,6 +202,7 @@ Selectable* Selectable::FindSelectable(glm::vec3 worldDirection) const {
     float farthest = std::numeric_limits<float>::infinity();
     Selectable* best = nullptr;
     Selectable* wrapTo = nullptr;
+    float wrapAcross = std::numeric_limits<float>::infinity();
     for (Selectable* other : Enabled()) {
         if (other == this || !other->IsInteractable() || other->_navigation.mode == Navigation::Mode::None) {
             continue;
@@ -211,9 +214,11 @@ Selectable* Selectable::FindSelectable(glm::vec3 worldDirection) const {
         const glm::vec3 offset = centre - from;
         const float along = glm::dot(dir, offset);
         if (along <= 0.0f) {
-            // Going round: the control farthest the other way.
-            if (along < farthest) {
-                farthest = along;
+            // Going round: the control farthest the other way, the one most in line among equals.
+            const float across = glm::dot(offset, offset) - along * along;
+            if (along < farthest - 0.5f || (along < farthest + 0.5f && across < wrapAcross)) {
+                farthest = std::min(farthest, along);
+                wrapAcross = across;
                 wrapTo = other;
             }
             continue;

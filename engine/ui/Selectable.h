@@ -23,6 +23,7 @@ namespace engine::ui {
 
 class Graphic;
 class Image;
+class RectTransform;
 class Selectable;
 
 enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
@@ -80,6 +81,7 @@ public:
     void SetTargetGraphic(Graphic* graphic);
     // The target graphic when it is an image.
     Image* image() const;
+    RectTransform* rectTransform() const;
     const ColorBlock& colors() const { return _colors; }
     void SetColors(const ColorBlock& colors);
     const SpriteState& spriteState() const { return _spriteState; }

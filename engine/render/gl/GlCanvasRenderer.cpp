@@ -14,6 +14,10 @@
 
 namespace engine {
 
+namespace {
+constexpr const char* kGradientShader = "Virel/UI Colour Gradient";
+}
+
 GlCanvasRenderer::~GlCanvasRenderer() { Release(); }
 
 bool GlCanvasRenderer::Initialize(std::string* error) {
@@ -115,6 +119,11 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
         glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ui::UiVertex, uv)));
         glEnableVertexAttribArray(color);
         glVertexAttribPointer(color, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ui::UiVertex, color)));
+        const GLint uv1 = glGetAttribLocation(_shader.program(), "aUV1");
+        if (uv1 >= 0) {
+            glEnableVertexAttribArray(uv1);
+            glVertexAttribPointer(uv1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ui::UiVertex, uv1)));
+        }
     } else {
         glBindVertexArray(buffers.vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
@@ -135,6 +144,9 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
     const GLint textureLocation = _shader.Location("uTexture");
     const GLint coverageLocation = _shader.Location("uCoverage");
     const GLint tintLocation = _shader.Location("uTint");
+    const GLint gradientLocation = _shader.Location("uGradient");
+    const GLint gradientStartLocation = _shader.Location("uGradientStart");
+    const GLint gradientEndLocation = _shader.Location("uGradientEnd");
     glUniform1i(textureLocation, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
@@ -149,7 +161,12 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
         }
         ui::UiTexture texture = run.texture;
         glm::vec4 tint(1.0f);
-        if (run.material != nullptr) {
+        bool gradient = false;
+        if (run.material != nullptr && run.material->shader() == kGradientShader) {
+            gradient = true;
+            glUniform4fv(gradientStartLocation, 1, glm::value_ptr(run.material->GetColor("_GradientStart").ToVector()));
+            glUniform4fv(gradientEndLocation, 1, glm::value_ptr(run.material->GetColor("_GradientEnd").ToVector()));
+        } else if (run.material != nullptr) {
             tint = run.material->color().ToVector();
             if (texture.kind == ui::UiTexture::Kind::White && !run.material->mainTexture().empty()) {
                 texture.kind = ui::UiTexture::Kind::Named;
@@ -159,6 +176,7 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
         bool coverage = false;
         glBindTexture(GL_TEXTURE_2D, TextureFor(device, texture, &coverage));
         glUniform1i(coverageLocation, coverage ? 1 : 0);
+        glUniform1i(gradientLocation, gradient ? 1 : 0);
         glUniform4fv(tintLocation, 1, glm::value_ptr(tint));
         glm::ivec4 clip = scissor;
         if (run.clipped) {

@@ -13,6 +13,7 @@
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardLoading/AudioSwitch.h"
 #include "engine/core/Time.h"
+#include "game/Audio/AudioOneShot.h"
 #include "game/Controllers/CameraHandlers/CameraRotationAudio.h"
 #include "game/Controllers/PlayerInputController.h"
 #include "game/Core/BoardItems/DynamicBallHandler.h"
@@ -83,6 +84,26 @@ TEST_F(MatchSound, AThrowIsHeardFromTheAimThroughTheHitToTheKnockOut) {
             << expected << " in " << ::testing::PrintToString(started);
     }
     EXPECT_EQ(engine::Audio::GetState("Biome"), "") << "no biome in the harness level";
+}
+
+TEST_F(MatchSound, AThrowIntoTheWallsBouncesOnPooledEmitters) {
+    heroine->HoldBall();
+    const std::size_t mark = Mark();
+    // North, away from both dummies: the ball meets the board's rim and walls and rolls out.
+    board->StartCoroutine(board->ThrowBall(virel::ThrowAimData(heroine, 1.5707964f, 1.0f, nullptr)));
+    ASSERT_TRUE(RunUntil([&] { return !board->DynamicBallInstance()->gameObject()->activeSelf(); }, 1200));
+    std::size_t bounces = 0;
+    const auto& records = recorder().records();
+    for (std::size_t i = mark; i < records.size(); ++i) {
+        const bool bounce = records[i].name == "Play_BallBounce" || records[i].name == "Play_BallBounceInvisibleWall";
+        if (records[i].kind == AudioRecord::Kind::Post && bounce) {
+            ++bounces;
+            EXPECT_EQ(records[i].object.name, "AUDIO_TEMP");
+        }
+    }
+    EXPECT_GE(bounces, 1u);
+    Frames(30);
+    EXPECT_EQ(virel::AudioOneShot::inUseCount(), 0u) << "every bounce's emitter went back to the pool";
 }
 
 TEST_F(MatchSound, SelectionsMovesAndUndoArePostedOnThePawnOrTheManager) {

@@ -91,6 +91,15 @@ void SettingsPref::SetInvertCamera(bool value) {
     settings->IncreaseModifiedCount();
 }
 
+UIScale SettingsPref::UIScale() { return virel::UIScale::Large; }
+void SettingsPref::SetUIScale(virel::UIScale value) {
+    if (SaveData::SettingsData* settings = ReadySettings()) {
+        settings->UIScale = value;
+        settings->IncreaseModifiedCount();
+    }
+    UIScaleChanged.Invoke();
+}
+
 LastStandType SettingsPref::LastStand() { return CurrentSettings().LastStand; }
 void SettingsPref::SetLastStand(LastStandType value) {
     Store(&SaveData::SettingsData::LastStand, value, OnLastStandChanged);

@@ -25,6 +25,9 @@ public:
     // No change event.
     static bool InvertCamera();
     static void SetInvertCamera(bool value);
+    // Reads Large in this edition whatever the record holds; the setter still stores and always raises UIScaleChanged.
+    static virel::UIScale UIScale();
+    static void SetUIScale(virel::UIScale value);
     static LastStandType LastStand();
     static void SetLastStand(LastStandType value);
     static AccuracyType Accuracy();
@@ -54,6 +57,7 @@ public:
 
     static inline engine::Event<virel::ThrowControlType> OnThrowControlsChanged;
     static inline engine::Event<LastStandType> OnLastStandChanged;
+    static inline engine::Event<> UIScaleChanged;
     static inline engine::Event<AccuracyType> OnAccuracyChanged;
     static inline engine::Event<virel::StartWithBall> OnStartWithBallChanged;
     static inline engine::Event<StartMatchWithHPTile> OnStartWithHPTileChanged;

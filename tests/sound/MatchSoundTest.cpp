@@ -91,6 +91,8 @@ TEST_F(MatchSound, AThrowIntoTheWallsBouncesOnPooledEmitters) {
     const std::size_t mark = Mark();
     // North, away from both dummies: the ball meets the board's rim and walls and rolls out.
     board->StartCoroutine(board->ThrowBall(virel::ThrowAimData(heroine, 1.5707964f, 1.0f, nullptr)));
+    // The ball leaves the hand at the throw animation's release, then flies until it rests.
+    ASSERT_TRUE(RunUntil([&] { return board->DynamicBallInstance()->gameObject()->activeSelf(); }, 300));
     ASSERT_TRUE(RunUntil([&] { return !board->DynamicBallInstance()->gameObject()->activeSelf(); }, 1200));
     std::size_t bounces = 0;
     const auto& records = recorder().records();
@@ -101,7 +103,7 @@ TEST_F(MatchSound, AThrowIntoTheWallsBouncesOnPooledEmitters) {
             EXPECT_EQ(records[i].object.name, "AUDIO_TEMP");
         }
     }
-    EXPECT_GE(bounces, 1u);
+    EXPECT_GE(bounces, 1u) << ::testing::PrintToString(PostsSince(mark));
     Frames(30);
     EXPECT_EQ(virel::AudioOneShot::inUseCount(), 0u) << "every bounce's emitter went back to the pool";
 }

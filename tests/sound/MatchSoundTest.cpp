@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioEmitter.h"
 #include "engine/core/Archive.h"
@@ -122,6 +123,39 @@ TEST_F(MatchSound, SelectionsMovesAndUndoArePostedOnThePawnOrTheManager) {
                                                           "Play_PlayerMoveClick", "Play_EnemyClick", "Play_BallPickup",
                                                           "Play_Undo"}));
     EXPECT_EQ(EmitterOf("Play_Undo", mark), manager()->gameObject());
+}
+
+TEST_F(MatchSound, TheBallsAbilitiesAndSlowMotionNoticesPostTheirEvents) {
+    struct Step {
+        const char* what;
+        std::function<void()> raise;
+        std::vector<std::string> posted;
+    };
+    const std::vector<Step> steps = {
+        {"a pass", [&] { virel::DynamicBallHandler::OnPassMade(nullptr, heroine); }, {"Play_BallCatch"}},
+        {"a slow bounce off a pawn",
+         [&] { virel::DynamicBallHandler::OnBouncedFromPawnWithNoDamage(board->DynamicBallInstance()); },
+         {"Play_BallBouncedFromPawn"}},
+        {"a hit without the thrower's own sound",
+         [&] { virel::DynamicBallHandler::OnBallHit(2, nullptr, board->DynamicBallInstance(), heroine); }, {}},
+        {"the ability aim", [&] { virel::AbilityEvents::AbilityAimStarted(); }, {"Play_AbilityAimStart"}},
+        {"its angle", [&] { virel::AbilityEvents::AbilityAimAngleUpdated(45.0f); }, {}},
+        {"its end", [&] { virel::AbilityEvents::AbilityAimStopped(); }, {"Play_AbilityAimStop"}},
+        {"slow motion for a knock-out", [&] { virel::GameSpeedManager::OnSlowmoStart(true); },
+         {"Play_SlowmoStart_PotentialKO"}},
+        {"plain slow motion", [&] { virel::GameSpeedManager::OnSlowmoStart(false); }, {"Play_SlowmoStart"}},
+        {"its end", [&] { virel::GameSpeedManager::OnSlowmoStop(); }, {"Play_SlowmoStop"}},
+        {"the intro", [&] { virel::MatchManager::OnMatchIntroStarted(); }, {"Play_Music_Intro"}},
+    };
+    for (const Step& step : steps) {
+        const std::size_t mark = Mark();
+        step.raise();
+        EXPECT_EQ(PostsSince(mark), step.posted) << step.what;
+    }
+    EXPECT_FLOAT_EQ(*engine::Audio::GetRTPCValue("BallHitCount"), 2.0f);
+    EXPECT_FLOAT_EQ(*engine::Audio::GetRTPCValue("AbilityAimAngle", manager()->gameObject()), 45.0f);
+    EXPECT_FLOAT_EQ(*engine::Audio::GetRTPCValue("RightToLeftLanguage"), 0.0f) << "English reads left to right";
+    EXPECT_EQ(sound().currentMusic(), "music_intro");
 }
 
 TEST_F(MatchSound, EveryTurnStartChecksWhetherThePlayerIsInDanger) {

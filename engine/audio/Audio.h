@@ -27,6 +27,8 @@ public:
     // onEnd is called once on the main thread, at the end of the frame in which
     // the post's last sound ended (or, for an event that plays nothing, the frame it was posted).
     static PlayingId PostEvent(std::string_view eventName, GameObject* object, AudioEndCallback onEnd);
+    // By the id of the event's name; kInvalidPlayingId (logged) when no bank names it.
+    static PlayingId PostEvent(std::uint32_t eventId, GameObject* object);
     static void StopAll();
 
     // False (with nothing set) for an invalid switch or a missing object.
@@ -49,9 +51,10 @@ public:
     static std::uint32_t GetIDFromString(std::string_view name);
 
     // The sound banks and the device: the mixer where a sound device opens (the
-    // dummy driver counts), else the recording device. The recording backend
-    // stays in front, so what was posted can still be read. False when no bank loads.
-    static bool UseSoundEngine(bool openDevice = true);
+    // dummy driver counts), else the recording device with as many channels. With
+    // record, the recording backend stands in front and the device keeps its calls,
+    // so tests can read what was posted and played. False when no bank loads.
+    static bool UseSoundEngine(bool openDevice = true, bool record = false);
 
     // Replaces the current engine's backend (null restores the recording one).
     static void SetBackend(std::unique_ptr<IAudioBackend> backend);

@@ -3,6 +3,7 @@
 // authoritative switch, state and parameter values; a backend only hears the
 // changes. The headless default records them (RecordingAudioBackend); the
 // device backend plays through the mixer.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -45,6 +46,13 @@ public:
     virtual void StopAll() = 0;
     // The object's emitter is going away: its sounds end with it.
     virtual void ObjectRemoved(const AudioObjectInfo& object) {}
+    // A sound file (under data/audio/) played straight on a bus, outside any event: the
+    // engine's plain audio source. Stopping is StopPlaying.
+    virtual void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
+                          const AudioObjectInfo& object) {}
+    virtual void StopPlaying(PlayingId id) {}
+    // The name of the event whose id (Audio::GetIDFromString) is given; empty when unknown.
+    virtual std::string NameOfEvent(std::uint32_t id) const { return std::string(); }
     // Once a frame, at its end, on the main thread: advances the sounds and delivers end callbacks.
     virtual void Update(float unscaledDeltaTime) {}
 };

@@ -85,6 +85,31 @@ void RecordingAudioBackend::ObjectRemoved(const AudioObjectInfo& object) {
     }
 }
 
+void RecordingAudioBackend::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume,
+                                     bool loop, const AudioObjectInfo& object) {
+    AudioRecord record;
+    record.kind = AudioRecord::Kind::Clip;
+    record.name = file;
+    record.value = bus;
+    record.number = volume;
+    record.playingId = id;
+    record.object = object;
+    _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->PlayClip(id, file, bus, volume, loop, object);
+    }
+}
+
+void RecordingAudioBackend::StopPlaying(PlayingId id) {
+    AudioRecord record;
+    record.kind = AudioRecord::Kind::Stop;
+    record.playingId = id;
+    _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->StopPlaying(id);
+    }
+}
+
 bool RecordingAudioBackend::FinishEvent(PlayingId id) {
     if (_inner || _playing.count(id) == 0 || std::find(_finished.begin(), _finished.end(), id) != _finished.end()) {
         return false;

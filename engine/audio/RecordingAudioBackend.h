@@ -15,10 +15,10 @@
 namespace engine {
 
 struct AudioRecord {
-    enum class Kind { Post, Switch, State, Parameter, StopAll };
+    enum class Kind { Post, Switch, State, Parameter, StopAll, Clip, Stop };
 
     Kind kind = Kind::Post;
-    std::string name;   // event, switch group, state group or parameter
+    std::string name;   // event, switch group, state group, parameter or clip file
     std::string value;  // switch value or state
     float number = 0.0f;
     PlayingId playingId = kInvalidPlayingId;
@@ -40,6 +40,10 @@ public:
     void StopAll() override;
     void ObjectRemoved(const AudioObjectInfo& object) override;
     void Update(float unscaledDeltaTime) override;
+    void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
+                  const AudioObjectInfo& object) override;
+    void StopPlaying(PlayingId id) override;
+    std::string NameOfEvent(std::uint32_t id) const override { return _inner ? _inner->NameOfEvent(id) : std::string(); }
 
     // The backend behind this one, or null.
     IAudioBackend* inner() const { return _inner.get(); }

@@ -6,6 +6,12 @@
 
 namespace engine {
 
+void RecordingAudioDevice::Record(VoiceRecord record) {
+    if (_keepRecords) {
+        _records.push_back(std::move(record));
+    }
+}
+
 VoiceId RecordingAudioDevice::Start(const VoiceStart& start) {
     if (_channels != 0 && _voices.size() >= _channels) {
         return kNoVoice;
@@ -19,7 +25,7 @@ VoiceId RecordingAudioDevice::Start(const VoiceStart& start) {
     voice.pan = start.pan;
     voice.loop = start.loop;
     _voices[id] = voice;
-    _records.push_back({VoiceRecord::Kind::Start, id, start.sound, start.gain, start.pan, pitch, start.loop});
+    Record({VoiceRecord::Kind::Start, id, start.sound, start.gain, start.pan, pitch, start.loop});
     return id;
 }
 
@@ -30,7 +36,7 @@ void RecordingAudioDevice::SetGain(VoiceId id, float gain, float pan) {
     }
     it->second.gain = gain;
     it->second.pan = pan;
-    _records.push_back({VoiceRecord::Kind::Gain, id, it->second.sound, gain, pan, 1.0f, it->second.loop});
+    Record({VoiceRecord::Kind::Gain, id, it->second.sound, gain, pan, 1.0f, it->second.loop});
 }
 
 void RecordingAudioDevice::Pause(VoiceId id) {
@@ -39,7 +45,7 @@ void RecordingAudioDevice::Pause(VoiceId id) {
         return;
     }
     it->second.paused = true;
-    _records.push_back({VoiceRecord::Kind::Pause, id, it->second.sound, it->second.gain, it->second.pan, 1.0f,
+    Record({VoiceRecord::Kind::Pause, id, it->second.sound, it->second.gain, it->second.pan, 1.0f,
                         it->second.loop});
 }
 
@@ -49,7 +55,7 @@ void RecordingAudioDevice::Resume(VoiceId id) {
         return;
     }
     it->second.paused = false;
-    _records.push_back({VoiceRecord::Kind::Resume, id, it->second.sound, it->second.gain, it->second.pan, 1.0f,
+    Record({VoiceRecord::Kind::Resume, id, it->second.sound, it->second.gain, it->second.pan, 1.0f,
                         it->second.loop});
 }
 
@@ -60,7 +66,7 @@ void RecordingAudioDevice::End(VoiceId id, VoiceRecord::Kind kind) {
     if (it == _voices.end()) {
         return;
     }
-    _records.push_back({kind, id, it->second.sound, it->second.gain, it->second.pan, 1.0f, it->second.loop});
+    Record({kind, id, it->second.sound, it->second.gain, it->second.pan, 1.0f, it->second.loop});
     _voices.erase(it);
     _finished.push_back(id);
 }

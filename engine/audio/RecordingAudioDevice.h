@@ -25,8 +25,10 @@ struct VoiceRecord {
 
 class RecordingAudioDevice final : public IAudioDevice {
 public:
-    // channels: how many voices may sound at once (0: no limit).
-    explicit RecordingAudioDevice(std::size_t channels = 0) : _channels(channels) {}
+    // channels: how many voices may sound at once (0: no limit). Without keepRecords it only
+    // times its voices (a headless game must not grow a list for ever).
+    explicit RecordingAudioDevice(std::size_t channels = 0, bool keepRecords = true)
+        : _channels(channels), _keepRecords(keepRecords) {}
 
     VoiceId Start(const VoiceStart& start) override;
     void SetGain(VoiceId voice, float gain, float pan) override;
@@ -59,7 +61,10 @@ private:
     };
     void End(VoiceId voice, VoiceRecord::Kind kind);
 
+    void Record(VoiceRecord record);
+
     std::size_t _channels;
+    bool _keepRecords;
     std::map<VoiceId, Voice> _voices;
     std::vector<VoiceRecord> _records;
     std::vector<VoiceId> _finished;

@@ -6,11 +6,13 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Application.h"
 #include "engine/io/Resources.h"
@@ -42,6 +44,7 @@ SoundEngine::~SoundEngine() {
 
 bool SoundEngine::LoadBanks() {
     const std::string root = (std::filesystem::path(Application::dataPath()) / "audio").string();
+    _soundRoot = root;
     const auto banks = Resources::LoadAllJson("audio/banks");
     for (const auto& [name, json] : banks) {
         LoadBank(json, name, root);
@@ -63,6 +66,9 @@ bool SoundEngine::LoadBanks() {
 }
 
 bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const std::string& soundRoot) {
+    if (_soundRoot.empty()) {
+        _soundRoot = soundRoot;
+    }
     AudioBank bank;
     if (!bank.Load(json, bankName)) {
         return false;
@@ -73,12 +79,12 @@ bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const 
         if (!clip) {
             continue;  // logged by the clip; events that use it play the rest
         }
-        _sounds[name] = sound;
-        _clips[name] = std::move(clip);
+        _clips[name] = LoadedSound{std::move(clip), sound.volume};
     }
     for (const auto& [name, bus] : bank.buses()) {
         _buses[name] = bus;
     }
+    _busGains.clear();
     for (const auto& [group, values] : bank.states()) {
         for (const auto& [value, effect] : values) {
             _stateEffects[group][value] = effect;
@@ -96,10 +102,17 @@ bool SoundEngine::LoadBank(const Json& json, const std::string& bankName, const 
                 }
             }
         }
-        _events[name] = event;
+        auto [slot, added] = _events.insert_or_assign(name, event);
+        _eventIndex[std::string_view(slot->first)] = &slot->second;
+        _eventIds[Audio::GetIDFromString(name)] = name;
     }
     _loaded = true;
     return true;
+}
+
+std::string SoundEngine::NameOfEvent(std::uint32_t id) const {
+    auto it = _eventIds.find(id);
+    return it == _eventIds.end() ? std::string() : it->second;
 }
 
 std::string SoundEngine::currentMusic() const {
@@ -177,8 +190,34 @@ bool SoundEngine::BusPaused(std::string_view busName) const {
     return false;
 }
 
-float SoundEngine::VoiceGain(const Voice& voice, const Instance* instance, const std::string& bus, float& pan) const {
-    float gain = voice.baseGain * voice.fade * BusGain(bus);
+float SoundEngine::CachedBusGain(const std::string& bus) {
+    auto it = _busGains.find(bus);
+    if (it == _busGains.end()) {
+        it = _busGains.emplace(bus, BusGain(bus)).first;
+    }
+    return it->second;
+}
+
+bool SoundEngine::Listener(glm::vec3& position, glm::vec3& right) {
+    const int frame = Time::frameCount();
+    if (frame != _listenerFrame) {
+        _listenerFrame = frame;
+        const AudioSystem* system = AudioSystem::Existing();
+        const AudioListener* listener = system != nullptr ? system->listener() : nullptr;
+        _hasListener = listener != nullptr && IsAlive(listener);
+        if (_hasListener) {
+            const Transform* ear = listener->gameObject()->transform();
+            _listenerPosition = ear->position();
+            _listenerRight = ear->right();
+        }
+    }
+    position = _listenerPosition;
+    right = _listenerRight;
+    return _hasListener;
+}
+
+float SoundEngine::VoiceGain(const Voice& voice, const Instance* instance, const std::string& bus, float& pan) {
+    float gain = voice.baseGain * voice.fade * CachedBusGain(bus);
     pan = 0.0f;
     const AudioAction* action = voice.action;
     if (action == nullptr || instance == nullptr) {
@@ -193,18 +232,17 @@ float SoundEngine::VoiceGain(const Voice& voice, const Instance* instance, const
         }
     }
     if (action->maxDistance > 0.0f) {
-        const AudioSystem* system = AudioSystem::Existing();
-        const AudioListener* listener = system != nullptr ? system->listener() : nullptr;
-        if (listener != nullptr && IsAlive(listener)) {
-            const Transform* ear = listener->gameObject()->transform();
-            const glm::vec3 offset = instance->position - ear->position();
+        glm::vec3 earPosition;
+        glm::vec3 earRight;
+        if (Listener(earPosition, earRight)) {
+            const glm::vec3 offset = instance->position - earPosition;
             const float distance = glm::length(offset);
             if (distance > action->minDistance) {
                 gain *= std::clamp(1.0f - (distance - action->minDistance) / (action->maxDistance - action->minDistance),
                                    0.0f, 1.0f);
             }
             if (distance > 1e-4f) {
-                pan = std::clamp(glm::dot(offset / distance, ear->right()), -1.0f, 1.0f);
+                pan = std::clamp(glm::dot(offset / distance, earRight), -1.0f, 1.0f);
             }
         }
     }
@@ -245,7 +283,7 @@ void SoundEngine::Play(const AudioAction& action, Instance& instance) {
     }
     Voice voice;
     voice.action = &action;
-    voice.baseGain = action.volume * _sounds.find(name)->second.volume;
+    voice.baseGain = action.volume * clip->second.volume;
     if (action.fade > 0.0f) {
         voice.fade = 0.0f;
         voice.fadeRate = 1.0f / action.fade;
@@ -262,7 +300,7 @@ void SoundEngine::Play(const AudioAction& action, Instance& instance) {
         }
     }
     VoiceStart start;
-    start.clip = clip->second;
+    start.clip = clip->second.clip;
     start.sound = name;
     start.pitch = std::clamp(pitch, 0.25f, 4.0f);
     start.loop = action.loop;
@@ -297,13 +335,13 @@ void SoundEngine::Music(const AudioAction& action, const Instance& instance) {
     music.sound = track;
     music.bus = action.bus;
     music.voice.action = &action;
-    music.voice.baseGain = action.volume * _sounds.find(track)->second.volume;
+    music.voice.baseGain = action.volume * clip->second.volume;
     if (action.fade > 0.0f) {
         music.voice.fade = 0.0f;
         music.voice.fadeRate = 1.0f / action.fade;
     }
     VoiceStart start;
-    start.clip = clip->second;
+    start.clip = clip->second.clip;
     start.sound = track;
     start.loop = true;
     start.gain = VoiceGain(music.voice, nullptr, music.bus, start.pan);
@@ -361,6 +399,7 @@ void SoundEngine::Run(const AudioAction& action, Instance& poster) {
         break;
     case AudioAction::Type::SetState:
         _states[action.group] = action.state;
+        _busGains.clear();
         break;
     case AudioAction::Type::StopAll:
         for (auto& [id, instance] : _instances) {
@@ -386,16 +425,69 @@ void SoundEngine::PostEvent(PlayingId id, const std::string& eventName, const Au
         instance.position = target->transform()->position();
     }
     instance.onEnd = onEnd;
-    auto event = _events.find(eventName);
+    auto event = _eventIndex.find(std::string_view(eventName));
     auto [slot, inserted] = _instances.emplace(id, std::move(instance));
-    if (event == _events.end()) {
+    if (event == _eventIndex.end()) {
         if (_warnedEvents.insert(eventName).second) {
             Debug::LogWarning("Audio: no event '" + eventName + "' in the sound banks");
         }
         return;  // ends, with its callback, at the next update
     }
-    for (const AudioAction& action : event->second.actions) {
+    for (const AudioAction& action : event->second->actions) {
         Run(action, slot->second);
+    }
+}
+
+void SoundEngine::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
+                           const AudioObjectInfo& object) {
+    Instance instance;
+    instance.id = id;
+    instance.event = file;
+    instance.objectId = object.instanceId;
+    instance.object = object.object;
+    if (GameObject* target = object.object.get()) {
+        instance.position = target->transform()->position();
+    }
+    auto [slot, inserted] = _instances.emplace(id, std::move(instance));
+    if (file.empty() || file.find("..") != std::string::npos || file.front() == '/') {
+        Debug::LogError("Audio: a clip must be a file inside the audio folder, not '" + file + "'");
+        return;
+    }
+    const std::string path = (std::filesystem::path(_soundRoot) / file).string();
+    std::shared_ptr<const SoundClip> clip = SoundClip::Load(path);
+    if (!clip) {
+        return;
+    }
+    auto action = std::make_shared<AudioAction>();
+    action->bus = bus;
+    action->volume = volume;
+    action->loop = loop;
+    slot->second.ownAction = action;
+    Voice voice;
+    voice.action = action.get();
+    voice.baseGain = volume;
+    VoiceStart start;
+    start.clip = clip;
+    start.sound = file;
+    start.loop = loop;
+    start.gain = VoiceGain(voice, &slot->second, bus, start.pan);
+    voice.id = _device->Start(start);
+    if (voice.id == kNoVoice) {
+        return;
+    }
+    voice.sentGain = start.gain;
+    if (BusPaused(bus)) {
+        _device->Pause(voice.id);
+        voice.devicePaused = true;
+    }
+    slot->second.voices.push_back(voice);
+}
+
+void SoundEngine::StopPlaying(PlayingId id) {
+    if (auto it = _instances.find(id); it != _instances.end()) {
+        for (Voice& voice : it->second.voices) {
+            _device->Stop(voice.id);
+        }
     }
 }
 
@@ -403,11 +495,15 @@ void SoundEngine::SetSwitch(const std::string& group, const std::string& value, 
     _objectSwitches[object.instanceId][group] = value;
 }
 
-void SoundEngine::SetState(const std::string& group, const std::string& state) { _states[group] = state; }
+void SoundEngine::SetState(const std::string& group, const std::string& state) {
+    _states[group] = state;
+    _busGains.clear();
+}
 
 void SoundEngine::SetParameter(const std::string& name, float value, const AudioObjectInfo* object) {
     if (object == nullptr) {
         _globalParameters[name] = value;
+        _busGains.clear();
     } else {
         _objectParameters[object->instanceId][name] = value;
     }

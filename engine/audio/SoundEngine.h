@@ -25,6 +25,12 @@ namespace engine {
 
 class SoundClip;
 
+// Lets the hash maps below be searched with a string_view, without making a string.
+struct AudioNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 class SoundEngine final : public IAudioBackend {
 public:
     explicit SoundEngine(std::unique_ptr<IAudioDevice> device);
@@ -54,6 +60,10 @@ public:
     void StopAll() override;
     void ObjectRemoved(const AudioObjectInfo& object) override;
     void Update(float unscaledDeltaTime) override;
+    std::string NameOfEvent(std::uint32_t id) const override;
+    void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
+                  const AudioObjectInfo& object) override;
+    void StopPlaying(PlayingId id) override;
 
 private:
     struct Voice {
@@ -77,6 +87,7 @@ private:
         AudioEndCallback onEnd;
         std::vector<Voice> voices;
         bool paused = false;
+        std::shared_ptr<AudioAction> ownAction;  // a plain clip's, played outside the banks
     };
     struct MusicVoice {
         Voice voice;
@@ -89,7 +100,10 @@ private:
     void Music(const AudioAction& action, const Instance& instance);
     const std::vector<std::string>* Choose(const AudioSoundChoice& choice, int objectId) const;
     std::optional<float> Parameter(const std::string& name, int objectId) const;
-    float VoiceGain(const Voice& voice, const Instance* instance, const std::string& bus, float& pan) const;
+    float VoiceGain(const Voice& voice, const Instance* instance, const std::string& bus, float& pan);
+    float CachedBusGain(const std::string& bus);
+    // The listener's pose, read once a frame; false without a listener.
+    bool Listener(glm::vec3& position, glm::vec3& right);
     bool BusPaused(std::string_view bus) const;
     void Refresh(Voice& voice, const Instance* instance, const std::string& bus, float dt);
     void StopVoice(Voice& voice, float fade);
@@ -98,8 +112,19 @@ private:
     std::unique_ptr<IAudioDevice> _device;
     bool _loaded = false;
     std::map<std::string, AudioEventDef, std::less<>> _events;
-    std::map<std::string, AudioSoundDef, std::less<>> _sounds;
-    std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> _clips;
+    std::unordered_map<std::uint32_t, std::string> _eventIds;
+    struct LoadedSound {
+        std::shared_ptr<const SoundClip> clip;
+        float volume = 1.0f;
+    };
+    std::unordered_map<std::string, LoadedSound, AudioNameHash, std::equal_to<>> _clips;
+    std::unordered_map<std::string_view, const AudioEventDef*, AudioNameHash> _eventIndex;
+    // Bus gains change only with parameters and states: kept until one of those changes.
+    std::unordered_map<std::string, float, AudioNameHash, std::equal_to<>> _busGains;
+    int _listenerFrame = -1;
+    bool _hasListener = false;
+    glm::vec3 _listenerPosition{0.0f};
+    glm::vec3 _listenerRight{1.0f, 0.0f, 0.0f};
     std::map<std::string, AudioBusDef, std::less<>> _buses;
     std::map<std::string, std::map<std::string, AudioStateEffect, std::less<>>, std::less<>> _stateEffects;
 
@@ -113,6 +138,7 @@ private:
     std::vector<MusicVoice> _music;
     std::set<std::string, std::less<>> _warnedEvents;
     std::vector<VoiceId> _finished;
+    std::string _soundRoot;
     std::uint32_t _random = 0x9E3779B9u;
 };
 

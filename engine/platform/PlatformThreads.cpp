@@ -10,7 +10,9 @@ PlatformThreads::PlatformThreads(int threadCount) {
     }
 }
 
-PlatformThreads::~PlatformThreads() {
+PlatformThreads::~PlatformThreads() { Stop(); }
+
+void PlatformThreads::Stop() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
@@ -23,6 +25,9 @@ PlatformThreads::~PlatformThreads() {
             thread.join();
         }
     }
+    _threads.clear();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _items = {};
 }
 
 void PlatformThreads::Post(std::chrono::milliseconds delay, Work work) {

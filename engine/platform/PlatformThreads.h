@@ -18,6 +18,8 @@ public:
 
     explicit PlatformThreads(int threadCount);
     ~PlatformThreads();
+    // Joins the threads; work not yet started is dropped and later work refused.
+    void Stop();
     PlatformThreads(const PlatformThreads&) = delete;
     PlatformThreads& operator=(const PlatformThreads&) = delete;
 

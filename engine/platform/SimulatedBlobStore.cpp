@@ -150,7 +150,8 @@ private:
         const std::string now = NowTimestamp();
         for (const fs::path& blob : FileUtil::ListFiles(_root / "blobs", "")) {
             const std::string name = blob.filename().string();
-            if (SafeFileName::IsValid(name) && name.find(".tmp") == std::string::npos) {
+            const bool leftOverTemporary = name.front() == '.' && name.find(".tmp-") != std::string::npos;
+            if (SafeFileName::IsValid(name) && !leftOverTemporary) {
                 _index[name] = ServerEntry{NewTag(), now};
             }
         }

@@ -163,9 +163,7 @@ SimulatedPlatform::SimulatedPlatform(SimulatedPlatformOptions options)
     DefineCalls();
 }
 
-SimulatedPlatform::~SimulatedPlatform() {
-    _threads.reset();
-}
+SimulatedPlatform::~SimulatedPlatform() { _threads->Stop(); }
 
 void SimulatedPlatform::InjectError(const std::string& method, int code, const std::string& message, int count) {
     std::lock_guard<std::mutex> lock(_mutex);

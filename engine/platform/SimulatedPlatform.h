@@ -56,6 +56,8 @@ public:
 
     std::vector<Notice> Notices() const;
     void WaitIdle() { _threads->WaitIdle(); }
+    // Stops the library's threads (at exit): later calls are taken but never answered.
+    void Shutdown() { _threads->Stop(); }
     bool IsPlatformThread() const { return _threads->IsPlatformThread(); }
     bool initialized() const;
     const SimulatedBlobStore& blobStore() const { return _store; }

@@ -151,8 +151,13 @@ std::string SpriteName(std::string_view attributes) {
                 value = attributes.substr(i + 1, close - i - 1);
                 i = close + 1;
             } else {
+                // Unquoted, a value is a plain name; anything else means the tag is not one.
                 const std::size_t valueStart = i;
                 while (i < attributes.size() && !std::isspace(static_cast<unsigned char>(attributes[i]))) {
+                    const unsigned char c = static_cast<unsigned char>(attributes[i]);
+                    if (!std::isalnum(c) && c != '_' && c != '-' && c != '.') {
+                        return {};
+                    }
                     ++i;
                 }
                 value = attributes.substr(valueStart, i - valueStart);

@@ -157,6 +157,7 @@ void ShapeParagraph(ShapedText& shaped, ShapedParagraph& paragraph, const TextSe
     // Faces: marks, joiners, sprites and neutral characters the face before them can draw stay
     // in that face, so a run is not cut inside a cluster or at every space.
     std::vector<const Font*> faces(at(length), nullptr);
+    const Font* const preferredFaces[2] = {fonts.Resolve(settings.font, false), fonts.Resolve(settings.font, true)};
     for (int k = 0; k < length; ++k) {
         const int index = paragraph.start + k;
         const char32_t c = chars[k];
@@ -169,7 +170,7 @@ void ShapeParagraph(ShapedText& shaped, ShapedParagraph& paragraph, const TextSe
             faces[at(k)] = previous;
             continue;
         }
-        const Font* preferred = fonts.Resolve(settings.font, style.bold);
+        const Font* preferred = preferredFaces[style.bold ? 1 : 0];
         faces[at(k)] = c == RichText::kSpriteCharacter
                            ? preferred
                            : fonts.FontFor(c, static_cast<std::uint32_t>(scripts[at(k)]), preferred, style.bold);

@@ -217,7 +217,7 @@ private:
     std::vector<float> _prefix;
 };
 
-bool Fits(const Measured& measured, glm::vec2 box, bool wrap) {
+bool Fits(const Measured& measured, glm::vec2 box) {
     if (measured.forcedBreak) {
         return false;
     }
@@ -234,7 +234,7 @@ float FitSize(const ShapedText& shaped, const TextSettings& settings, float minS
               glm::vec2 box) {
     const auto fitsAt = [&](float size) {
         const SizedText sized(shaped, size, lineSpacing);
-        return Fits(sized.Break(WrapWidth(settings, box.x)), box, settings.wrap);
+        return Fits(sized.Break(WrapWidth(settings, box.x)), box);
     };
     if (fitsAt(maxSize)) {
         return maxSize;

@@ -21,7 +21,8 @@ struct GlyphQuad {
     glm::vec2 uvMin{0.0f};  // in the atlas page, v down like the page's rows
     glm::vec2 uvMax{0.0f};
     Color color;
-    int atlasPage = -1;  // >= 0: a glyph on that atlas page; -1: the inline sprite `sprite`
+    int atlasPage = -1;  // >= 0: a glyph on that atlas page; -1: the inline sprite `sprite`,
+                         // whose uv span the whole sprite and whose colour is white at the text's alpha
     std::string sprite;
     int sourceIndex = -1;  // the first byte of the glyph's cluster in the text; -1 for the ellipsis
     int line = 0;          // index into TextLayoutResult::lines

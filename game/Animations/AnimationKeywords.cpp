@@ -73,7 +73,7 @@ AnimationKeywords AnimationKeywords::Load(std::string_view name) {
     if (name.empty()) {
         return AnimationKeywords{};
     }
-    const std::string resource = "animation/" + std::string(name);
+    const std::string resource = "settings/" + std::string(name);
     const std::optional<engine::Json> description = engine::Resources::LoadJson(resource);
     if (!description) {
         VirelLog::Error("Animation keywords '" + std::string(name) + "' not found; the default names are used");

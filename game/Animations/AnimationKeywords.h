@@ -1,6 +1,6 @@
 #pragma once
 // The names of a skin's animation parameters, as a designer asset
-// (data/animation/<name>.json, each field optional). The defaults are the
+// (data/settings/<name>.json, each field optional). The defaults are the
 // names the shipped animation controllers use.
 #include <string>
 #include <string_view>

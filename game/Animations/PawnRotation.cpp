@@ -11,6 +11,12 @@ namespace virel {
 
 ENGINE_REGISTER_COMPONENT(PawnRotation);
 
+namespace {
+
+const glm::quat kFrontToForward = engine::EulerToQuat(glm::vec3(0.0f, -90.0f, 0.0f));
+
+} // namespace
+
 void PawnRotation::SetRotation(const glm::vec3& forward, float lean) {
     if (glm::dot(forward, forward) < 1e-10f) {
         return;
@@ -39,7 +45,8 @@ void PawnRotation::LateUpdate() {
     if (glm::dot(direction, direction) < 1e-10f) {
         return;
     }
-    transform()->SetRotation(engine::LookRotation(glm::normalize(direction)));
+    // The figures face along their local +x, the way the aims turn them.
+    transform()->SetRotation(engine::LookRotation(glm::normalize(direction)) * kFrontToForward);
 }
 
 } // namespace virel

@@ -1,8 +1,8 @@
 #pragma once
-// Keeps a pawn's skin turned towards the main camera, about the vertical axis
-// only, unless something has turned it away: every turning-away call must be
-// matched by a turning-back call, and the skin faces the camera while the
-// count is 0 or more.
+// Keeps a pawn's skin (whose front is its local +x) turned towards the main
+// camera, about the vertical axis only, unless something has turned it away:
+// every turning-away call must be matched by a turning-back call, and the skin
+// faces the camera while the count is 0 or more.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -19,6 +20,9 @@ using engine::Audio;
 // Through SDL2_mixer on the dummy driver, which plays in real time: the end of
 // a sound is reported on the mixer's thread and must reach the game on its own.
 TEST(MixerAudioDevice, ASoundEndsThroughTheMixerAndItsCallbackRunsOnTheMainThread) {
+    // Where no driver is named, the dummy one: SDL would try the machine's sound card first.
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    vtest::ScopedEnv driver("SDL_AUDIODRIVER", named != nullptr ? std::string(named) : std::string("dummy"));
     vtest::LogRecorder log;
     engine::Engine engine;
     std::unique_ptr<engine::MixerAudioDevice> device = engine::MixerAudioDevice::Open(4);

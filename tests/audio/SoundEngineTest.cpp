@@ -355,7 +355,7 @@ namespace {
 TEST(ShippedBanks, LoadCleanlyAndHoldEveryEventTheDesignerDataNames) {
     vtest::LogRecorder log;
     engine::Engine engine;
-    ASSERT_TRUE(Audio::UseSoundEngine(false));
+    ASSERT_TRUE(Audio::UseSoundEngine(false, true));
     auto* recorder = Audio::recorder();
     ASSERT_NE(recorder, nullptr);
     auto* sound = dynamic_cast<engine::SoundEngine*>(recorder->inner());

@@ -82,8 +82,15 @@ TEST_F(BlobStoreApi, PlatformErrorsReachTheCallerUnchanged) {
     }
     EXPECT_EQ(Await(Blobs().WritePlayerBlob("big", Blob(std::string(2 * 1024 * 1024, 'x')))).Error()->code,
               ErrorCodes::BlobStore::BlobSizeLimitExceeded);
-    EXPECT_EQ(Await(Blobs().WritePlayerBlob("absent-bytes", quorvia::BlobContainer(std::nullopt))).Error()->code,
-              ErrorCodes::Common::Internal);
+    // Absent bytes travel as an absent text, and no base64 line is logged for them.
+    const auto countBase64Lines = [&] {
+        const auto lines = _log.Of(engine::LogType::Log);
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("base64String") != std::string::npos; });
+    };
+    const auto before = countBase64Lines();
+    const auto absent = Await(Blobs().WritePlayerBlob("absent-bytes", quorvia::BlobContainer(std::nullopt)));
+    EXPECT_EQ(*absent.Error(), quorvia::QuorviaError(ErrorCodes::Common::Internal, std::string("No blob data")));
+    EXPECT_EQ(countBase64Lines(), before);
 
     // Injected, one per call, with their messages.
     struct Case {

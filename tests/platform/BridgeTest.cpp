@@ -84,10 +84,11 @@ TEST(Base64, RoundTripsAndRefusesTextThatIsNotCanonical) {
 
 TEST(SafeFileName, RefusesNamesThatWouldLeaveTheirFolder) {
     for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("/etc"), std::string("a/b"),
-                                   std::string("a\\b"), std::string("a\0b", 3), std::string(256, 'x')}) {
+                                   std::string("a\\b"), std::string("a\0b", 3), std::string(201, 'x')}) {
         EXPECT_FALSE(engine::SafeFileName::IsValid(name)) << name;
     }
-    for (const char* name : {"SaveSlot1_1", "..x", "a.b", "x.."}) {
+    for (const std::string& name : {std::string("SaveSlot1_1"), std::string("..x"), std::string("a.b"), std::string("x.."),
+                                    std::string(200, 'x')}) {
         EXPECT_TRUE(engine::SafeFileName::IsValid(name)) << name;
     }
 }

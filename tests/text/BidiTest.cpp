@@ -79,3 +79,25 @@ TEST(TextBidi, RightToLeftParagraphWrapsWithItsFirstWordsOnTheFirstLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextBidi, EllipsisOfARightToLeftParagraphSitsOnItsLeft) {
+    const std::string word = "\u05E9\u05DC\u05D5\u05DD";
+    const std::string text = word + " " + word + " " + word;
+    engine::TextSettings settings;
+    settings.overflow = engine::TextOverflow::Ellipsis;
+    settings.wrap = false;
+    const float twoWords = engine::PreferredTextSize(word + " " + word, settings, 0.0f).x;
+    const engine::TextLayoutResult result = engine::LayoutText(text, settings, {twoWords, 0.0f});
+    ASSERT_EQ(result.lineCount, 1);
+    EXPECT_TRUE(result.truncated);
+    const std::string visual = vtest::VisualText(text, result);
+    EXPECT_EQ(visual.rfind("\u2026", 0), 0u) << visual;
+    EXPECT_EQ(visual.substr(visual.size() - word.size()), vtest::Reversed(word)) << "the first word stays on the right";
+    for (const engine::GlyphQuad& quad : result.quads) {
+        EXPECT_LE(quad.max.x, twoWords + 1.0f);
+    }
+}
+
+} // namespace

@@ -20,7 +20,7 @@ using engine::TextSettings;
 TEST(TextGlyphAtlas, ASecondLayoutReusesTheAtlas) {
     GlyphAtlas& atlas = GlyphAtlas::Get();
     TextSettings settings;
-    settings.fontSize = 31.0f;  // a size no other test uses, so the first layout rasterises
+    settings.fontSize = 31.5f;  // a size no other test uses, so the first layout rasterises
     const std::string text = "Quick brown fox \u05E9\u05DC\u05D5\u05DD \u0E44\u0E17\u0E22";
     const std::uint64_t before = atlas.rasterisedCount();
     const engine::TextLayoutResult first = LayoutText(text, settings, {200.0f, 0.0f});
@@ -46,7 +46,7 @@ TEST(TextGlyphAtlas, ASecondLayoutReusesTheAtlas) {
     }
 
     // A new glyph changes its page's revision.
-    settings.fontSize = 33.0f;
+    settings.fontSize = 33.5f;
     const engine::TextLayoutResult other = LayoutText("Z", settings, {0.0f, 0.0f});
     ASSERT_EQ(other.quads.size(), 1u);
     EXPECT_GT(atlas.pageRevision(other.quads[0].atlasPage), revisions.empty() ? 0u : revisions.back());

@@ -2,10 +2,14 @@
 // and tags that cannot be read, which show as text or are dropped without harm.
 #include "tests/text/TextTestSupport.h"
 
+#include "engine/text/GlyphAtlas.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -116,6 +120,7 @@ TEST(TextRichText, MalformedTagsShowAsTextOrAreDropped) {
         {"<sprite>", "<sprite>"},
         {"<sprite name=\"AP>", "<spritename=\"AP>"},
         {"<sprite index=3>", "<spriteindex=3>"},
+        {"<sprite name=a/b>", "<spritename=a/b>"},
         {"<size=abc>x", "<size=abc>x"},
         {"<size=0>x", "<size=0>x"},
         {"<size=-5%>x", "<size=-5%>x"},
@@ -144,6 +149,71 @@ TEST(TextRichText, InvalidUtf8AndControlCharactersAreHandledSafely) {
     const engine::TextLayoutResult result = LayoutText(truncated, TextSettings(), {0.0f, 0.0f});
     EXPECT_EQ(result.lineCount, 1);
     EXPECT_GE(result.quads.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Texts made of random tag pieces, scripts and bad bytes, in random boxes and settings: every
+// result must stay consistent with its text (and, under the sanitizers, touch no memory it
+// should not).
+TEST(TextRichText, RandomTagSoupKeepsTheLayoutConsistent) {
+    const char* pieces[] = {"<b>", "</b>", "<color=red>", "</color>", "<size=30>", "<size=50%>", "</size>",
+                            "<sprite name=\"AP\">", "<sprite name=", "<", "/", ">", "=", "\"", "a", "word ",
+                            "\u0E44", "\u0E17", "\u0E35\u0E48", "\u0E33", "\u05E9\u05DC", "\u0628\u0628", "12",
+                            " ", "  ", "\n", "\xff", "\xe0\xb8", "\u2026", "\u0301", "\u200D"};
+    const int pieceCount = static_cast<int>(sizeof(pieces) / sizeof(pieces[0]));
+    std::uint32_t state = 12345u;
+    const auto next = [&](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = next(24);
+        for (int k = 0; k < length; ++k) {
+            text += pieces[next(pieceCount)];
+        }
+        TextSettings settings;
+        settings.fontSize = 8.0f + static_cast<float>(next(40));
+        settings.wrap = next(2) == 0;
+        settings.autoSize = next(4) == 0;
+        settings.overflow = static_cast<engine::TextOverflow>(next(3));
+        settings.alignment = static_cast<engine::TextAlignment>(next(3));
+        settings.direction = static_cast<engine::TextDirection>(next(3));
+        settings.richText = next(5) != 0;
+        const glm::vec2 box(static_cast<float>(next(300)) - 20.0f, static_cast<float>(next(200)) - 20.0f);
+        SCOPED_TRACE(text);
+        const engine::TextLayoutResult result = LayoutText(text, settings, box);
+        ASSERT_EQ(result.lineCount, static_cast<int>(result.lines.size()));
+        const int size = static_cast<int>(text.size());
+        int previousEnd = 0;
+        for (const engine::TextLine& line : result.lines) {
+            EXPECT_LE(0, line.sourceStart);
+            EXPECT_LE(line.sourceStart, line.sourceEnd);
+            EXPECT_LE(line.sourceEnd, size);
+            EXPECT_LE(previousEnd, line.sourceStart) << "lines run in text order";
+            previousEnd = line.sourceEnd;
+        }
+        for (const engine::GlyphQuad& quad : result.quads) {
+            EXPECT_GE(quad.sourceIndex, -1);
+            EXPECT_LT(quad.sourceIndex, size);
+            EXPECT_GE(quad.line, 0);
+            EXPECT_LT(quad.line, result.lineCount);
+            EXPECT_LE(quad.min.x, quad.max.x);
+            EXPECT_LE(quad.min.y, quad.max.y);
+            if (quad.atlasPage >= 0) {
+                EXPECT_LT(quad.atlasPage, engine::GlyphAtlas::Get().pageCount());
+                EXPECT_LE(quad.uvMax.x, 1.0f);
+                EXPECT_LE(quad.uvMax.y, 1.0f);
+            } else {
+                EXPECT_FALSE(quad.sprite.empty());
+            }
+        }
+        const glm::vec2 preferred = engine::PreferredTextSize(text, settings, box.x);
+        EXPECT_TRUE(std::isfinite(preferred.x) && std::isfinite(preferred.y));
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@ public:
 
     GlShader& surfaceShader() { return _surface; }
     GlShader& decalShader() { return _decal; }
+    GlShader& postShader() { return _post; }
     GlMeshCache& meshes() { return _meshes; }
     GlTextureCache& textures() { return _textures; }
     GlCanvasRenderer& canvases() { return _canvases; }
@@ -52,12 +53,19 @@ public:
 
     // A depth texture holding a copy of `source`'s depth, for decals.
     GLuint CopyDepth(const GlFramebuffer& source);
+    // A colour texture holding a copy of `source`'s picture, for full-screen passes; 0 when GL refuses it.
+    GLuint CopyColor(const GlFramebuffer& source);
+    // Draws one triangle over the viewport with the bound program.
+    void DrawFullscreenTriangle();
 
     void Release();
 
 private:
     GlShader _surface;
     GlShader _decal;
+    GlShader _post;
+    GlFramebuffer _colorCopy;
+    GLuint _emptyVao = 0;
     GlMeshCache _meshes;
     GlTextureCache _textures;
     GlCanvasRenderer _canvases;

@@ -71,7 +71,9 @@ Generator<StaticBallHandler*> BallsOnTile(const BoardManager* board, TilePos til
 
 BoardManager::BoardManager()
     : _tileHighlighter(std::make_unique<TileHighlightHelper>()),
-      _pawnMovementCalculator(std::make_unique<PawnMovementCalculationHelper>(*this)) {
+      _pawnMovementCalculator(std::make_unique<PawnMovementCalculationHelper>(*this)),
+      _snapShots(std::make_shared<std::vector<SnapShotData>>()) {
+    _snapShots->reserve(6);
     _tileHighlighter->Init();
     _pawnMovementCalculator->Init();
 }

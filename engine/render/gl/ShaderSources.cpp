@@ -178,6 +178,9 @@ void main() {
         tint = mix(uGradientStart, uGradientEnd, clamp(vUV1.y, 0.0, 1.0));
     }
     fragColor = texel * vColor * tint;
+}
+)GLSL";
+
 const char* const kPostVertex = R"GLSL(#version 330 core
 out vec2 vUV;
 

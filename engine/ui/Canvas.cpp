@@ -307,7 +307,14 @@ bool Canvas::Collect() {
                 }
             }
         }
-        const bool parentMoved = parentState != nullptr ? parentState->worldChanged : true;
+        bool parentMoved = false;
+        if (parentState != nullptr) {
+            parentMoved = parentState->worldChanged;
+        } else {
+            // The walk's root hangs under whatever holds the canvas: compare its whole matrix.
+            const glm::mat4 world = t->localToWorldMatrix();
+            parentMoved = !node.known || world != node.world;
+        }
         if (!node.known || parentMoved || node.localPosition != t->localPosition() ||
             node.localRotation != t->localRotation() || node.localScale != t->localScale()) {
             node.localPosition = t->localPosition();

@@ -82,6 +82,39 @@ TEST_F(PlatformServices, CallsWithoutAnswerAreReceivedAndTheConfigListenerHearsC
     EXPECT_FALSE(_platform->IsPlatformThread());
 }
 
+TEST_F(PlatformServices, TheCloudFolderIsTheEnvironmentsElseACloudFolderBesideTheDataFolder) {
+    {
+        vtest::ScopedEnv unset("VIREL_CLOUD_DIR", std::nullopt);
+        EXPECT_EQ(engine::SimulatedPlatform::DefaultCloudFolder(), (_folder.path() / "cloud").string());
+        engine::Application::SetPersistentDataPath((_folder.path() / "trailing" / "").string());
+        EXPECT_EQ(engine::SimulatedPlatform::DefaultCloudFolder(), (_folder.path() / "cloud").string());
+    }
+    vtest::ScopedEnv set("VIREL_CLOUD_DIR", (_folder.path() / "shared").string());
+    EXPECT_EQ(engine::SimulatedPlatform::DefaultCloudFolder(), (_folder.path() / "shared").string());
+    // An option given wins over both.
+    EXPECT_EQ(_platform->blobStore().cloudFolder(), cloudFolder());
+}
+
+TEST_F(PlatformServices, LegacyQueriesAskThePlatformEveryTimeAndReadBrokenRepliesAsErrors) {
+    const std::shared_ptr<quorvia::CurrentProfile> profile = *Profiles().GetCurrentProfile().Data();
+    EXPECT_EQ(profile->GetLegacyGamerProfileID().Data(), "legacy-qv-player-1");
+    _platform->SignIn("qv-player-1", "Player One", "en-US");  // the same data object still answers
+    EXPECT_EQ(profile->GetLegacyGamerAccessToken().Data(), "token-qv-player-1");
+    _platform->InjectReply("getCurrentProfile", [] {
+        auto data = engine::JavaObject::Make("CurrentProfile");
+        for (const char* method : {"getPlayerId", "getHandle", "getPreferredLanguage"}) {
+            data->DefineMethod(method, {}, [](const std::vector<JavaValue>&) { return JavaCallResult::Success("x"); });
+        }
+        data->DefineMethod("getLegacyGamerProfileId", {}, [](const std::vector<JavaValue>&) { return JavaCallResult::Success(7.5); });
+        auto result = engine::JavaObject::Make("Result");
+        result->SetField("data", data);
+        return JavaValue(result);
+    });
+    const std::shared_ptr<quorvia::CurrentProfile> broken = *Profiles().GetCurrentProfile().Data();
+    EXPECT_EQ(broken->GetLegacyGamerProfileID().Error()->code, quorvia::ErrorCodes::Common::Internal);
+    EXPECT_EQ(broken->GetLegacyGamerAccessToken().Error()->code, quorvia::ErrorCodes::Common::Internal);
+}
+
 TEST(ErrorCodeStrings, NamesEveryListedCodeAndOnlyThose) {
     using quorvia::ErrorCodeStrings;
     EXPECT_EQ(ErrorCodeStrings::GetErrorString(quorvia::QuorviaResult<int>(3)), "Ok");

@@ -183,12 +183,10 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     MarkStructureChanged();
     std::erase(Enabled(), this);
-    for (Graphic* graphic : _drawn) {
-        if (engine::IsAlive(graphic)) {
-            graphic->_depth = -1;
-        }
-    }
+    // The drawn list may name graphics destroyed since the last walk: it is dropped, not read.
     _drawn.clear();
+    _nodes.clear();
+    _order.clear();
     _entries.clear();
     _batch.Clear();
     ++_batch.revision;

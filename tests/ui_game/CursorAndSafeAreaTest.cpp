@@ -134,21 +134,21 @@ TEST_F(VirtualPointer, TheSafeAreaFitterFollowsOrientationAndItsConformFlags) {
     engine::Screen::SetSafeArea(std::nullopt);
 
     // Without a rectangle the component takes its object away.
-    engine::GameObject* loose = engine::GameObject::Create("Loose");
+    engine::Ref<engine::GameObject> loose = engine::GameObject::Create("Loose");
     loose->AddComponent<kestrel::DeviceSafeAreaUI>();
     Frames(1);
-    EXPECT_FALSE(engine::IsAlive(loose));
+    EXPECT_FALSE(loose);
 }
 
 TEST_F(VirtualPointer, ASecondEventSystemRemovesItsObject) {
-    engine::GameObject* extra = engine::GameObject::Create("SceneEvents");
+    engine::Ref<engine::GameObject> extra = engine::GameObject::Create("SceneEvents");
     extra->AddComponent<engine::EventSystem>();
     extra->AddComponent<kestrel::RemoveExtraEventSystem>();
-    engine::GameObject* own = _events->gameObject();
+    engine::Ref<engine::GameObject> own = _events->gameObject();
     own->AddComponent<kestrel::RemoveExtraEventSystem>();
     Frames(2);
-    EXPECT_FALSE(engine::IsAlive(extra));
-    EXPECT_TRUE(engine::IsAlive(own)) << "the current one stays";
+    EXPECT_FALSE(extra);
+    EXPECT_TRUE(own) << "the current one stays";
 }
 
 } // namespace

@@ -212,7 +212,11 @@ class Figure:
         root = self.joint("Root", [0, 0, 0], [self.joint("Hips", [0, 0.42, 0], hips_children)], scale=[h, h, h])
         shadow = {"name": "Shadow", "layer": LAYER, "position": [0, 0.012, 0], "scale": r([0.62 * h, 0.004, 0.62 * h]),
                   "components": [{"type": "MeshRenderer", "fields": {"mesh": "FacetCylinder",
-                                                                    "materials": [{"shader": "Unlit/Transparent", "color": [0.05, 0.05, 0.1, 0.32]}]}}]}
+                                                                    "materials": [{"shader": "Unlit/Transparent", "color": [0.05, 0.05, 0.1, 0.32]}]}},
+                                 # Under the hips, fading a little as the figure hops.
+                                 {"type": "BlobShadow", "fields": {"_shadowcaster": "Root/Hips", "_forceCastDownward": True,
+                                                                   "_alphaFromDistance": True, "_distanceRange": [0.6, 1.6],
+                                                                   "_alphaRange": [1.0, 0.3]}}]}
         return {
             "name": "Skin_" + s["skin"],
             "layer": LAYER,

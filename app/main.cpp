@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +19,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
+    // The platform's library on this machine, behind the Java bridge.
+    engine::SimulatedPlatformOptions platformOptions;
+    platformOptions.cloudFolder = options->cloudDir;
+    const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
+
     // Without --scene the game opens on the level's scene with the match scene loaded over it.
     const bool matchOnLevel = options->scene.empty();
     if (matchOnLevel && !app::CheckLevel(options->level, app::ShippedLevels(), &error)) {
@@ -108,6 +115,9 @@ int main(int argc, char** argv) {
             engine.CreateSystem<engine::RenderSystem>();
             engine::InputSystem::Instance()->sdlFeed().AttachWindow(engine::Window::handle());
         }
+        // Sound before the first scene, so its emitters post into the banks; headless runs mix into
+        // the recording device and need no sound card.
+        engine::Audio::UseSoundEngine(windowed);
         app::MatchLauncher launcher;
         engine.Start(scene);
         if (matchOnLevel) {
@@ -143,6 +153,8 @@ int main(int argc, char** argv) {
         engine.NotifyApplicationQuit();
         engine::PlayerPrefs::Save();
     }
+    // The platform's threads stop before anything they answer to goes away.
+    platform->Shutdown();
     // The context goes after the engine, whose objects may still hold GPU resources.
     engine::Window::Close();
     engine::Debug::SetLogFile("");

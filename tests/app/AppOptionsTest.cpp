@@ -26,6 +26,7 @@ TEST(AppOptions, FlagsAndTheirErrors) {
         {{"--level"}, false, "--level needs a value"},
         {{"--level", "--frames", "3"}, false, "--level needs a value"},
         {{"--level", "Courtyard", "--headless"}, true, ""},
+        {{"--cloud-dir"}, false, "--cloud-dir needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -42,6 +43,10 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     EXPECT_EQ(full->scene, "Lobby");
     EXPECT_EQ(full->dataDir, "saves");
     EXPECT_EQ(full->level, "OpenField");
+
+    auto cloud = app::ParseAppOptions({"--cloud-dir", "shared", "--data-dir", "b"}, nullptr);
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->cloudDir, "shared");
 
     auto courtyard = app::ParseAppOptions({"--level", "Courtyard"}, nullptr);
     ASSERT_TRUE(courtyard);

@@ -19,6 +19,7 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Pathfinding/Pathfinding.h"
 #include "game/Core/Throwing/ThrowAimData.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
@@ -270,6 +271,32 @@ TEST_F(Snapshots, TheHandOverSwapsOneCharacterTypeAndIsUsedOnce) {
     EXPECT_EQ(swapped->HP(), hp);
     EXPECT_EQ(teams->GetAllActivePawnCount(), 3);
     EXPECT_TRUE(save->TransSceneSnapShot().empty());
+
+    // The old pawn left the tile after the new one stood on it: the tile stays the new pawn's.
+    EXPECT_EQ(board->GetBoardMovableStateForTile(tile), virel::BoardMovableState::DynamicBlocked);
+    EXPECT_NE(virel::Pathfinding::Data.GetPawnPositions(Team::Team1) & (std::uint64_t{1} << (tile.y * 8 + tile.x)), 0u);
+    for (TilePos movable : board->GetAllMovableTiles().ToList()) {
+        EXPECT_NE(movable, tile);
+    }
+    PawnHandler* opponent = FirstOf(Team::Team2);
+    int distance = 0;
+    EXPECT_FALSE(virel::Pathfinding::TryCalculateDistance(opponent->MapPos(), tile, Team::Team2, distance, false))
+        << "nobody can walk onto it";
+    EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
+}
+
+TEST_F(Snapshots, ApplyingASnapshotRepairsPawnTilesAndMasksThatDriftedAndSaysSo) {
+    const Snap snapshot = board->CreateNewSnapShot();
+    const TilePos tile = heroine->MapPos();
+    virel::Pathfinding::Data._team1PawnPositions = 0;
+    virel::Pathfinding::Data._team2PawnPositions |= std::uint64_t{1} << 63;
+    ASSERT_TRUE(board->ApplySnapShot(snapshot));
+    EXPECT_NE(virel::Pathfinding::Data.GetPawnPositions(Team::Team1) & (std::uint64_t{1} << (tile.y * 8 + tile.x)), 0u);
+    EXPECT_EQ(virel::Pathfinding::Data.GetPawnPositions(Team::Team2) & (std::uint64_t{1} << 63), 0u);
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "path-search pawn masks"));
+    _log.Clear();
+    ASSERT_TRUE(board->ApplySnapShot(snapshot));
+    EXPECT_TRUE(_log.errors().empty()) << "a sound board needs no repair";
 }
 
 // ---- JSON form --------------------------------------------------------------------------------------

@@ -22,6 +22,12 @@ bool GlDevice::Initialize(std::string* error) {
         }
         return false;
     }
+    if (!_canvases.Initialize(&reason)) {
+        if (error != nullptr) {
+            *error = "the interface shader does not build: " + reason;
+        }
+        return false;
+    }
     if (!_post.Build("Post", shader_sources::kPostVertex, shader_sources::kPostFragment, &reason)) {
         if (error != nullptr) {
             *error = "the full-screen pass does not build: " + reason;
@@ -32,6 +38,7 @@ bool GlDevice::Initialize(std::string* error) {
 }
 
 void GlDevice::Release() {
+    _canvases.Release();
     _surface.Release();
     _decal.Release();
     _post.Release();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/gl/GlCanvasRenderer.h"
 #include "engine/render/gl/GlFramebuffer.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlShader.h"
@@ -33,6 +34,7 @@ public:
     GlShader& postShader() { return _post; }
     GlMeshCache& meshes() { return _meshes; }
     GlTextureCache& textures() { return _textures; }
+    GlCanvasRenderer& canvases() { return _canvases; }
 
     // The screen's picture, sized to the drawable.
     GlFramebuffer& screen() { return _screen; }
@@ -66,6 +68,7 @@ private:
     GLuint _emptyVao = 0;
     GlMeshCache _meshes;
     GlTextureCache _textures;
+    GlCanvasRenderer _canvases;
     GlFramebuffer _screen;
     std::map<std::uint64_t, std::unique_ptr<GlFramebuffer>> _targets;
     bool _hasFrame = false;

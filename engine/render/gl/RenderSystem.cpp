@@ -28,6 +28,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/GlDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasSystem.h"
 
 namespace engine {
 
@@ -49,6 +51,21 @@ bool IsTransparent(const Material* material) {
     }
     return Contains(material->shader(), "transparent") || Contains(material->shader(), "fade") ||
            material->color().a < 1.0f;
+}
+
+// The canvases a pass draws, in drawing order: ascending sorting order, then the order they were enabled in.
+std::vector<const ui::Canvas*> CanvasesFor(const Camera* camera) {
+    std::vector<const ui::Canvas*> out;
+    for (const ui::Canvas* canvas : ui::Canvas::allCanvases()) {
+        if (canvas->isActiveAndEnabled() && canvas->eventCamera() == camera &&
+            (camera == nullptr || camera->Draws(canvas->gameObject()->layer()))) {
+            out.push_back(canvas);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ui::Canvas* a, const ui::Canvas* b) {
+        return a->effectiveSortingOrder() < b->effectiveSortingOrder();
+    });
+    return out;
 }
 
 bool IsUnlit(const Material* material) { return material != nullptr && Contains(material->shader(), "unlit"); }
@@ -91,6 +108,11 @@ void RenderSystem::Render() {
     if (device == nullptr || !Engine::HasCurrent()) {
         return;
     }
+    Engine& engine = Engine::Current();
+    // Layouts and batches first, so this frame draws what this frame laid out.
+    if (ui::CanvasSystem* canvases = engine.FindSystem<ui::CanvasSystem>()) {
+        canvases->UpdateCanvases();
+    }
     Scene scene;
     GatherScene(scene);
 
@@ -123,6 +145,8 @@ void RenderSystem::Render() {
             DrawCamera(*device, *camera, screen, scene);
         }
     }
+    DrawOverlayCanvases(*device, screen);
+    device->canvases().EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     device->SetHasFrame(true);
     _drawCalls = _frameDraws;
@@ -330,9 +354,32 @@ void RenderSystem::DrawCamera(GlDevice& device, Camera& camera, GlFramebuffer& t
     glDepthMask(GL_FALSE);
     DrawItems(device, transparent);
     glDepthMask(GL_TRUE);
+    // Camera and world canvases stand in the scene: the scene in front of them hides them.
+    for (const ui::Canvas* canvas : CanvasesFor(&camera)) {
+        _frameDraws += device.canvases().Draw(device, *canvas, _viewProjection, glm::ivec4(x, y, w, h));
+    }
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     PostProcess(device, camera, target);
+}
+
+void RenderSystem::DrawOverlayCanvases(GlDevice& device, GlFramebuffer& target) {
+    const std::vector<const ui::Canvas*> canvases = CanvasesFor(nullptr);
+    if (canvases.empty()) {
+        return;
+    }
+    target.Bind();
+    const int w = target.width();
+    const int h = target.height();
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -100000.0f, 100000.0f);
+    for (const ui::Canvas* canvas : canvases) {
+        _frameDraws += device.canvases().Draw(device, *canvas, projection, glm::ivec4(0, 0, w, h));
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 const Material* RenderSystem::Resolve(const Object& owner, const Material* material, bool nullIsPlain, bool* fallback) {

@@ -18,6 +18,9 @@
 // transparent when its colours are. Opaque items draw front to back, then decals,
 // then transparent items back to front.
 //
+// Interface canvases: camera and world canvases after their camera's transparent
+// items (depth-tested against the scene), screen overlays over everything, each
+// in ascending sorting order (see engine/ui/Canvas.h).
 // After a camera has drawn, its enabled PostProcessLayer grades its picture,
 // then its enabled image effects (IImageEffect) pass it through their
 // materials.
@@ -64,6 +67,8 @@ private:
     void DrawCamera(GlDevice& device, Camera& camera, GlFramebuffer& target, const Scene& scene);
     void Gather(const Camera& camera, const Scene& scene, std::vector<DrawItem>& items, StreamGeometry& stream);
     void DrawItems(GlDevice& device, const std::vector<DrawItem>& items);
+    // Screen overlay canvases (and camera canvases without a camera), over every camera.
+    void DrawOverlayCanvases(GlDevice& device, GlFramebuffer& target);
     void DrawDecals(GlDevice& device, const Camera& camera, GlFramebuffer& target, const Scene& scene);
     void GatherScene(Scene& scene) const;
     // The camera's post-processing layer, then its image effects, over what it drew.

@@ -134,6 +134,53 @@ void main() {
 }
 )GLSL";
 
+const char* const kUiVertex = R"GLSL(#version 330 core
+in vec3 aPosition;
+in vec2 aUV;
+in vec4 aColor;
+in vec2 aUV1;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUV;
+out vec4 vColor;
+out vec2 vUV1;
+
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vUV = aUV;
+    vColor = aColor;
+    vUV1 = aUV1;
+}
+)GLSL";
+
+const char* const kUiFragment = R"GLSL(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec2 vUV1;
+
+uniform sampler2D uTexture;
+uniform int uCoverage;
+uniform vec4 uTint;
+uniform int uGradient;
+uniform vec4 uGradientStart;
+uniform vec4 uGradientEnd;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 texel = texture(uTexture, vUV);
+    if (uCoverage != 0) {
+        texel = vec4(1.0, 1.0, 1.0, texel.r);
+    }
+    vec4 tint = uTint;
+    if (uGradient != 0) {
+        tint = mix(uGradientStart, uGradientEnd, clamp(vUV1.y, 0.0, 1.0));
+    }
+    fragColor = texel * vColor * tint;
+}
+)GLSL";
+
 const char* const kPostVertex = R"GLSL(#version 330 core
 out vec2 vUV;
 

@@ -20,6 +20,13 @@ extern const char* const kSurfaceFragment;
 extern const char* const kDecalVertex;
 extern const char* const kDecalFragment;
 
+// Interface program: canvas batches in world space (screen pixels for
+// overlays), vertex colours times the texture; coverage textures (glyph
+// pages) give alpha only. A material's _Color tints the run; the material
+// shader "Virel/UI Colour Gradient" instead blends its "_GradientStart" (bottom)
+// to "_GradientEnd" (top) across each graphic's rectangle.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
 // Full-screen pass over a copy of a camera's picture: uMode 0 grades by the
 // layer's parameters, 1 by the look-up strip uStrip.
 extern const char* const kPostVertex;

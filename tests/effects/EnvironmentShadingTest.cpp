@@ -1,6 +1,6 @@
 // The scenery's shader feeds: the wind's looping time base, blob shadows
 // cast along the scene's light, cloud lights, the grass texture's extents and
-// the small editing aids.
+// the small editing aids and the colour palette tool.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "game/Environment/BlobShadowSettings.h"
 #include "game/Environment/CloudLight.h"
 #include "game/Environment/CloudLightingManager.h"
+#include "game/Environment/ColourPaletteConfig.h"
 #include "game/Environment/GrassColourBaker.h"
 #include "game/Environment/LevelEditorGrid.h"
 #include "game/Environment/SetTrigger.h"
@@ -211,6 +212,31 @@ TEST_F(EnvironmentShading, GrassExtentsAndEditingAidsAtSceneStart) {
     Frames(2);
     EXPECT_FALSE(trigger->checkbox) << "the box switches itself off";
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Playing"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColourPalette, ApplyWritesEveryColourIntoEveryMaterialAndTakeReadsTheFirstBack) {
+    engine::Engine engine;
+    vtest::LogRecorder log;
+    virel::ColourPaletteConfig palette = virel::ColourPaletteConfig::FromJson(
+        engine::Json::parse(R"({"_redColor": [0.9, 0.1, 0.1, 1], "_whiteColor": [0.95, 0.95, 0.9, 1],
+                                "_blueColor": "blue", "materials": ["PaletteA", "PaletteB", 3]})"),
+        "test palette");
+    EXPECT_EQ(log.errors().size(), 2u) << "the bad colour and the bad material entry";
+    ASSERT_EQ(palette.materials.size(), 2u);
+    palette.ApplyColors();
+    for (const auto& material : palette.materials) {
+        EXPECT_FLOAT_EQ(material->GetColor("_RedColor").r, 0.9f);
+        EXPECT_FLOAT_EQ(material->GetColor("_WhiteColor").b, 0.9f);
+        EXPECT_FLOAT_EQ(material->GetColor("_BlueColor").b, 1.0f) << "a bad colour stays white";
+    }
+    palette.materials.front()->SetColor("_GreenColor", engine::Color(0.2f, 0.7f, 0.3f, 1.0f));
+    palette.TakeColorsFromMaterial();
+    EXPECT_FLOAT_EQ(palette.colours[1].g, 0.7f);
+    EXPECT_FLOAT_EQ(palette.colours[0].r, 0.9f);
 }
 
 } // namespace

@@ -465,7 +465,8 @@ TEST_P(FirstTurnBall, TheStartWithBallOptionSpawnsABallOnTheFirstStartTile) {
     ASSERT_TRUE(StartMatch());
     PawnHandler* heroine = FirstOf(Team::Team1);
     ASSERT_EQ(heroine->MapPos(), match->CurrentLevel()->PlayerStartTiles[0]);
-    ASSERT_TRUE(RunUntil([this] { return !board->MovementOnBoardInProgress(); }));
+    // The pick-up clip puts the ball in hand at its event.
+    ASSERT_TRUE(RunUntil([&] { return !board->MovementOnBoardInProgress() && !heroine->IsAnimatingBallPickup; }));
     EXPECT_EQ(board->TotalBallCount(), ballsBefore + (c.ballSpawned ? 1 : 0));
     EXPECT_EQ(heroine->IsHoldingBall(), c.ballSpawned) << "the pawn on the tile picks the new ball up";
 }

@@ -32,8 +32,8 @@ bool ReadCharacterType(const Json& json, CharacterTypes& out) {
         out = *parsed;
         return true;
     }
-    if (json.is_number_integer()) {
-        out = static_cast<CharacterTypes>(json.get<int>());
+    if (const std::optional<int> number = engine::JsonInteger<int>(json)) {
+        out = static_cast<CharacterTypes>(*number);
         return true;
     }
     return false;
@@ -183,8 +183,8 @@ void LevelData::ReadFields(engine::Archive& archive) {
     archive.Field("IsRestFloor", IsRestFloor);
     archive.Field("IgnoreDifficultyBuffs", IgnoreDifficultyBuffs);
     custom("levelResetCondition", [this](const Json& j) {
-        if (j.is_number_integer()) {
-            levelResetCondition = static_cast<LevelResetConditions>(j.get<int>());
+        if (const std::optional<int> number = engine::JsonInteger<int>(j)) {
+            levelResetCondition = static_cast<LevelResetConditions>(*number);
             return true;
         }
         if (j.is_string()) {

@@ -383,7 +383,7 @@ BoardManager::SnapShotData BoardManager::CreateNewSnapShot() {
 }
 
 bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
-    const std::string fault = ValidateSnapShot(snapshot);
+    const std::string fault = ValidateSnapShotOnBoard(snapshot);
     if (!fault.empty()) {
         VirelLog::Error("The board snapshot is refused: " + fault);
         return false;
@@ -590,7 +590,7 @@ void BoardManager::LoadUndoSnapshotsFromSave(const std::vector<SnapShotData>& sa
 
 void BoardManager::LoadUndoSnapshotsFromSave_Challenge(const std::vector<SnapShotData>& savedUndoSnapshots) {
     for (const SnapShotData& snapshot : savedUndoSnapshots) {
-        const std::string fault = ValidateSnapShot(snapshot);
+        const std::string fault = ValidateSnapShotOnBoard(snapshot);
         if (!fault.empty()) {
             VirelLog::Error("A saved undo snapshot is refused: " + fault);
             continue;

@@ -48,6 +48,20 @@ bool InChallengeFloor() {
     return run != nullptr && run->InChallengeFloor();
 }
 
+// A level that would give an unplayable match (no one to play, no one to beat) never starts one.
+bool AcceptLevelForMatch(const LevelData& level) {
+    const std::vector<std::string> problems = level.ValidateForMatch();
+    if (problems.empty()) {
+        return true;
+    }
+    const std::string name = level.gameObject() != nullptr ? level.gameObject()->name() : "level";
+    for (const std::string& problem : problems) {
+        VirelLog::Error("Match: level '" + name + "': " + problem);
+    }
+    VirelLog::Error("Match: level '" + name + "' was refused; the match does not start");
+    return false;
+}
+
 } // namespace
 
 void MatchManager::Serialize(engine::Archive& archive) {
@@ -109,6 +123,9 @@ engine::Routine MatchManager::StartRoutine() {
         co_return;
     }
     _levelData = level;
+    if (!AcceptLevelForMatch(*level)) {
+        co_return;
+    }
     BoardManager* board = Board();
     TeamManager* teams = Teams();
     if (board == nullptr || teams == nullptr) {

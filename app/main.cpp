@@ -20,6 +20,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
+#include "game/HelperClasses/MatchSeed.h"
 
 namespace {
 
@@ -55,8 +56,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->dataDir.empty()) {
+        // A folder that cannot hold saves would let the game play on and lose every one of them.
+        if (!app::CheckDataDir(options->dataDir, &error)) {
+            std::fprintf(stderr, "virel: %s\n", error.c_str());
+            return 1;
+        }
         engine::Application::SetPersistentDataPath(options->dataDir);
     }
+    virel::MatchSeed::SetFixed(options->seed);
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
     // Without --scene the game opens on the level's scene with the match scene loaded over it.
@@ -130,7 +137,11 @@ int main(int argc, char** argv) {
             status = 1;
         }
         engine.NotifyApplicationQuit();
-        engine::PlayerPrefs::Save();
+        if (!engine::PlayerPrefs::Save()) {
+            std::fprintf(stderr, "virel: the settings could not be saved in %s\n",
+                         engine::Application::persistentDataPath().c_str());
+            status = 1;
+        }
     }
     // The context goes after the engine, whose objects may still hold GPU resources.
     engine::Window::Close();

@@ -13,6 +13,7 @@
 #include "game/Core/Analytics/AnalyticsService.h"
 #include "game/Core/BoardItems/ChristmasPresentTile.h"
 #include "game/Core/BoardItems/DamageTrap.h"
+#include "game/Core/BoardItems/DynamicBallHandler.h"
 #include "game/Core/BoardItems/HealingTile.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/SlowTrap.h"
@@ -22,6 +23,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
 #include "game/HelperClasses/DeterministicRNG.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 namespace virel {
@@ -574,7 +576,11 @@ void BoardManager::ResetLevel() {
 }
 
 void BoardManager::OnMatchStarted(bool /*isNewMatch*/) {
-    _AIRandomState = DeterministicRNG::CreateRandomState(DeterministicRNG::GetPseudoRandomSeed());
+    const int seed = MatchSeed::Current();
+    _AIRandomState = DeterministicRNG::CreateRandomState(MatchSeed::ComputerSeed(seed));
+    if (_dynamicBallInstance) {
+        _dynamicBallInstance->SetRandomSeed(MatchSeed::BallSeed(seed));
+    }
     _levelStartSnapShot = CreateNewSnapShot();
 }
 

@@ -17,6 +17,7 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/TransitionManager.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/HelperClasses/RoutineHandler.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -117,6 +118,7 @@ engine::Routine MatchManager::WaitWhileMovementOnBoard() {
 
 engine::Routine MatchManager::StartRoutine() {
     SetCurrentState(State::Intro);
+    MatchSeed::BeginMatch();
     LevelData* level = engine::FindObjectOfType<LevelData>();
     if (level == nullptr) {
         VirelLog::Error("MatchManager was called when a LevelData was not present in the scene ");

@@ -32,7 +32,10 @@ std::string AppUsage() {
            "  --scene NAME       start in scene NAME\n"
            "  --level NAME       play the match on level NAME (OpenField if not given)\n"
            "  --data-dir DIR     keep saves and settings in DIR\n"
+           "  --cloud-dir DIR    keep the platform's cloud saves in DIR (default: $VIREL_CLOUD_DIR, else 'cloud' beside\n"
+           "                     the data folder); game processes with different data folders share it\n"
            "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n"
+           "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
            "  --seed N           play every match from seed N (a whole number), so it can be replayed\n";
 }
 
@@ -81,6 +84,21 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
         } else if (arg == "--data-dir") {
             if (!TakeValue(args, i, arg, options.dataDir, error)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--grading") {
+            if (!TakeValue(args, i, arg, options.grading, error)) {
+                return std::nullopt;
+            }
+            const std::string& g = options.grading;
+            if (g != "built-in" && g != "fullscreen" && g != "inline" && g != "none") {
+                if (error != nullptr) {
+                    *error = "--grading takes built-in, fullscreen, inline or none, not '" + g + "'";
+                }
+                return std::nullopt;
+            }
+        } else if (arg == "--cloud-dir") {
+            if (!TakeValue(args, i, arg, options.cloudDir, error)) {
                 return std::nullopt;
             }
         } else if (arg == "--screenshot") {

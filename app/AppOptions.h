@@ -13,7 +13,10 @@ struct AppOptions {
     std::string scene;
     std::string level = "OpenField";  // the level the match starts on when no scene is given
     std::string dataDir;
+    std::string cloudDir;  // the simulated platform's cloud folder, shared by game processes on this machine
     std::string screenshot;  // a PNG of the screen after the last frame, then exit
+    // Grading means for the scenes that grade: "built-in", "fullscreen", "inline" or "none"; empty: the scene's own.
+    std::string grading;
     std::optional<int> seed;  // the match seed; the clock when not given
 };
 

@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -17,10 +18,13 @@
 #include "engine/input/SdlInputFeed.h"
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/PostProcessing/PostProcessLUT.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ void FeedInput() {
     while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_LASTEVENT)) > 0) {
         for (int i = 0; i < count; ++i) {
             engine::InputSystem::Instance()->HandleSdlEvent(events[i]);
+            engine::DevOverlay::HandleSdlEvent(events[i]);
         }
     }
 }
@@ -55,6 +60,14 @@ int main(int argc, char** argv) {
         std::printf("%s", app::AppUsage().c_str());
         return 0;
     }
+    if (!options->grading.empty()) {
+        using Mode = virel::PostProcessLUT::Mode;
+        const std::string& g = options->grading;
+        virel::PostProcessLUT::SetStartModeOverride(g == "built-in"     ? Mode::BuiltIn
+                                                    : g == "fullscreen" ? Mode::Fullscreen
+                                                    : g == "inline"     ? Mode::InlineShader
+                                                                        : Mode::None);
+    }
     if (!options->dataDir.empty()) {
         // A folder that cannot hold saves would let the game play on and lose every one of them.
         if (!app::CheckDataDir(options->dataDir, &error)) {
@@ -65,6 +78,11 @@ int main(int argc, char** argv) {
     }
     virel::MatchSeed::SetFixed(options->seed);
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
+
+    // The platform's library on this machine, behind the Java bridge.
+    engine::SimulatedPlatformOptions platformOptions;
+    platformOptions.cloudFolder = options->cloudDir;
+    const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
 
     // Without --scene the game opens on the level's scene with the match scene loaded over it.
     const bool matchOnLevel = options->scene.empty();
@@ -104,6 +122,9 @@ int main(int argc, char** argv) {
             engine.CreateSystem<engine::RenderSystem>();
             engine::InputSystem::Instance()->sdlFeed().AttachWindow(engine::Window::handle());
         }
+        // Sound before the first scene, so its emitters post into the banks; headless runs mix into
+        // the recording device and need no sound card.
+        engine::Audio::UseSoundEngine(windowed);
         app::MatchLauncher launcher;
         engine.Start(scene);
         if (matchOnLevel) {
@@ -143,6 +164,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+    // The platform's threads stop before anything they answer to goes away.
+    platform->Shutdown();
     // The context goes after the engine, whose objects may still hold GPU resources.
     engine::Window::Close();
     engine::Debug::SetLogFile("");

@@ -1,8 +1,10 @@
-# Writes the build's own resources into the data folder: "BuildInfo" and
-# "VersionInfo" (JSON data assets), "bundle-version" and "build-time" (text).
-# Included from the top-level CMakeLists it writes them once at configure time
-# and adds a target that refreshes them on every build; run with -P it is that
-# refresh step. The files are generated, not kept in version control.
+# Writes the build's own resources into the build folder's generated-data
+# folder: "BuildInfo" and "VersionInfo" (JSON data assets), "bundle-version"
+# and "build-time" (text); engine::Resources finds them there before the data
+# folder. Included from the top-level CMakeLists it writes them once at
+# configure time and adds a target that refreshes them on every build; run with
+# -P it is that refresh step. Each build folder has its own, and the source
+# tree's data/ is never written.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(VIREL_BUILD_SYMBOLS "")
@@ -22,12 +24,13 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(VIREL_BUILD_INFO_ARGS
     -DVIREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
     -DVIREL_DATA_DIR=${VIREL_DATA_DIR}
+    -DVIREL_GENERATED_DATA_DIR=${VIREL_GENERATED_DATA_DIR}
     -DVIREL_PROJECT_VERSION=${PROJECT_VERSION}
     -DVIREL_BUILD_SYMBOLS=${VIREL_BUILD_SYMBOLS_ARG})
   execute_process(COMMAND ${CMAKE_COMMAND} ${VIREL_BUILD_INFO_ARGS} -P ${CMAKE_CURRENT_LIST_FILE})
   add_custom_target(virel_build_info ALL
     COMMAND ${CMAKE_COMMAND} ${VIREL_BUILD_INFO_ARGS} -P ${CMAKE_CURRENT_LIST_FILE}
-    COMMENT "Writing build and version information into data/"
+    COMMENT "Writing build and version information into ${VIREL_GENERATED_DATA_DIR}"
     VERBATIM)
   return()
 endif()
@@ -122,7 +125,8 @@ function(write_if_changed path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
-write_if_changed("${VIREL_DATA_DIR}/BuildInfo.json" "${build_info}\n")
-write_if_changed("${VIREL_DATA_DIR}/VersionInfo.json" "${version_info}\n")
-write_if_changed("${VIREL_DATA_DIR}/bundle-version.txt" "${version}")
-write_if_changed("${VIREL_DATA_DIR}/build-time.txt" "${build_time}")
+file(MAKE_DIRECTORY "${VIREL_GENERATED_DATA_DIR}")
+write_if_changed("${VIREL_GENERATED_DATA_DIR}/BuildInfo.json" "${build_info}\n")
+write_if_changed("${VIREL_GENERATED_DATA_DIR}/VersionInfo.json" "${version_info}\n")
+write_if_changed("${VIREL_GENERATED_DATA_DIR}/bundle-version.txt" "${version}")
+write_if_changed("${VIREL_GENERATED_DATA_DIR}/build-time.txt" "${build_time}")

@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+# The game alone: the tests and benchmarks are built by tools/test.sh.
+cmake --build --preset default --target virel
 exec ./build/default/app/virel "$@"

@@ -8,6 +8,7 @@ packages=(
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libharfbuzz-dev libfribidi-dev nlohmann-json3-dev libglm-dev libimgui-dev
   libglew-dev libstb-dev fonts-dejavu-core fonts-thai-tlwg
+  xdg-utils
 )
 
 missing=()
@@ -21,16 +22,23 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing missing packages: ${missing[*]}"
+# On a freshly booted machine the daily package update may hold the lock: wait for it instead of failing.
+apt_options=(-o DPkg::Lock::Timeout=600)
+
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing missing packages: ${missing[*]}"
+  apt-get "${apt_options[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-  sudo apt-get update -qq
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing missing packages: ${missing[*]}"
+  sudo apt-get "${apt_options[@]}" update -qq
+  sudo DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 else
+  # Not the whole script with sudo: the build would then leave root-owned files in the checkout.
   echo "These Debian packages are missing and installing them needs root:" >&2
-  echo "  apt-get install ${missing[*]}" >&2
-  echo "Run this command again as root (or with sudo), or install them first." >&2
+  echo "" >&2
+  echo "  sudo apt-get update && sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+  echo "" >&2
+  echo "Run that, then run this command again as yourself (without sudo)." >&2
   exit 1
 fi

@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -52,6 +53,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     _controller = std::move(controller);
     _inlineController = false;
     _warned.clear();
+    CollectJoints();
     CreateBehaviours();
     Rebind();
 }
@@ -256,6 +258,13 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 
 void Animator::EnterState(int state, float stateTime) {
     const unsigned generation = _generation;
+    for (PoseJoint& joint : _joints) {
+        if (GameObject* object = joint.object.get()) {
+            joint.fromPosition = object->transform()->localPosition();
+            joint.fromRotation = object->transform()->localRotation();
+        }
+    }
+    _blendElapsed = 0.0f;
     _current = state;
     _stateTime = stateTime;
     _fresh = true;
@@ -403,6 +412,87 @@ void Animator::TakeTransition(const AnimatorTransition& transition) {
 // ---------------------------------------------------------------- stepping
 
 void Animator::Update(float deltaTime) {
+    if (!_controller || _updating) {
+        return;
+    }
+    Step(deltaTime);
+    ApplyPose(deltaTime);
+}
+
+void Animator::CollectJoints() {
+    // Joints stay where the last clip left them when the controller changes.
+    _joints.clear();
+    _blendElapsed = kCrossFade;
+    if (!_controller) {
+        return;
+    }
+    for (const AnimatorState& state : _controller->states()) {
+        if (!state.clip) {
+            continue;
+        }
+        for (const JointTrack& track : state.clip->tracks()) {
+            const bool known = std::any_of(_joints.begin(), _joints.end(),
+                                           [&](const PoseJoint& joint) { return joint.path == track.path; });
+            if (!known) {
+                PoseJoint joint;
+                joint.path = track.path;
+                _joints.push_back(std::move(joint));
+            }
+        }
+    }
+}
+
+void Animator::ApplyPose(float deltaTime) {
+    if (!_controller || _current < 0 || _joints.empty()) {
+        return;
+    }
+    const AnimatorState& state = _controller->states()[_current];
+    const AnimationClip* clip = state.clip.get();
+    float clipTime = 0.0f;
+    if (clip != nullptr) {
+        const float phase = state.loop ? std::fmod(std::max(_stateTime, 0.0f), state.length) : std::min(_stateTime, state.length);
+        clipTime = phase / state.length * clip->length();
+    }
+    _blendElapsed += std::abs(deltaTime * _speed * state.speed);
+    const float weight = std::clamp(_blendElapsed / kCrossFade, 0.0f, 1.0f);
+    for (PoseJoint& joint : _joints) {
+        if (!joint.resolved) {
+            joint.resolved = true;
+            if (Transform* found = transform()->Find(joint.path)) {
+                joint.object = found->gameObject();
+                joint.restPosition = joint.fromPosition = found->localPosition();
+                joint.restRotation = joint.fromRotation = found->localRotation();
+            } else {
+                WarnOnce("joint:" + joint.path, "no child '" + joint.path + "' for the clips to move");
+            }
+        }
+        GameObject* object = joint.object.get();
+        if (object == nullptr) {
+            continue;
+        }
+        glm::vec3 position = joint.restPosition;
+        glm::quat rotation = joint.restRotation;
+        if (clip != nullptr) {
+            for (const JointTrack& track : clip->tracks()) {
+                if (track.path != joint.path) {
+                    continue;
+                }
+                if (std::optional<glm::vec3> p = AnimationClip::Sample(track.position, clipTime)) {
+                    position = *p;
+                }
+                if (std::optional<glm::vec3> r = AnimationClip::Sample(track.rotation, clipTime)) {
+                    rotation = EulerToQuat(*r);
+                }
+                break;
+            }
+        }
+        Transform* t = object->transform();
+        t->SetLocalPosition(glm::mix(joint.fromPosition, position, weight));
+        t->SetLocalRotation(glm::slerp(joint.fromRotation, rotation, weight));
+    }
+}
+
+void Animator::Step(float deltaTime) {
     if (!_controller || _updating) {
         return;
     }

@@ -5,6 +5,11 @@
 // delivers the clip events it passed to the object's IAnimationEventReceiver
 // components, then takes the first transition whose conditions hold (any-state
 // transitions first). An animator without a controller does nothing.
+//
+// States that name a pose clip move the object's children: every joint that
+// any clip of the controller keys takes the current clip's pose, or its rest
+// pose (as the template built it) where that clip leaves it out, cross-fading
+// over kCrossFade seconds after each change of state.
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +21,7 @@
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -23,6 +29,7 @@ class Animator final : public Component {
 public:
     // Play's default time: keep the state's time when it is already playing, else start at 0.
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+    static constexpr float kCrossFade = 0.12f;
 
     static int StringToHash(std::string_view name);
 
@@ -110,6 +117,15 @@ private:
         int i = 0;
         bool b = false;
     };
+    struct PoseJoint {
+        std::string path;
+        bool resolved = false;
+        Ref<GameObject> object;
+        glm::vec3 restPosition{0.0f};
+        glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 fromPosition{0.0f};
+        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
     struct PendingPlay {
         int state = -1;
         float normalizedTime = kKeepTime;
@@ -131,6 +147,9 @@ private:
     bool ConditionsHold(const AnimatorTransition& transition) const;
     void TakeTransition(const AnimatorTransition& transition);
     bool Interrupted(unsigned generation) const { return generation != _generation; }
+    void Step(float deltaTime);
+    void CollectJoints();
+    void ApplyPose(float deltaTime);
 
     std::shared_ptr<const AnimatorController> _controller;
     bool _inlineController = false;
@@ -147,6 +166,8 @@ private:
     // Bumped by Rebind and controller changes, so a step started before them stops.
     unsigned _generation = 0;
     mutable std::unordered_set<std::string> _warned;
+    std::vector<PoseJoint> _joints;
+    float _blendElapsed = kCrossFade;
 };
 
 } // namespace engine

@@ -240,12 +240,23 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
                 read.Error(where + " is declared twice");
                 continue;
             }
-            state.length = read.Number(entry, "length", 1.0f, where);
+            const std::string clipName = read.String(entry, "clip", where);
+            if (!clipName.empty()) {
+                state.clip = AnimationClip::Load(clipName);
+            }
+            const float clipLength = state.clip ? state.clip->length() : 1.0f;
+            state.length = read.Number(entry, "length", clipLength, where);
             if (!(state.length > 0.0f)) {
                 read.Error(where + ": \"length\" must be above 0; 1 is used");
                 state.length = 1.0f;
             }
-            state.loop = read.Bool(entry, "loop", false, where);
+            state.loop = read.Bool(entry, "loop", state.clip ? state.clip->loop() : false, where);
+            if (state.clip) {
+                for (AnimationEvent event : state.clip->events()) {
+                    event.time = std::min(event.time, state.length);
+                    state.events.push_back(std::move(event));
+                }
+            }
             state.speed = read.Number(entry, "speed", 1.0f, where);
             if (const Json* events = read.List(entry, "events")) {
                 for (const Json& e : *events) {
@@ -272,6 +283,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
                 std::stable_sort(state.events.begin(), state.events.end(),
                                  [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
             }
+            std::stable_sort(state.events.begin(), state.events.end(),
+                             [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
             if (const Json* behaviours = read.List(entry, "behaviours")) {
                 for (const Json& b : *behaviours) {
                     if (!b.is_object()) {

@@ -14,6 +14,7 @@
 //                    {"from": "Throw", "to": "Idle", "exitTime": 1},
 //                    {"from": "Any", "to": "Idle", "conditions": [{"parameter": "hasBall", "value": false}]}]}
 //
+// A state may name a pose clip, {"name": "Idle", "clip": "PawnIdle"} (see AnimationClip.h).
 // Conditions: bools take "value" (true/false); triggers need nothing; floats take
 // "mode" "greater"/"less" and a "threshold"; ints also "equals"/"notEqual".
 #include <memory>
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationEvent.h"
 #include "engine/io/Json.h"
 
@@ -70,6 +72,8 @@ struct AnimatorState {
     std::vector<AnimationEvent> events;  // by time
     std::vector<AnimatorTransition> transitions;
     std::vector<AnimatorBehaviourDescription> behaviours;
+    // The pose it plays; its length, loop flag and events apply unless the state gives its own.
+    std::shared_ptr<const AnimationClip> clip;
 };
 
 class AnimatorController {

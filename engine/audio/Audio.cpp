@@ -5,17 +5,31 @@
 #include "engine/audio/AudioEmitter.h"
 #include "engine/audio/AudioSwitch.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MixerAudioDevice.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/audio/SoundEngine.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+namespace {
+
+// Voices that may sound at once, on the mixer and on its stand-in alike.
+constexpr int kMixerChannels = 32;
+
+} // namespace
 
 PlayingId Audio::PostEvent(const AudioEvent& event, GameObject* object) {
     return PostEvent(std::string_view(event.name), object);
 }
 
 PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object) {
+    return PostEvent(eventName, object, AudioEndCallback());
+}
+
+PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object, AudioEndCallback onEnd) {
     if (eventName.empty()) {
         return kInvalidPlayingId;
     }
@@ -28,8 +42,18 @@ PlayingId Audio::PostEvent(std::string_view eventName, GameObject* object) {
         return kInvalidPlayingId;
     }
     const PlayingId id = system->NextPlayingId();
-    system->backend().PostEvent(id, std::string(eventName), AudioObjectInfo::Of(object));
+    system->backend().PostEvent(id, std::string(eventName), AudioObjectInfo::Of(object), onEnd);
     return id;
+}
+
+PlayingId Audio::PostEvent(std::uint32_t eventId, GameObject* object) {
+    IAudioBackend* current = backend();
+    const std::string name = current != nullptr ? current->NameOfEvent(eventId) : std::string();
+    if (name.empty()) {
+        Debug::LogWarning("Audio: no event with the id " + std::to_string(eventId));
+        return kInvalidPlayingId;
+    }
+    return PostEvent(name, object);
 }
 
 void Audio::StopAll() {
@@ -146,6 +170,28 @@ std::uint32_t Audio::GetIDFromString(std::string_view name) {
         hash *= 16777619u;
     }
     return hash == 0 ? 1u : hash;
+}
+
+bool Audio::UseSoundEngine(bool openDevice, bool record) {
+    AudioSystem* system = AudioSystem::Current();
+    if (system == nullptr) {
+        return false;
+    }
+    std::unique_ptr<IAudioDevice> device;
+    if (openDevice) {
+        device = MixerAudioDevice::Open(kMixerChannels);
+    }
+    if (!device) {
+        device = std::make_unique<RecordingAudioDevice>(kMixerChannels, record);
+    }
+    auto engine = std::make_unique<SoundEngine>(std::move(device));
+    const bool loaded = engine->LoadBanks();
+    if (record) {
+        system->SetBackend(std::make_unique<RecordingAudioBackend>(std::move(engine)));
+    } else {
+        system->SetBackend(std::move(engine));
+    }
+    return loaded;
 }
 
 void Audio::SetBackend(std::unique_ptr<IAudioBackend> backend) {

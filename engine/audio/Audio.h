@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEvent.h"
 
 namespace engine {
@@ -23,6 +24,11 @@ public:
     // kInvalidPlayingId for an unset event (silently) or a missing object (logged).
     static PlayingId PostEvent(const AudioEvent& event, GameObject* object);
     static PlayingId PostEvent(std::string_view eventName, GameObject* object);
+    // onEnd is called once on the main thread, at the end of the frame in which
+    // the post's last sound ended (or, for an event that plays nothing, the frame it was posted).
+    static PlayingId PostEvent(std::string_view eventName, GameObject* object, AudioEndCallback onEnd);
+    // By the id of the event's name; kInvalidPlayingId (logged) when no bank names it.
+    static PlayingId PostEvent(std::uint32_t eventId, GameObject* object);
     static void StopAll();
 
     // False (with nothing set) for an invalid switch or a missing object.
@@ -43,6 +49,12 @@ public:
     static bool IsInitialized();
     // Case-insensitive 32-bit id of an event, switch or parameter name; 0 for "".
     static std::uint32_t GetIDFromString(std::string_view name);
+
+    // The sound banks and the device: the mixer where a sound device opens (the
+    // dummy driver counts), else the recording device with as many channels. With
+    // record, the recording backend stands in front and the device keeps its calls,
+    // so tests can read what was posted and played. False when no bank loads.
+    static bool UseSoundEngine(bool openDevice = true, bool record = false);
 
     // Replaces the current engine's backend (null restores the recording one).
     static void SetBackend(std::unique_ptr<IAudioBackend> backend);

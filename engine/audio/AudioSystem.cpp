@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Time.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -44,5 +46,9 @@ PlayingId AudioSystem::NextPlayingId() {
     }
     return _lastPlayingId;
 }
+
+void AudioSystem::EndFrame() { _backend->Update(Time::unscaledDeltaTime()); }
+
+void AudioSystem::SetListener(AudioListener* listener) { _listener = Ref<AudioListener>(listener); }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -23,6 +24,11 @@ public:
     void SetBackend(std::unique_ptr<IAudioBackend> backend);
 
     PlayingId NextPlayingId();
+    // Advances the backend's sounds and delivers its end callbacks, after the frame's other work.
+    void EndFrame() override;
+
+    AudioListener* listener() const { return _listener.get(); }
+    void SetListener(AudioListener* listener);
     std::map<std::string, std::string, std::less<>>& states() { return _states; }
     std::map<std::string, float, std::less<>>& globalParameters() { return _globalParameters; }
 
@@ -31,6 +37,7 @@ private:
     std::map<std::string, std::string, std::less<>> _states;
     std::map<std::string, float, std::less<>> _globalParameters;
     PlayingId _lastPlayingId = kInvalidPlayingId;
+    Ref<AudioListener> _listener;
 };
 
 } // namespace engine

@@ -1,14 +1,22 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include <algorithm>
+
 namespace engine {
 
-void RecordingAudioBackend::PostEvent(PlayingId id, const std::string& eventName, const AudioObjectInfo& object) {
+void RecordingAudioBackend::PostEvent(PlayingId id, const std::string& eventName, const AudioObjectInfo& object,
+                                      const AudioEndCallback& onEnd) {
     AudioRecord record;
     record.kind = AudioRecord::Kind::Post;
     record.name = eventName;
     record.playingId = id;
     record.object = object;
     _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->PostEvent(id, eventName, object, onEnd);
+    } else if (onEnd) {
+        _playing[id] = Pending{eventName, object.instanceId, onEnd};
+    }
 }
 
 void RecordingAudioBackend::SetSwitch(const std::string& group, const std::string& value,
@@ -19,6 +27,9 @@ void RecordingAudioBackend::SetSwitch(const std::string& group, const std::strin
     record.value = value;
     record.object = object;
     _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->SetSwitch(group, value, object);
+    }
 }
 
 void RecordingAudioBackend::SetState(const std::string& group, const std::string& state) {
@@ -28,6 +39,9 @@ void RecordingAudioBackend::SetState(const std::string& group, const std::string
     record.value = state;
     record.global = true;
     _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->SetState(group, state);
+    }
 }
 
 void RecordingAudioBackend::SetParameter(const std::string& name, float value, const AudioObjectInfo* object) {
@@ -40,6 +54,9 @@ void RecordingAudioBackend::SetParameter(const std::string& name, float value, c
         record.object = *object;
     }
     _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->SetParameter(name, value, object);
+    }
 }
 
 void RecordingAudioBackend::StopAll() {
@@ -47,6 +64,89 @@ void RecordingAudioBackend::StopAll() {
     record.kind = AudioRecord::Kind::StopAll;
     record.global = true;
     _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->StopAll();
+        return;
+    }
+    for (const auto& [id, pending] : _playing) {
+        _finished.push_back(id);
+    }
+}
+
+void RecordingAudioBackend::ObjectRemoved(const AudioObjectInfo& object) {
+    if (_inner) {
+        _inner->ObjectRemoved(object);
+        return;
+    }
+    for (const auto& [id, pending] : _playing) {
+        if (pending.objectInstanceId == object.instanceId) {
+            _finished.push_back(id);
+        }
+    }
+}
+
+void RecordingAudioBackend::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume,
+                                     bool loop, const AudioObjectInfo& object) {
+    AudioRecord record;
+    record.kind = AudioRecord::Kind::Clip;
+    record.name = file;
+    record.value = bus;
+    record.number = volume;
+    record.playingId = id;
+    record.object = object;
+    _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->PlayClip(id, file, bus, volume, loop, object);
+    }
+}
+
+void RecordingAudioBackend::StopPlaying(PlayingId id) {
+    AudioRecord record;
+    record.kind = AudioRecord::Kind::Stop;
+    record.playingId = id;
+    _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->StopPlaying(id);
+    }
+}
+
+bool RecordingAudioBackend::FinishEvent(PlayingId id) {
+    if (_inner || _playing.count(id) == 0 || std::find(_finished.begin(), _finished.end(), id) != _finished.end()) {
+        return false;
+    }
+    _finished.push_back(id);
+    return true;
+}
+
+std::vector<PlayingId> RecordingAudioBackend::Playing() const {
+    std::vector<PlayingId> ids;
+    for (const auto& [id, pending] : _playing) {
+        if (std::find(_finished.begin(), _finished.end(), id) == _finished.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+void RecordingAudioBackend::Update(float unscaledDeltaTime) {
+    if (_inner) {
+        _inner->Update(unscaledDeltaTime);
+        return;
+    }
+    // Callbacks may post or finish more: take the list first.
+    std::vector<PlayingId> finished;
+    finished.swap(_finished);
+    for (PlayingId id : finished) {
+        auto it = _playing.find(id);
+        if (it == _playing.end()) {
+            continue;
+        }
+        Pending pending = std::move(it->second);
+        _playing.erase(it);
+        if (pending.onEnd) {
+            pending.onEnd(AudioEventEnd{id, pending.eventName, pending.objectInstanceId});
+        }
+    }
 }
 
 std::vector<AudioRecord> RecordingAudioBackend::Of(AudioRecord::Kind kind) const {

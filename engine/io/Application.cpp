@@ -23,6 +23,9 @@
 #ifndef VIREL_DATA_DIR
 #define VIREL_DATA_DIR "data"
 #endif
+#ifndef VIREL_GENERATED_DATA_DIR
+#define VIREL_GENERATED_DATA_DIR ""
+#endif
 
 extern char** environ;
 
@@ -38,6 +41,7 @@ struct AppState {
     std::mutex mutex;
     std::string persistentOverride;
     std::string dataOverride;
+    std::string generatedOverride;
     std::string createdPersistentPath;
     std::string failedPersistentPath;
     std::string deviceIdPath;
@@ -285,6 +289,18 @@ void Application::SetDataPath(const std::string& dir) {
     state.dataOverride = dir;
 }
 
+std::string Application::generatedDataPath() {
+    AppState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.generatedOverride.empty() ? std::string(VIREL_GENERATED_DATA_DIR) : state.generatedOverride;
+}
+
+void Application::SetGeneratedDataPath(const std::string& dir) {
+    AppState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.generatedOverride = dir;
+}
+
 std::string Application::version() { return VIREL_VERSION; }
 
 bool Application::isDebugBuild() {
@@ -438,6 +454,7 @@ void Application::ResetForTests() {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.persistentOverride.clear();
         state.dataOverride.clear();
+        state.generatedOverride.clear();
         state.createdPersistentPath.clear();
         state.failedPersistentPath.clear();
         state.deviceIdPath.clear();

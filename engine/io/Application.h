@@ -27,6 +27,12 @@ public:
     static std::string dataPath();
     static void SetDataPath(const std::string& dir);
 
+    // The build's own resources (build and version information), written into the build folder so
+    // that the source data stays as checked in: SetGeneratedDataPath, else the folder the build
+    // writes them to. Resources looks here before dataPath(). An empty dir clears the override.
+    static std::string generatedDataPath();
+    static void SetGeneratedDataPath(const std::string& dir);
+
     static std::string version();
     static std::string platform() { return "Linux"; }
     static bool isEditor() { return false; }

@@ -46,12 +46,19 @@ std::optional<std::string> Resources::FindFile(std::string_view name) {
     if (name.empty() || !CheckName(name, "resource")) {
         return std::nullopt;
     }
-    const fs::path base = fs::path(Application::dataPath()) / fs::path(name);
-    for (const char* extension : {"", ".json", ".txt"}) {
-        fs::path candidate = base;
-        candidate += extension;
-        if (IsRegularFile(candidate)) {
-            return candidate.string();
+    // The build's own resources first, so a stale copy left in the data folder never wins.
+    const std::string generated = Application::generatedDataPath();
+    for (const std::string& folder : {generated, Application::dataPath()}) {
+        if (folder.empty()) {
+            continue;
+        }
+        const fs::path base = fs::path(folder) / fs::path(name);
+        for (const char* extension : {"", ".json", ".txt"}) {
+            fs::path candidate = base;
+            candidate += extension;
+            if (IsRegularFile(candidate)) {
+                return candidate.string();
+            }
         }
     }
     return std::nullopt;

@@ -15,6 +15,8 @@ std::array<std::string, LayerMask::kLayerCount> DefaultNames() {
     names[2] = "Ignore Raycast";
     names[4] = "Water";
     names[5] = "UI";
+    // The project's own: colour grading bakes its look-up strip on a layer nothing else draws.
+    names[31] = "LUT Generation";
     return names;
 }
 

@@ -172,6 +172,7 @@ void Camera::Serialize(Archive& archive) {
     VectorField(archive, "rect", _rect);
     archive.Field("depth", _depth);
     archive.Field("cullingMask", _cullingMask);
+    archive.Field("allowHDR", _allowHDR);
 }
 
 } // namespace engine

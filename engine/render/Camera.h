@@ -73,6 +73,9 @@ public:
     // Layers drawn: bit n for layer n.
     int cullingMask() const { return _cullingMask; }
     void SetCullingMask(int mask) { _cullingMask = mask; }
+    // Whether the camera may draw in high dynamic range; a setting only: this renderer draws 8 bits a channel.
+    bool allowHDR() const { return _allowHDR; }
+    void SetAllowHDR(bool allow) { _allowHDR = allow; }
     bool Draws(int layer) const;
 
     // Drawn into this texture instead of the screen when set.
@@ -106,7 +109,7 @@ public:
     Ray ViewportPointToRay(const glm::vec3& viewport) const;
 
     // Designer fields: "orthographic", "fieldOfView", "orthographicSize", "nearClipPlane", "farClipPlane",
-    // "clearFlags" (1..4), "backgroundColor", "rect" [x, y, w, h], "depth", "cullingMask".
+    // "clearFlags" (1..4), "backgroundColor", "rect" [x, y, w, h], "depth", "cullingMask", "allowHDR".
     void Serialize(Archive& archive) override;
 
 private:
@@ -120,6 +123,7 @@ private:
     glm::vec4 _rect{0.0f, 0.0f, 1.0f, 1.0f};
     float _depth = 0.0f;
     int _cullingMask = -1;
+    bool _allowHDR = true;
     float _aspectOverride = 0.0f;
     std::shared_ptr<RenderTexture> _targetTexture;
 };

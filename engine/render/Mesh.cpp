@@ -116,6 +116,11 @@ const BuiltinEntry kBuiltins[] = {
     {"Capsule", [] { return Mesh::CreateCapsule(); }},
     {"Plane", [] { return Mesh::CreatePlane(); }},
     {"Quad", [] { return Mesh::CreateQuad(); }},
+    {"FacetSphere", [] { return Mesh::FlatShaded(Mesh::CreateSphere(0.5f, 8, 6), "FacetSphere"); }},
+    {"FacetCylinder", [] { return Mesh::FlatShaded(Mesh::CreateCylinder(0.5f, 2.0f, 8), "FacetCylinder"); }},
+    {"FacetCapsule", [] { return Mesh::FlatShaded(Mesh::CreateCapsule(0.5f, 2.0f, 8, 2), "FacetCapsule"); }},
+    {"Cone", [] { return Mesh::FlatShaded(Mesh::CreateCone(), "Cone"); }},
+    {"Gem", [] { return Mesh::FlatShaded(Mesh::CreateGem(), "Gem"); }},
 };
 
 } // namespace
@@ -347,6 +352,61 @@ Mesh Mesh::CreateQuad(float width, float height) {
     const std::uint32_t d = builder.Vertex({-w, h, 0}, n, {0, 1});
     builder.Quad(a, b, c, d);
     return builder.Build("Quad");
+}
+
+Mesh Mesh::CreateCone(float radius, float height, int slices) {
+    slices = std::max(3, slices);
+    const float half = height * 0.5f;
+    const float slant = std::sqrt(radius * radius + height * height);
+    const glm::vec2 side(height / slant, radius / slant);
+    MeshBuilder builder;
+    AddRevolution(builder, {{half, 0.0f, side, 1.0f}, {-half, radius, side, 0.0f}}, slices);
+    AddDisc(builder, -half, radius, -1.0f, slices);
+    return builder.Build("Cone");
+}
+
+Mesh Mesh::CreateGem(float radius) {
+    MeshBuilder builder;
+    const glm::vec3 top(0.0f, radius, 0.0f);
+    const glm::vec3 bottom(0.0f, -radius, 0.0f);
+    const glm::vec3 rim[4] = {{radius, 0, 0}, {0, 0, radius}, {-radius, 0, 0}, {0, 0, -radius}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3& a = rim[i];
+        const glm::vec3& b = rim[(i + 1) % 4];
+        for (const glm::vec3& tip : {top, bottom}) {
+            const glm::vec3 n = glm::normalize(a + b + tip);
+            builder.Triangle(builder.Vertex(tip, n, {0.5f, tip.y > 0 ? 1.0f : 0.0f}), builder.Vertex(a, n, {0, 0.5f}),
+                             builder.Vertex(b, n, {1, 0.5f}));
+        }
+    }
+    return builder.Build("Gem");
+}
+
+Mesh Mesh::FlatShaded(const Mesh& mesh, std::string name) {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uv;
+    std::vector<std::uint32_t> triangles;
+    const auto& v = mesh.vertices();
+    const auto& t = mesh.triangles();
+    const bool hasUV = mesh.uv().size() == v.size();
+    positions.reserve(t.size());
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const glm::vec3 face = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+        const glm::vec3 n = glm::normalize(face);
+        for (int k = 0; k < 3; ++k) {
+            triangles.push_back(static_cast<std::uint32_t>(positions.size()));
+            positions.push_back(v[t[i + k]]);
+            normals.push_back(n);
+            uv.push_back(hasUV ? mesh.uv()[t[i + k]] : glm::vec2(0.0f));
+        }
+    }
+    Mesh flat(std::move(name));
+    flat.SetVertices(std::move(positions));
+    flat.SetNormals(std::move(normals));
+    flat.SetUV(std::move(uv));
+    flat.SetTriangles(std::move(triangles));
+    return flat;
 }
 
 } // namespace engine

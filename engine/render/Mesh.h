@@ -4,6 +4,10 @@
 // code and found by name: "Cube" (1 unit), "Sphere" (diameter 1), "Cylinder"
 // and "Capsule" (height 2, diameter 1), "Plane" (10 by 10 in x-z, facing up)
 // and "Quad" (1 by 1 in x-y, facing -z, towards a camera looking along +z).
+// Low-poly, flat-shaded shapes for figures and props: "FacetSphere" (diameter 1),
+// "FacetCylinder" and "FacetCapsule" (height 2, diameter 1, eight sides), "Cone"
+// (height 1 about its centre, base diameter 1, apex up) and "Gem" (an
+// octahedron of diameter 1).
 //
 // Winding: seen from the side a face points to, its corners run clockwise in
 // our left-handed space (cross(b - a, c - a) points along the normal).
@@ -57,6 +61,10 @@ public:
     static Mesh CreateCapsule(float radius = 0.5f, float height = 2.0f, int slices = 24, int capStacks = 8);
     static Mesh CreatePlane(float width = 10.0f, float depth = 10.0f, int cells = 10);
     static Mesh CreateQuad(float width = 1.0f, float height = 1.0f);
+    static Mesh CreateCone(float radius = 0.5f, float height = 1.0f, int slices = 8);
+    static Mesh CreateGem(float radius = 0.5f);
+    // Every triangle its own corners with the face's normal: the faceted look.
+    static Mesh FlatShaded(const Mesh& mesh, std::string name);
 
 private:
     void Touch();

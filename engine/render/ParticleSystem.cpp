@@ -8,6 +8,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/RenderFields.h"
 
 namespace engine {
 
@@ -54,7 +56,7 @@ void ParticleSystem::Pause(bool withChildren) {
 
 void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* system : Targets(withChildren)) {
-        system->_ages.clear();
+        system->_particles.clear();
         if (system->_state == State::Stopping) {
             system->Finish();
         }
@@ -63,7 +65,7 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Emit(int count) {
     AddParticles(count);
-    if (_state == State::Stopped && !_ages.empty()) {
+    if (_state == State::Stopped && !_particles.empty()) {
         _state = State::Stopping;
         _emitting = false;
     }
@@ -108,9 +110,9 @@ void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
     }
     _emitting = false;
     if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) {
-        _ages.clear();
+        _particles.clear();
     }
-    if (_ages.empty()) {
+    if (_particles.empty()) {
         Finish();
     } else {
         _state = State::Stopping;
@@ -135,7 +137,36 @@ void ParticleSystem::Finish() {
 void ParticleSystem::AddParticles(int count) {
     const int room = std::max(0, std::min(_main.maxParticles, kParticleLimit) - particleCount());
     const int added = std::clamp(count, 0, room);
-    _ages.insert(_ages.end(), static_cast<std::size_t>(added), 0.0f);
+    if (!_renderer.enabled) {
+        _particles.insert(_particles.end(), static_cast<std::size_t>(added), Particle{});
+        return;
+    }
+    if (_random == 0) {
+        _random = static_cast<std::uint32_t>(GetInstanceID()) * 2654435761u | 1u;
+    }
+    auto next = [this] {
+        // xorshift32: the effect's own sequence.
+        _random ^= _random << 13;
+        _random ^= _random >> 17;
+        _random ^= _random << 5;
+        return static_cast<float>(_random & 0xFFFFFF) / static_cast<float>(0x1000000);
+    };
+    const Transform* t = transform();
+    const glm::vec3 origin = t->position();
+    const glm::quat rotation = t->rotation();
+    const float spread = glm::radians(std::clamp(_renderer.spread, 0.0f, 180.0f));
+    for (int i = 0; i < added; ++i) {
+        const float azimuth = next() * 6.2831853f;
+        // Uniform over the cone's cap.
+        const float cosPolar = 1.0f - next() * (1.0f - std::cos(spread));
+        const float sinPolar = std::sqrt(std::max(0.0f, 1.0f - cosPolar * cosPolar));
+        const glm::vec3 local(sinPolar * std::cos(azimuth), cosPolar, sinPolar * std::sin(azimuth));
+        const glm::vec3 direction = rotation * local;
+        Particle p;
+        p.position = origin + direction * (_renderer.radius * next());
+        p.velocity = direction * _renderer.startSpeed;
+        _particles.push_back(p);
+    }
 }
 
 void ParticleSystem::Emit(float from, float to, float rateSeconds) {
@@ -166,10 +197,15 @@ void ParticleSystem::Simulate(float seconds) {
         return;
     }
     const float lifetime = _main.startLifetime;
-    for (float& age : _ages) {
-        age += dt;
+    const float fall = _renderer.enabled ? 9.81f * _renderer.gravity * dt : 0.0f;
+    for (Particle& p : _particles) {
+        p.age += dt;
+        if (_renderer.enabled) {
+            p.velocity.y -= fall;
+            p.position += p.velocity * dt;
+        }
     }
-    std::erase_if(_ages, [lifetime](float age) { return age >= lifetime; });
+    std::erase_if(_particles, [lifetime](const Particle& p) { return p.age >= lifetime; });
 
     if (_state == State::Playing && _emitting) {
         float left = dt;
@@ -197,7 +233,7 @@ void ParticleSystem::Simulate(float seconds) {
             }
         }
     }
-    if (!_emitting && _ages.empty()) {
+    if (!_emitting && _particles.empty()) {
         Finish();
     }
 }
@@ -210,7 +246,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     // A hidden effect keeps nothing: shown again, it starts over.
-    _ages.clear();
+    _particles.clear();
     _state = State::Stopped;
     _emitting = false;
     _paused = false;
@@ -223,6 +259,27 @@ void ParticleSystem::Update() {
 void ParticleSystem::Serialize(Archive& archive) {
     archive.Field("main", _main);
     archive.Field("emission", _emission);
+    if (archive.IsWriting()) {
+        const Color& c = _renderer.startColor;
+        (*archive.output())["renderer"] = Json{{"enabled", _renderer.enabled},     {"startSpeed", _renderer.startSpeed},
+                                               {"startSize", _renderer.startSize}, {"startColor", {c.r, c.g, c.b, c.a}},
+                                               {"gravity", _renderer.gravity},     {"spread", _renderer.spread},
+                                               {"radius", _renderer.radius},       {"endSize", _renderer.endSize},
+                                               {"endAlpha", _renderer.endAlpha}};
+    } else if (const Json* in = archive.input(); in != nullptr && in->is_object() && in->contains("renderer")) {
+        Archive module = Archive::Reader((*in)["renderer"], archive.context() + ".renderer");
+        module.Field("enabled", _renderer.enabled);
+        module.Field("startSpeed", _renderer.startSpeed);
+        module.Field("startSize", _renderer.startSize);
+        glm::vec4 color = _renderer.startColor.ToVector();
+        VectorField(module, "startColor", color);
+        _renderer.startColor = Color(color);
+        module.Field("gravity", _renderer.gravity);
+        module.Field("spread", _renderer.spread);
+        module.Field("radius", _renderer.radius);
+        module.Field("endSize", _renderer.endSize);
+        module.Field("endAlpha", _renderer.endAlpha);
+    }
     if (archive.IsReading()) {
         if (!(_main.duration > 0.0f)) {
             Debug::LogError(archive.context() + ": main.duration must be above 0; 5 is used", this);

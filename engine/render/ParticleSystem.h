@@ -7,9 +7,21 @@
 //
 // Play, Stop, Pause and Clear act on the particle systems of the object's
 // active children too unless withChildren is false.
+//
+// With its "renderer" module enabled the system also moves its particles and
+// the renderer draws them as camera-facing squares: each leaves the object's
+// position (within `radius`) at `startSpeed` in a cone of `spread` degrees
+// around the object's up axis, falls by `gravity` x 9.81, and shrinks and
+// fades towards `endSize` and `endAlpha` of its start over its lifetime.
+// Directions come from the system's own random sequence, so drawing never
+// changes the game's random draws.
+#include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
+#include "engine/render/Color.h"
 #include "engine/io/Json.h"
 
 namespace engine {
@@ -44,9 +56,30 @@ public:
         std::vector<Burst> bursts;
     };
 
+    struct RenderModule {
+        bool enabled = false;
+        float startSpeed = 2.0f;
+        float startSize = 0.15f;
+        Color startColor = Color::White();
+        float gravity = 1.0f;
+        float spread = 60.0f;
+        float radius = 0.0f;
+        float endSize = 0.0f;
+        float endAlpha = 0.0f;
+    };
+    struct Particle {
+        float age = 0.0f;
+        glm::vec3 position{0.0f};
+        glm::vec3 velocity{0.0f};
+    };
+
     MainModule& main() { return _main; }
     const MainModule& main() const { return _main; }
     EmissionModule& emission() { return _emission; }
+    RenderModule& renderer() { return _renderer; }
+    const RenderModule& renderer() const { return _renderer; }
+    // The live particles (moved only with the renderer module on).
+    const std::vector<Particle>& particles() const { return _particles; }
     const EmissionModule& emission() const { return _emission; }
 
     void Play(bool withChildren = true);
@@ -65,7 +98,7 @@ public:
     bool isEmitting() const { return _state == State::Playing && !_paused && _emitting; }
     // Playing, paused or with particles left (on this or, withChildren, any child system).
     bool IsAlive(bool withChildren = true) const;
-    int particleCount() const { return static_cast<int>(_ages.size()); }
+    int particleCount() const { return static_cast<int>(_particles.size()); }
     // Seconds into the current cycle.
     float time() const { return _cycleTime; }
 
@@ -95,7 +128,9 @@ private:
     float _delayLeft = 0.0f;
     float _cycleTime = 0.0f;
     float _rateCarry = 0.0f;
-    std::vector<float> _ages;  // seconds each live particle has lived
+    std::vector<Particle> _particles;
+    RenderModule _renderer;
+    std::uint32_t _random = 0;
 };
 
 ENGINE_JSON_FIELDS(ParticleSystem::MainModule, duration, loop, startDelay, startLifetime, maxParticles, playOnAwake,

@@ -26,6 +26,7 @@ public:
     std::unordered_map<int, float> floats;
     std::unordered_map<int, Color> colors;
     std::unordered_map<int, glm::vec4> vectors;
+    std::unordered_map<int, std::string> textures;
 };
 
 ShaderGlobals* Globals() {
@@ -107,6 +108,20 @@ glm::vec4 Shader::GetGlobalVector(std::string_view name) { return GetGlobalVecto
 glm::vec4 Shader::GetGlobalVector(int id) {
     ShaderGlobals* globals = Globals();
     return globals ? Read(globals->vectors, id, glm::vec4(0.0f)) : glm::vec4(0.0f);
+}
+
+void Shader::SetGlobalTexture(std::string_view name, std::string texture) {
+    SetGlobalTexture(PropertyToID(name), std::move(texture));
+}
+void Shader::SetGlobalTexture(int id, std::string texture) {
+    if (ShaderGlobals* globals = Globals()) {
+        globals->textures[id] = std::move(texture);
+    }
+}
+std::string Shader::GetGlobalTexture(std::string_view name) { return GetGlobalTexture(PropertyToID(name)); }
+std::string Shader::GetGlobalTexture(int id) {
+    ShaderGlobals* globals = Globals();
+    return globals ? Read(globals->textures, id, std::string()) : std::string();
 }
 
 } // namespace engine

@@ -32,6 +32,17 @@ public:
     static void SetGlobalVector(int id, const glm::vec4& value);
     static glm::vec4 GetGlobalVector(std::string_view name);
     static glm::vec4 GetGlobalVector(int id);
+
+    // Integers travel as floats, the way integer uniforms read them.
+    static void SetGlobalInt(std::string_view name, int value) { SetGlobalFloat(name, static_cast<float>(value)); }
+    static int GetGlobalInt(std::string_view name) { return static_cast<int>(GetGlobalFloat(name)); }
+
+    // A texture by name (a file in data/textures or a named render texture) that samplers without
+    // a texture of their material's own read; "" when unset.
+    static void SetGlobalTexture(std::string_view name, std::string texture);
+    static void SetGlobalTexture(int id, std::string texture);
+    static std::string GetGlobalTexture(std::string_view name);
+    static std::string GetGlobalTexture(int id);
 };
 
 } // namespace engine

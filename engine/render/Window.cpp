@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/io/Application.h"
+#include "engine/render/DevOverlay.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlDevice.h"
 
@@ -107,6 +108,7 @@ bool Window::Open(std::string_view title, int width, int height, std::string* re
 
 void Window::Close() {
     WindowState& state = State();
+    DevOverlay::Shutdown();
     if (state.device) {
         state.device->Release();
         state.device.reset();

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
+#include "game/Audio/AudioManager.h"
 #include "game/Controllers/AimLineRenderer.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
 #include "game/Controllers/PlayerInputController.h"
@@ -36,6 +37,11 @@ namespace virel {
 ENGINE_REGISTER_COMPONENT(TouchInputController);
 
 namespace {
+
+// Sounds are optional: a scene without the audio manager plays none.
+AudioManager* Sound() {
+    return kestrel::Service<AudioManager>::IsValid() ? kestrel::Service<AudioManager>::Instance() : nullptr;
+}
 
 BoardManager* Board() {
     return kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
@@ -154,6 +160,9 @@ void TouchInputController::Subscribe() {
     PlayerInputController::ThrowBallRequested.Add(this, [this] { TryThrowBallOnRelease(); });
     PlayerInputController::DeselectCharacterRequested.Add(this, [this] { DeselectCharacter(false); });
     PlayerInputController::CancelThrowRequested.Add(this, [this] {
+        if (AudioManager* sound = Sound()) {
+            sound->PlayThrowCancelHighlightedSound();
+        }
         StopAiming(true);
         ShowMovementTiles();
         _activeAimSelectAbility = nullptr;
@@ -497,6 +506,9 @@ void TouchInputController::HandleTouchReleased() {
             if (!buttons && engine::Time::unscaledTime() - _aimStartTime < minTime) {
                 StopAiming(true);
                 ShowMovementTiles();
+                if (AudioManager* sound = Sound()) {
+                    sound->PlayThrowCancelledSound();
+                }
             } else if (_activeAimSelectAbility != nullptr) {
                 if (buttons) {
                     _aimingState = AimingState::InAimingPoseHold;
@@ -661,6 +673,9 @@ ThrowAimData TouchInputController::GetAimData() {
         _hasAimEverPassedThrowThreshold = true;
     }
     _currentAimDirection = angle;
+    if (AudioManager* sound = Sound()) {
+        sound->SetAimPower(power, pawn);
+    }
     return ThrowAimData(pawn, angle, power, nullptr);
 }
 
@@ -775,6 +790,9 @@ void TouchInputController::SetCriticalHintVisible(bool visible) {
     _criticalHintVisible = visible;
     if (!visible) {
         _criticalWindowTimer = 0.0f;
+        if (AudioManager* sound = Sound()) {
+            sound->SetCriticalWindowStopped();
+        }
     }
     if (PawnHandler* pawn = _selectedPawn.get()) {
         pawn->ChangeCriticalHintVisible(visible);

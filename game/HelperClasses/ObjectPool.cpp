@@ -1,5 +1,6 @@
 #include "game/HelperClasses/ObjectPool.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 
@@ -49,6 +50,17 @@ void ObjectPool::Reuse(engine::Component* reused, const glm::vec3& position, con
     reused->gameObject()->SetActive(true);
 }
 
+bool ObjectPool::IsIdle(const engine::Component* instance) const {
+    for (const auto& [templateId, stack] : objectLookup) {
+        for (const engine::Ref<engine::Component>& idle : stack) {
+            if (idle.get() == instance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ObjectPool::RecycleComponent(engine::Component* spawned) {
     if (!engine::IsAlive(spawned->gameObject())) {
         return;
@@ -56,6 +68,14 @@ void ObjectPool::RecycleComponent(engine::Component* spawned) {
     ObjectPool* pool = instance();
     const auto record = pool->templateLookup.find(spawned->GetInstanceID());
     if (record == pool->templateLookup.end()) {
+        // Destroying an idle instance would leave it on its stack, and the next spawn would hand out an
+        // object that is about to die.
+        if (pool->IsIdle(spawned)) {
+            engine::Debug::LogWarning("ObjectPool: " + spawned->gameObject()->name() +
+                                          " is already idle in its pool; the second recycle changes nothing",
+                                      spawned);
+            return;
+        }
         engine::Object::Destroy(spawned->gameObject());
         return;
     }

@@ -90,6 +90,7 @@ private:
         engine::GameObject* object = MakeObject(copyTemplate, position, rotation);
         return object != nullptr ? object->GetComponent<T>() : nullptr;
     }
+    bool IsIdle(const engine::Component* instance) const;
     void Reuse(engine::Component* reused, const glm::vec3& position, const glm::quat& rotation);
 
     static inline engine::Ref<ObjectPool> _instance;

@@ -1,8 +1,9 @@
 #pragma once
 // The save record: the current run, the match in progress and the progress
 // that outlives runs. Only the fields that the match, the teams and the pawns
-// read are here so far; the rest of the record, its stored JSON form and its
-// migrations come with the save record's own work.
+// read are here so far, in their stored order; the rest of the record, its
+// stored JSON form and its migrations come with the save record's own work.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
 #include "game/Core/Definitions_Enums/MemoriaTypes.h"
 #include "game/Core/Definitions_Enums/Team.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Core/RunShuffler/RunShufflerSave.h"
 #include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/SettingsTypes.h"
@@ -30,6 +32,7 @@ struct SaveData {
         virel::CameraControlType CameraControlType = virel::CameraControlType::Default;
         virel::ThrowControlType ThrowControlType = virel::ThrowControlType::Default;
         bool InvertCamera = false;
+        virel::UIScale UIScale = virel::UIScale::NotSet;
         virel::LastStandType LastStand = virel::LastStandType::None;
         virel::AccuracyType Accuracy = virel::AccuracyType::Normal;
         virel::StartWithBall StartWithBall = virel::StartWithBall::Off;
@@ -51,7 +54,10 @@ struct SaveData {
     MemoriaTypes VirelMemoria = MemoriaTypes::None;
     RunShufflerSave RunShufflerData;
     Team currentTeam = Team::Team1;
+    BoardManager::SnapShotData SnapShot;
     std::string TransSceneSnapShot;
+    // Oldest first. After a match snapshot this is the board's own undo list, not a copy; null when missing.
+    std::shared_ptr<BoardManager::SnapShotList> UndoData;
     std::vector<CharacterXP> TeamXP;
     std::vector<std::string> Keywords;
     int LevelScriptRoutineIndex = 0;
@@ -62,6 +68,8 @@ struct SaveData {
     std::string FirstVersionPlayed;
     SettingsData Settings;
     Team currentTeam_challenge = Team::Team1;
+    BoardManager::SnapShotData SnapShot_challenge;
+    std::shared_ptr<BoardManager::SnapShotList> UndoData_challenge;
     int LevelScriptRoutineIndex_challenge = 0;
     std::string SavedChallengeKey;
     bool NightmareRun = false;

@@ -5,6 +5,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "engine/io/Application.h"
 
@@ -173,6 +176,86 @@ void SaveGameManager::SetTransSceneSnapShot(std::string json) {
     if (_saveData != nullptr) {
         _saveData->TransSceneSnapShot = std::move(json);
     }
+}
+
+void SaveGameManager::Start() {
+    MatchManager::OnMatchStarted.Add(this, [this](bool isNewMatch) { OnMatchStarted(isNewMatch); });
+}
+
+void SaveGameManager::OnDestroy() {
+    MatchManager::OnMatchStarted.RemoveAll(this);
+    UnsubscribeMatch();
+    Service<SaveGameManager>::OnDestroy();
+}
+
+void SaveGameManager::UnsubscribeMatch() {
+    if (Service<MatchManager>::IsValid()) {
+        Service<MatchManager>::Instance()->OnTeamTurnStarted.RemoveAll(this);
+    }
+    if (Service<BoardManager>::IsValid()) {
+        Service<BoardManager>::Instance()->OnMovementOnBoardInProgress.RemoveAll(this);
+        Service<BoardManager>::Instance()->OnUndo.RemoveAll(this);
+    }
+}
+
+void SaveGameManager::OnMatchStarted(bool isNewMatch) {
+    UnsubscribeMatch();
+    if (Service<MatchManager>::IsValid()) {
+        Service<MatchManager>::Instance()->OnTeamTurnStarted.Add(this, [this](Team, bool, bool) {
+            if (_justLoadedSaveGame) {
+                _justLoadedSaveGame = false;
+                return;
+            }
+            TakeMatchSnapshot();
+        });
+    }
+    if (Service<BoardManager>::IsValid()) {
+        BoardManager* board = Service<BoardManager>::Instance();
+        board->OnMovementOnBoardInProgress.Add(this, [this](bool inProgress) {
+            if (!inProgress && Service<MatchManager>::IsValid() &&
+                Service<MatchManager>::Instance()->CurrentActiveTeam() == Team::Team1) {
+                TakeMatchSnapshot();
+            }
+        });
+        board->OnUndo.Add(this, [this] { OnUndo(); });
+    }
+    _justLoadedSaveGame = !isNewMatch;
+}
+
+void SaveGameManager::TakeMatchSnapshot() {
+    if (_saveGameDisabled || _saveData == nullptr || !Service<MatchManager>::IsValid() ||
+        !Service<BoardManager>::IsValid() || !Service<TeamManager>::IsValid()) {
+        return;
+    }
+    const TeamManager* teams = Service<TeamManager>::Instance();
+    // A finished board is never stored as a match to resume.
+    if (teams->GetTeamList(Team::Team1).empty() || teams->GetTeamList(Team::Team2).empty()) {
+        return;
+    }
+    BoardManager* board = Service<BoardManager>::Instance();
+    const Team activeTeam = Service<MatchManager>::Instance()->CurrentActiveTeam();
+    const RunManager* run = Service<RunManager>::IsValid() ? Service<RunManager>::Instance() : nullptr;
+    const ChallengeDefinition* challenge = run != nullptr ? run->ChallengeLevelData() : nullptr;
+    if (challenge != nullptr) {
+        _saveData->currentTeam_challenge = activeTeam;
+        _saveData->SnapShot_challenge = board->CreateNewSnapShot();
+        _saveData->UndoData_challenge = board->UndoSnapshotList();
+        _saveData->SavedChallengeKey = challenge->UnlockKey;
+    } else {
+        _saveData->currentTeam = activeTeam;
+        _saveData->SnapShot = board->CreateNewSnapShot();
+        _saveData->UndoData = board->UndoSnapshotList();
+        _saveData->InMatchSaveExists = true;
+    }
+    SaveCurrentState();
+}
+
+std::shared_ptr<BoardManager::SnapShotList> SaveGameManager::GetUndoSnapshot() const {
+    return _saveData != nullptr ? _saveData->UndoData : nullptr;
+}
+
+std::shared_ptr<BoardManager::SnapShotList> SaveGameManager::GetChallengeUndo() const {
+    return _saveData != nullptr ? _saveData->UndoData_challenge : nullptr;
 }
 
 } // namespace virel

@@ -4,9 +4,10 @@
 // Only what the match, the teams and the pawns use is here so far: the record
 // itself, a fresh record, the questions asked of it (tutorial completed,
 // nightmare run, in-match save), the lineup and run cursor, the opposing-team
-// index, experience, the heroine's equipment, keywords, the end-flow flag and
-// write requests. Authentication, loading from the save slot, migrations, the
-// end-of-frame write and match snapshots come with the save manager's own work.
+// index, experience, the heroine's equipment, keywords, the end-flow flag,
+// write requests and the match snapshots a match resumes from. Authentication,
+// loading from the save slot, migrations and the end-of-frame write come with
+// the save manager's own work.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ namespace virel {
 class SaveGameManager : public kestrel::Service<SaveGameManager> {
 public:
     using SaveData = virel::SaveData;
+
+    void Start() override;
+    void OnDestroy() override;
 
     static constexpr int SLOT_TO_USE = 0;
 
@@ -76,6 +80,23 @@ public:
     const std::string& TransSceneSnapShot() const;
     void SetTransSceneSnapShot(std::string json);
 
+    // Stores the match to resume: the active team, a new board snapshot and the board's undo list itself,
+    // in the challenge fields (with the challenge's key) on a challenge floor, else in the story fields
+    // with the in-match-save flag; then asks for a write. Nothing while saving is disabled for the level
+    // or while either team has no pawn.
+    void TakeMatchSnapshot();
+    // The board's OnUndo handler: the match after the undo is stored.
+    void OnUndo() { TakeMatchSnapshot(); }
+    // At every match start (new or resumed): hear the match's turn starts and the board's movement stops
+    // and undos, each of which takes a match snapshot; the turn start a resumed match raises takes none.
+    void OnMatchStarted(bool isNewMatch);
+    // The saved undo lists of a story and of a challenge match; null when missing.
+    std::shared_ptr<BoardManager::SnapShotList> GetUndoSnapshot() const;
+    std::shared_ptr<BoardManager::SnapShotList> GetChallengeUndo() const;
+    // Match snapshots are off until the next load of the record (a level script that does not allow saving).
+    void SetSaveGameDisabledForLevel() { _saveGameDisabled = true; }
+    bool SaveGameDisabled() const { return _saveGameDisabled; }
+
     // Raised after every load and reset of the record.
     engine::Event<> OnSaveGameUpdateReceived;
 
@@ -84,6 +105,9 @@ private:
     bool _writeRequested = false;
     int _writeRequestCount = 0;
     bool _saveFromFutureDetected = false;
+    bool _saveGameDisabled = false;
+    bool _justLoadedSaveGame = false;
+    void UnsubscribeMatch();
 };
 
 } // namespace virel

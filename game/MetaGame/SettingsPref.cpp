@@ -1,5 +1,6 @@
 #include "game/MetaGame/SettingsPref.h"
 
+#include "engine/io/PlayerPrefs.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 namespace virel {
@@ -36,7 +37,44 @@ void Store(T SaveData::SettingsData::*field, T value, Event& changed) {
     settings->IncreaseModifiedCount();
 }
 
+// Unset until the settings are loaded for a profile: keys then carry "_" alone.
+std::string g_cachedProfileId;
+
+std::string ConcatProfileWithKey(std::string_view profileId, std::string_view key) {
+    std::string prefixed(profileId);
+    prefixed += '_';
+    prefixed += key;
+    return prefixed;
+}
+
 } // namespace
+
+float SettingsPref::GetFloat(std::string_view key, float defaultValue) {
+    return engine::PlayerPrefs::GetFloat(ConcatProfileWithKey(g_cachedProfileId, key), defaultValue);
+}
+void SettingsPref::SetFloat(std::string_view key, float newValue) {
+    engine::PlayerPrefs::SetFloat(ConcatProfileWithKey(g_cachedProfileId, key), newValue);
+}
+int SettingsPref::GetInt(std::string_view key, int defaultValue) {
+    return engine::PlayerPrefs::GetInt(ConcatProfileWithKey(g_cachedProfileId, key), defaultValue);
+}
+void SettingsPref::SetInt(std::string_view key, int newValue) {
+    engine::PlayerPrefs::SetInt(ConcatProfileWithKey(g_cachedProfileId, key), newValue);
+}
+bool SettingsPref::HasKey(std::string_view key) {
+    return engine::PlayerPrefs::HasKey(ConcatProfileWithKey(g_cachedProfileId, key));
+}
+
+float SettingsPref::MainVolume() { return GetFloat("MainVolumeKey", 1.0f); }
+void SettingsPref::SetMainVolume(float value) { SetFloat("MainVolumeKey", value); }
+float SettingsPref::MusicVolume() { return GetFloat("MusicVolumeKey", 1.0f); }
+void SettingsPref::SetMusicVolume(float value) { SetFloat("MusicVolumeKey", value); }
+float SettingsPref::SfxVolume() { return GetFloat("SfxVolumeKey", 1.0f); }
+void SettingsPref::SetSfxVolume(float value) { SetFloat("SfxVolumeKey", value); }
+float SettingsPref::DialogueVolume() { return GetFloat("DialogueVolumeKey", 1.0f); }
+void SettingsPref::SetDialogueVolume(float value) { SetFloat("DialogueVolumeKey", value); }
+bool SettingsPref::Mute() { return GetInt("MuteKey", 0) != 0; }
+void SettingsPref::SetMute(bool value) { SetInt("MuteKey", value ? 1 : 0); }
 
 ThrowControlType SettingsPref::ThrowControlType() { return CurrentSettings().ThrowControlType; }
 void SettingsPref::SetThrowControlType(virel::ThrowControlType value) {
@@ -51,6 +89,15 @@ void SettingsPref::SetInvertCamera(bool value) {
     }
     settings->InvertCamera = value;
     settings->IncreaseModifiedCount();
+}
+
+UIScale SettingsPref::UIScale() { return virel::UIScale::Large; }
+void SettingsPref::SetUIScale(virel::UIScale value) {
+    if (SaveData::SettingsData* settings = ReadySettings()) {
+        settings->UIScale = value;
+        settings->IncreaseModifiedCount();
+    }
+    UIScaleChanged.Invoke();
 }
 
 LastStandType SettingsPref::LastStand() { return CurrentSettings().LastStand; }

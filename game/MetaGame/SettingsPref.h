@@ -5,8 +5,14 @@
 // nothing without a ready record; otherwise they store, raise their event with
 // the stored value and count the change. No setter writes the record itself.
 //
-// Only the gameplay settings the match and the pawns read are here so far; the
-// device settings, the language and saving come with the settings' own work.
+// The device settings live in the per-device preference store under keys
+// prefixed with the cached profile id and "_"; before a profile id is cached the
+// prefix is "_" alone. So far only the audio ones are here; the profile id's
+// caching, the other device settings, the language and saving come with the
+// settings' own work.
+#include <string>
+#include <string_view>
+
 #include "engine/core/Event.h"
 #include "game/MetaGame/SettingsTypes.h"
 
@@ -19,6 +25,9 @@ public:
     // No change event.
     static bool InvertCamera();
     static void SetInvertCamera(bool value);
+    // Reads Large in this edition whatever the record holds; the setter still stores and always raises UIScaleChanged.
+    static virel::UIScale UIScale();
+    static void SetUIScale(virel::UIScale value);
     static LastStandType LastStand();
     static void SetLastStand(LastStandType value);
     static AccuracyType Accuracy();
@@ -28,8 +37,27 @@ public:
     static StartMatchWithHPTile StartWithHPTile();
     static void SetStartWithHPTile(StartMatchWithHPTile value);
 
+    // Device settings: volumes 0 to 1 (default 1), mute (default false).
+    static float MainVolume();
+    static void SetMainVolume(float value);
+    static float MusicVolume();
+    static void SetMusicVolume(float value);
+    static float SfxVolume();
+    static void SetSfxVolume(float value);
+    static float DialogueVolume();
+    static void SetDialogueVolume(float value);
+    static bool Mute();
+    static void SetMute(bool value);
+
+    static float GetFloat(std::string_view key, float defaultValue);
+    static void SetFloat(std::string_view key, float newValue);
+    static int GetInt(std::string_view key, int defaultValue);
+    static void SetInt(std::string_view key, int newValue);
+    static bool HasKey(std::string_view key);
+
     static inline engine::Event<virel::ThrowControlType> OnThrowControlsChanged;
     static inline engine::Event<LastStandType> OnLastStandChanged;
+    static inline engine::Event<> UIScaleChanged;
     static inline engine::Event<AccuracyType> OnAccuracyChanged;
     static inline engine::Event<virel::StartWithBall> OnStartWithBallChanged;
     static inline engine::Event<StartMatchWithHPTile> OnStartWithHPTileChanged;

@@ -118,8 +118,9 @@ TEST_F(UpAndOver, TheLobClearsTheWallHitsTheOpponentAndBouncesOffAtRandom) {
     EXPECT_EQ(used[0].second, target);
     EXPECT_EQ(user->AP(), ap - ability->APCost());
     EXPECT_EQ(board->SnapShotCount(), 0) << "the lob empties the undo stack";
+    ASSERT_TRUE(RunUntil([&] { return board->SelectedPawn() == nullptr; }, 120))
+        << "nobody is selected during the lob, from the clip's release on";
     EXPECT_FALSE(user->IsHoldingBall());
-    EXPECT_EQ(board->SelectedPawn(), nullptr) << "nobody is selected during the lob";
 
     virel::DynamicBallHandler* ball = board->DynamicBallInstance();
     ASSERT_NE(ball, nullptr);

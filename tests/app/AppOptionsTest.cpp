@@ -30,6 +30,7 @@ TEST(AppOptions, FlagsAndTheirErrors) {
         {{"--level"}, false, "--level needs a value"},
         {{"--level", "--frames", "3"}, false, "--level needs a value"},
         {{"--level", "Courtyard", "--headless"}, true, ""},
+        {{"--cloud-dir"}, false, "--cloud-dir needs a value"},
         {{"--seed", "42"}, true, ""},
         {{"--seed", "-7"}, true, ""},
         {{"--seed"}, false, "--seed needs a value"},
@@ -53,6 +54,9 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     EXPECT_EQ(full->dataDir, "saves");
     EXPECT_EQ(full->level, "OpenField");
 
+    auto cloud = app::ParseAppOptions({"--cloud-dir", "shared", "--data-dir", "b"}, nullptr);
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->cloudDir, "shared");
     EXPECT_FALSE(full->seed.has_value()) << "the clock seeds play unless a seed is given";
     auto seeded = app::ParseAppOptions({"--seed", "-7"}, nullptr);
     ASSERT_TRUE(seeded);

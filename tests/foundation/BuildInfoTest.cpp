@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "engine/io/Application.h"
+#include "engine/io/Resources.h"
 #include "kestrel/core/ApplicationInfo.h"
 #include "kestrel/core/BuildInfo.h"
 #include "kestrel/core/CommandLineUtility.h"
@@ -21,15 +23,17 @@ using kestrel::CommandLineResult;
 using kestrel::CommandLineUtility;
 using kestrel::VersionInfo;
 
-// Resources come from a private data folder.
+// Resources come from a private data folder and a private folder of generated resources.
 class BuildResources : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Application::SetDataPath(_data.path().string());
+        engine::Application::SetGeneratedDataPath(_generated.path().string());
         Reset();
     }
     void TearDown() override {
         engine::Application::SetDataPath("");
+        engine::Application::SetGeneratedDataPath("");
         Reset();
     }
     static void Reset() {
@@ -38,6 +42,7 @@ protected:
         ApplicationInfo::ResetForTests();
     }
     vtest::TempFolder _data;
+    vtest::TempFolder _generated;
     vtest::LogRecorder _log;
 };
 
@@ -82,9 +87,26 @@ TEST_F(BuildResources, AnAssetOfTheWrongShapeIsNone) {
     EXPECT_EQ(VersionInfo::Current(), nullptr);
 }
 
-TEST(BuildOutput, TheBuildWritesItsResourcesIntoTheDataFolder) {
-    // Written by the build from the project version; read here from the configured data folder.
+TEST_F(BuildResources, TheBuildsOwnResourcesWinOverStaleCopiesInTheDataFolder) {
+    _data.Write("VersionInfo.json", R"({"version":"0.0.1-stale"})");
+    _data.Write("bundle-version.txt", "0.0.1-stale");
+    _generated.Write("VersionInfo.json", R"({"version":"0.2.0","buildNumber":"7"})");
+    _generated.Write("bundle-version.txt", "0.2.0");
+    ASSERT_NE(VersionInfo::Current(), nullptr);
+    EXPECT_EQ(VersionInfo::Current()->version, "0.2.0");
+    EXPECT_EQ(ApplicationInfo::bundleVersion(), "0.2.0");
+    _data.Write("levels/Only.json", "{}");
+    EXPECT_TRUE(engine::Resources::LoadJson("levels/Only").has_value()) << "designer data still comes from data/";
+}
+
+TEST(BuildOutput, TheBuildWritesItsResourcesIntoItsOwnFolderNotTheSourceData) {
+    // Written by the build from the project version into the build folder; found through the resources.
     engine::Application::SetDataPath(VIREL_DATA_DIR);
+    const std::string generated = engine::Application::generatedDataPath();
+    ASSERT_FALSE(generated.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(generated) / "BuildInfo.json"));
+    EXPECT_NE(std::filesystem::path(generated).parent_path(), std::filesystem::path(VIREL_DATA_DIR).parent_path())
+        << "not in the source tree";
     VersionInfo::ResetForTests();
     BuildInfo::ResetForTests();
     ApplicationInfo::ResetForTests();

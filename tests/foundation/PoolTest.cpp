@@ -151,6 +151,24 @@ TEST_F(Pools, IdleInstancesDestroyedElsewhereAreSkipped) {
     EXPECT_EQ(ObjectPool::Count(original), 1) << "the new instance is recorded and pools";
 }
 
+TEST_F(Pools, RecyclingAnIdleInstanceAgainChangesNothing) {
+    Spark* original = MakeTemplate<Spark>("Spark");
+    ObjectPool::CreatePool(original);
+    Spark* spawned = ObjectPool::Spawn(original);
+    ObjectPool::Recycle(spawned);
+    ObjectPool::Recycle(spawned);
+    EXPECT_EQ(ObjectPool::Count(original), 1);
+    EXPECT_TRUE(vtest::AnyContains(_log.warnings(), "already idle"));
+
+    Spark* reused = ObjectPool::Spawn(original);
+    EXPECT_EQ(reused, spawned);
+    engine::Ref<Spark> held(reused);
+    Frames(1);
+    EXPECT_TRUE(held) << "the instance handed out is not queued for destruction";
+    EXPECT_TRUE(held->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ObjectPool::Count(original), 0);
+}
+
 TEST_F(Pools, PoolsAreKeptApartPerTemplateAndType) {
     Spark* sparks = MakeTemplate<Spark>("Spark");
     Smoke* smoke = MakeTemplate<Smoke>("Smoke");

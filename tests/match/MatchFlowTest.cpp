@@ -477,3 +477,42 @@ TEST_F(MatchFlow, LevelsThatWouldGiveAnUnplayableMatchAreRefusedWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+struct FirstTurnCase {
+    const char* name;
+    virel::StartWithBall startWithBall;
+    int chapter;
+    bool nightmare;
+    bool ballSpawned;
+};
+
+class FirstTurnBall : public MatchFlow, public ::testing::WithParamInterface<FirstTurnCase> {};
+
+TEST_P(FirstTurnBall, TheStartWithBallOptionSpawnsABallOnTheFirstStartTile) {
+    const FirstTurnCase& c = GetParam();
+    AddSaveService();
+    save->saveData()->RunShufflerData.ChapterIndex = c.chapter;
+    save->saveData()->NightmareRun = c.nightmare;
+    save->saveData()->Settings.StartWithBall = c.startWithBall;
+    save->Lineup() = {CharacterTypes::Virel};
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    const int ballsBefore = board->TotalBallCount();
+    ASSERT_TRUE(StartMatch());
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    ASSERT_EQ(heroine->MapPos(), match->CurrentLevel()->PlayerStartTiles[0]);
+    ASSERT_TRUE(RunUntil([this] { return !board->MovementOnBoardInProgress(); }));
+    EXPECT_EQ(board->TotalBallCount(), ballsBefore + (c.ballSpawned ? 1 : 0));
+    EXPECT_EQ(heroine->IsHoldingBall(), c.ballSpawned) << "the pawn on the tile picks the new ball up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FirstTurnBall,
+    ::testing::Values(FirstTurnCase{"OnInAChapter", virel::StartWithBall::On, 1, false, true},
+                      FirstTurnCase{"Off", virel::StartWithBall::Off, 1, false, false},
+                      FirstTurnCase{"OnInTheTutorialChapter", virel::StartWithBall::On, 0, false, false},
+                      FirstTurnCase{"OnInANightmareRun", virel::StartWithBall::On, 1, true, false}),
+    [](const ::testing::TestParamInfo<FirstTurnCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -332,6 +332,7 @@ TEST_F(Pawn, ThrowAimingIsAnnouncedOncePerPeriod) {
 TEST_F(Pawn, AnimationRoutinesWithoutAControllerEndAtOnce) {
     Play({"Virel"});
     PawnHandler* pawn = TeamOf(Team::Team1)[0];
+    pawn->Skin()->GetComponent<engine::Animator>()->SetRuntimeAnimatorController(nullptr);
     pawn->HoldBall();
     int thrown = 0;
     pawn->OnBallThrown.Add([&] { ++thrown; });

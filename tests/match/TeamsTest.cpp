@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardLoading/LevelData.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -91,15 +92,15 @@ TEST_F(Teams, TheOpposingVariantIsDrawnOnceAndKeptInTheRunCursor) {
 
 class StoredVariant : public Teams, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StoredVariant, AnIndexThatFitsNoVariantIsNeverUsed) {
+TEST_P(StoredVariant, AnIndexThatFitsNoVariantIsLoggedAndTheFirstVariantPlays) {
     AddSaveService();
     save->saveData()->RunShufflerData.OpponentTeamIndex = GetParam();
     ASSERT_TRUE(LoadMatchAsset("OpenField"));
     EXPECT_TRUE(vtest::AnyContains(_log.errors(),
                                    "Savegame contains an opponentTeamIndex which is not valid for level: HarnessLevel"));
-    const int replaced = save->OpponentTeamIndex();
-    EXPECT_TRUE(replaced == 0 || replaced == 1) << "a fresh draw is stored in its place";
-    EXPECT_EQ(TeamOf(Team::Team2).size(), 2u);
+    EXPECT_EQ(teams->InitialOpponentTeam(), match->CurrentLevel()->OpponentTeams[0].Team);
+    EXPECT_EQ(save->OpponentTeamIndex(), GetParam()) << "nothing is drawn or stored in its place";
+    EXPECT_FALSE(save->IsWriteRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredVariant, ::testing::Values(2, 7, -3));

@@ -110,6 +110,11 @@ protected:
                    !board->MovementOnBoardInProgress();
         }, maxFrames);
     }
+    // A throw from its wind-up (the board counts movement only once the ball leaves the hand) to rest.
+    bool Throw(const virel::ThrowAimData& aim, int maxFrames = 1200) {
+        engine::Coroutine toss = board->StartCoroutine(board->ThrowBall(aim));
+        return RunUntil([&] { return !toss.IsRunning(); }, maxFrames) && Settle(maxFrames);
+    }
 
     PawnHandler* At(TilePos tile) const { return board->GetPawnOnMapPos(tile); }
     std::vector<virel::MemoriaTypes> FiredTypes() const {

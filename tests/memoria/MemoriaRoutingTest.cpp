@@ -85,8 +85,7 @@ TEST_F(PassTriggers, ACaughtPassFiresPassForTheThrowerThenGetPassedForTheReceive
     fired.clear();
 
     virel::ThrowAimData aim(thrower, 0.0f, 1.0f, nullptr);
-    board->StartCoroutine(board->ThrowBall(aim));
-    ASSERT_TRUE(Settle(1200));
+    ASSERT_TRUE(Throw(aim));
 
     ASSERT_TRUE(receiver->IsHoldingBall());
     ASSERT_EQ(fired.size(), 2u);

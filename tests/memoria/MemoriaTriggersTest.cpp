@@ -50,8 +50,7 @@ TEST_P(ThrowTriggers, AThrowDamagingTwoOpponentsChecksHitForEachAndDoubleHitOnce
     aim.IsCritical = true;
     const int apBefore = thrower->AP();
 
-    board->StartCoroutine(board->ThrowBall(aim));
-    ASSERT_TRUE(Settle(1200));
+    ASSERT_TRUE(Throw(aim));
 
     EXPECT_EQ(first->HP(), 2);
     EXPECT_EQ(second->HP(), 2);
@@ -123,8 +122,7 @@ TEST_P(KnockOutTriggers, AKnockedOutPawnFiresWhenItsKnockOutCompletes) {
         }
     });
     thrower->HoldBall();
-    board->StartCoroutine(board->ThrowBall(ThrowAimData(thrower, 0.0f, 1.0f, nullptr)));
-    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Throw(ThrowAimData(thrower, 0.0f, 1.0f, nullptr)));
     board->OnPawnDamaged.RemoveAll(this);
     teams->OnPawnKOComplete.RemoveAll(this);
 

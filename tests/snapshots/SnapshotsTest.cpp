@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Pathfinding/Pathfinding.h"
 #include "game/Core/Throwing/ThrowAimData.h"
+#include "game/MetaGame/SaveData.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
 
@@ -273,6 +276,32 @@ TEST_F(Snapshots, TheHandOverSwapsOneCharacterTypeAndIsUsedOnce) {
     EXPECT_EQ(swapped->HP(), hp);
     EXPECT_EQ(teams->GetAllActivePawnCount(), 3);
     EXPECT_TRUE(save->TransSceneSnapShot().empty());
+
+    // The old pawn left the tile after the new one stood on it: the tile stays the new pawn's.
+    EXPECT_EQ(board->GetBoardMovableStateForTile(tile), virel::BoardMovableState::DynamicBlocked);
+    EXPECT_NE(virel::Pathfinding::Data.GetPawnPositions(Team::Team1) & (std::uint64_t{1} << (tile.y * 8 + tile.x)), 0u);
+    for (TilePos movable : board->GetAllMovableTiles().ToList()) {
+        EXPECT_NE(movable, tile);
+    }
+    PawnHandler* opponent = FirstOf(Team::Team2);
+    int distance = 0;
+    EXPECT_FALSE(virel::Pathfinding::TryCalculateDistance(opponent->MapPos(), tile, Team::Team2, distance, false))
+        << "nobody can walk onto it";
+    EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
+}
+
+TEST_F(Snapshots, ApplyingASnapshotRepairsPawnTilesAndMasksThatDriftedAndSaysSo) {
+    const Snap snapshot = board->CreateNewSnapShot();
+    const TilePos tile = heroine->MapPos();
+    virel::Pathfinding::Data._team1PawnPositions = 0;
+    virel::Pathfinding::Data._team2PawnPositions |= std::uint64_t{1} << 63;
+    ASSERT_TRUE(board->ApplySnapShot(snapshot));
+    EXPECT_NE(virel::Pathfinding::Data.GetPawnPositions(Team::Team1) & (std::uint64_t{1} << (tile.y * 8 + tile.x)), 0u);
+    EXPECT_EQ(virel::Pathfinding::Data.GetPawnPositions(Team::Team2) & (std::uint64_t{1} << 63), 0u);
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "path-search pawn masks"));
+    _log.Clear();
+    ASSERT_TRUE(board->ApplySnapShot(snapshot));
+    EXPECT_TRUE(_log.errors().empty()) << "a sound board needs no repair";
 }
 
 // ---- JSON form --------------------------------------------------------------------------------------
@@ -379,6 +408,7 @@ protected:
     void SetUp() override {
         MatchHarness::SetUp();
         // StonePillars: pillars on (2, 2), (5, 2), (2, 5), (5, 5), (0, 4) and (7, 3).
+        AddSaveService();
         ASSERT_TRUE(LoadMatch(engine::Json{{"_levelAsset", "StonePillars"}, {"SkipLoadoutPhase", true}}));
         ASSERT_FALSE(TeamOf(Team::Team2).empty());
     }
@@ -427,7 +457,8 @@ TEST_F(SnapshotsOnPillars, RecordsThatCannotStandOnThisBoardAreRefusedWhole) {
 
         // Saved undo records meet the same checks.
         const int undoBefore = board->SnapShotCount();
-        board->LoadUndoSnapshotsFromSave_Challenge({broken});
+        save->saveData()->UndoData_challenge = std::make_shared<BoardManager::SnapShotList>(BoardManager::SnapShotList{broken});
+        board->LoadUndoSnapshotsFromSave_Challenge();
         EXPECT_EQ(board->SnapShotCount(), undoBefore) << c.name;
     }
     EXPECT_TRUE(board->ApplySnapShot(live)) << "the record as taken still applies";

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -82,6 +83,7 @@ public:
     LogRecorder() : _echo(engine::Debug::EchoToStderr()) {
         engine::Debug::SetEchoToStderr(false);
         _id = engine::Debug::AddListener([this](const std::string& message, engine::LogType type, const engine::Object*) {
+            std::lock_guard<std::mutex> lock(_mutex);
             _lines.emplace_back(type, message);
         });
     }
@@ -93,6 +95,7 @@ public:
     LogRecorder& operator=(const LogRecorder&) = delete;
 
     std::vector<std::string> Of(engine::LogType type) const {
+        std::lock_guard<std::mutex> lock(_mutex);
         std::vector<std::string> found;
         for (const auto& [lineType, message] : _lines) {
             if (lineType == type) {
@@ -103,9 +106,17 @@ public:
     }
     std::vector<std::string> errors() const { return Of(engine::LogType::Error); }
     std::vector<std::string> warnings() const { return Of(engine::LogType::Warning); }
-    bool empty() const { return _lines.empty(); }
+    bool empty() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _lines.empty();
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lines.clear();
+    }
 
 private:
+    mutable std::mutex _mutex;  // lines may come from any thread
     std::vector<std::pair<engine::LogType, std::string>> _lines;
     int _id = 0;
     bool _echo;

@@ -310,8 +310,8 @@ TEST_F(TouchMatch, AimAwayFromPawnsHeldLongEnoughThrows) {
     EXPECT_NEAR(std::remainder(touch->VisibleAimData().Angle - *free, 6.2831853f), 0.0f, 0.05f);
     Lift(finger);
     EXPECT_TRUE(touch->MovementHappeningOnBoard());
-    EXPECT_FALSE(heroine->IsHoldingBall());
     ASSERT_TRUE(RunUntil([&] { return !touch->MovementHappeningOnBoard(); }));
+    EXPECT_FALSE(heroine->IsHoldingBall());
     EXPECT_EQ(dummy->HP(), dummy->MaxHP());
 }
 

@@ -22,12 +22,31 @@ bool GlDevice::Initialize(std::string* error) {
         }
         return false;
     }
+    if (!_canvases.Initialize(&reason)) {
+        if (error != nullptr) {
+            *error = "the interface shader does not build: " + reason;
+        }
+        return false;
+    }
+    if (!_post.Build("Post", shader_sources::kPostVertex, shader_sources::kPostFragment, &reason)) {
+        if (error != nullptr) {
+            *error = "the full-screen pass does not build: " + reason;
+        }
+        return false;
+    }
     return true;
 }
 
 void GlDevice::Release() {
+    _canvases.Release();
     _surface.Release();
     _decal.Release();
+    _post.Release();
+    _colorCopy.Release();
+    if (_emptyVao != 0) {
+        glDeleteVertexArrays(1, &_emptyVao);
+        _emptyVao = 0;
+    }
     _meshes.Release();
     _textures.Release();
     _screen.Release();
@@ -118,6 +137,29 @@ GLuint GlDevice::CopyDepth(const GlFramebuffer& source) {
                       GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
     source.Bind();
     return _depthCopyTexture;
+}
+
+GLuint GlDevice::CopyColor(const GlFramebuffer& source) {
+    if (!_colorCopy.valid() || _colorCopy.width() != source.width() || _colorCopy.height() != source.height()) {
+        if (!_colorCopy.Ensure(source.width(), source.height(), false)) {
+            return 0;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _colorCopy.fbo());
+    glBlitFramebuffer(0, 0, source.width(), source.height(), 0, 0, source.width(), source.height(), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    source.Bind();
+    return _colorCopy.colorTexture();
+}
+
+void GlDevice::DrawFullscreenTriangle() {
+    if (_emptyVao == 0) {
+        glGenVertexArrays(1, &_emptyVao);
+    }
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/gl/GlCanvasRenderer.h"
 #include "engine/render/gl/GlFramebuffer.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlShader.h"
@@ -30,8 +31,10 @@ public:
 
     GlShader& surfaceShader() { return _surface; }
     GlShader& decalShader() { return _decal; }
+    GlShader& postShader() { return _post; }
     GlMeshCache& meshes() { return _meshes; }
     GlTextureCache& textures() { return _textures; }
+    GlCanvasRenderer& canvases() { return _canvases; }
 
     // The screen's picture, sized to the drawable.
     GlFramebuffer& screen() { return _screen; }
@@ -50,14 +53,22 @@ public:
 
     // A depth texture holding a copy of `source`'s depth, for decals.
     GLuint CopyDepth(const GlFramebuffer& source);
+    // A colour texture holding a copy of `source`'s picture, for full-screen passes; 0 when GL refuses it.
+    GLuint CopyColor(const GlFramebuffer& source);
+    // Draws one triangle over the viewport with the bound program.
+    void DrawFullscreenTriangle();
 
     void Release();
 
 private:
     GlShader _surface;
     GlShader _decal;
+    GlShader _post;
+    GlFramebuffer _colorCopy;
+    GLuint _emptyVao = 0;
     GlMeshCache _meshes;
     GlTextureCache _textures;
+    GlCanvasRenderer _canvases;
     GlFramebuffer _screen;
     std::map<std::uint64_t, std::unique_ptr<GlFramebuffer>> _targets;
     bool _hasFrame = false;

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlTextureCache.h"
 
+#include "engine/render/PostProcessLayer.h"
+
 #include <filesystem>
 
 #include "engine/core/Debug.h"
@@ -86,6 +88,17 @@ GLuint GlTextureCache::fallback() {
 
 GLuint GlTextureCache::Get(std::string_view name, bool* found) {
     auto it = _textures.find(name);
+    if (it == _textures.end() && name == PostProcessLayer::kNeutralStrip) {
+        // Built in: read texel for texel, so no mipmaps, no blending across the strip's edges.
+        GLuint texture = Upload(PostProcessLayer::NeutralStrip());
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        it = _textures.emplace(std::string(name), texture).first;
+    }
     if (it == _textures.end()) {
         GLuint texture = 0;
         const std::string path = ResolvePath(name);

@@ -89,4 +89,10 @@ std::optional<Image> DecodeImage(std::string_view bytes, std::string* error) {
     return image;
 }
 
+bool ReadImageSize(std::string_view bytes, int* width, int* height) {
+    int channels = 0;
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), width,
+                                 height, &channels) != 0;
+}
+
 } // namespace engine

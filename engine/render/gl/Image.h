@@ -29,5 +29,7 @@ struct Image {
 std::string EncodePng(const Image& image);
 // The image in a PNG (or any format the decoder knows), as RGBA; nullopt with the reason in *error.
 std::optional<Image> DecodeImage(std::string_view bytes, std::string* error = nullptr);
+// The picture's size from its header alone; false when the bytes are no known picture.
+bool ReadImageSize(std::string_view bytes, int* width, int* height);
 
 } // namespace engine

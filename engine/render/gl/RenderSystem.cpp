@@ -11,11 +11,16 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
+#include "engine/render/DevOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ImageEffect.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessLayer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Polyline.h"
 #include "engine/render/Rectangle.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -23,6 +28,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/GlDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasSystem.h"
 
 namespace engine {
 
@@ -44,6 +51,21 @@ bool IsTransparent(const Material* material) {
     }
     return Contains(material->shader(), "transparent") || Contains(material->shader(), "fade") ||
            material->color().a < 1.0f;
+}
+
+// The canvases a pass draws, in drawing order: ascending sorting order, then the order they were enabled in.
+std::vector<const ui::Canvas*> CanvasesFor(const Camera* camera) {
+    std::vector<const ui::Canvas*> out;
+    for (const ui::Canvas* canvas : ui::Canvas::allCanvases()) {
+        if (canvas->isActiveAndEnabled() && canvas->eventCamera() == camera &&
+            (camera == nullptr || camera->Draws(canvas->gameObject()->layer()))) {
+            out.push_back(canvas);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ui::Canvas* a, const ui::Canvas* b) {
+        return a->effectiveSortingOrder() < b->effectiveSortingOrder();
+    });
+    return out;
 }
 
 bool IsUnlit(const Material* material) { return material != nullptr && Contains(material->shader(), "unlit"); }
@@ -72,6 +94,8 @@ struct RenderSystem::Scene {
     std::vector<TrailRenderer*> trails;
     std::vector<SpriteRenderer*> sprites;
     std::vector<Rectangle*> rectangles;
+    std::vector<Polyline*> polylines;
+    std::vector<ParticleSystem*> particles;
     std::vector<DecalProjector*> decals;
     std::vector<Light*> lights;
     Color ambient;
@@ -85,15 +109,12 @@ void RenderSystem::Render() {
         return;
     }
     Engine& engine = Engine::Current();
+    // Layouts and batches first, so this frame draws what this frame laid out.
+    if (ui::CanvasSystem* canvases = engine.FindSystem<ui::CanvasSystem>()) {
+        canvases->UpdateCanvases();
+    }
     Scene scene;
-    scene.meshes = engine.FindObjectsOfType<MeshRenderer>();
-    scene.lines = engine.FindObjectsOfType<LineRenderer>();
-    scene.trails = engine.FindObjectsOfType<TrailRenderer>();
-    scene.sprites = engine.FindObjectsOfType<SpriteRenderer>();
-    scene.rectangles = engine.FindObjectsOfType<Rectangle>();
-    scene.decals = engine.FindObjectsOfType<DecalProjector>();
-    scene.lights = Light::ActiveDirectional();
-    scene.ambient = Light::ambientColor();
+    GatherScene(scene);
 
     _frameDraws = 0;
     GlFramebuffer& screen = device->screen();
@@ -124,9 +145,117 @@ void RenderSystem::Render() {
             DrawCamera(*device, *camera, screen, scene);
         }
     }
+    DrawOverlayCanvases(*device, screen);
+    device->canvases().EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     device->SetHasFrame(true);
     _drawCalls = _frameDraws;
+}
+
+void RenderSystem::GatherScene(Scene& scene) const {
+    Engine& engine = Engine::Current();
+    scene.meshes = engine.FindObjectsOfType<MeshRenderer>();
+    scene.lines = engine.FindObjectsOfType<LineRenderer>();
+    scene.trails = engine.FindObjectsOfType<TrailRenderer>();
+    scene.sprites = engine.FindObjectsOfType<SpriteRenderer>();
+    scene.rectangles = engine.FindObjectsOfType<Rectangle>();
+    scene.polylines = engine.FindObjectsOfType<Polyline>();
+    scene.particles = engine.FindObjectsOfType<ParticleSystem>();
+    scene.decals = engine.FindObjectsOfType<DecalProjector>();
+    scene.lights = Light::ActiveDirectional();
+    scene.ambient = Light::ambientColor();
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    GlDevice* device = Window::device();
+    if (device == nullptr || !Engine::HasCurrent()) {
+        return;
+    }
+    Scene scene;
+    GatherScene(scene);
+    GlFramebuffer* target = nullptr;
+    if (camera.targetTexture()) {
+        target = device->Target(*camera.targetTexture());
+    } else if (device->screen().Ensure(Window::width(), Window::height(), true)) {
+        target = &device->screen();
+    }
+    if (target != nullptr) {
+        DrawCamera(*device, camera, *target, scene);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::PostProcess(GlDevice& device, const Camera& camera, GlFramebuffer& target) {
+    const GameObject* object = camera.gameObject();
+    if (const PostProcessLayer* layer = object->GetComponent<PostProcessLayer>(); layer != nullptr && layer->enabled()) {
+        FullscreenPass(device, camera, target, 0, &layer->grading(), 0);
+    }
+    for (IImageEffect* effect : object->GetComponents<IImageEffect>()) {
+        const auto* component = dynamic_cast<const Component*>(effect);
+        const Material* material = effect->ImageEffectMaterial();
+        if (component == nullptr || !component->enabled() || material == nullptr) {
+            continue;
+        }
+        if (!Contains(material->shader(), "FullscreenLUT")) {
+            ReportOnce(*component, "effect:" + material->shader(),
+                       "passes the picture through shader '" + material->shader() + "', which this renderer does not have");
+            continue;
+        }
+        std::string strip = material->GetTexture("_LUT");
+        if (strip.empty()) {
+            strip = Shader::GetGlobalTexture("_LUT");
+        }
+        if (strip.empty()) {
+            ReportOnce(*component, "no-lut", "has no look-up texture to grade by (no global \"_LUT\")");
+            continue;
+        }
+        FullscreenPass(device, camera, target, 1, nullptr, device.TextureFor(strip));
+    }
+}
+
+void RenderSystem::FullscreenPass(GlDevice& device, const Camera& camera, GlFramebuffer& target, int mode,
+                                  const PostProcessLayer::Grading* grading, GLuint strip) {
+    const GLuint source = device.CopyColor(target);
+    if (source == 0) {
+        return;
+    }
+    const PixelRect rect = camera.pixelRect();
+    const float x = std::round(rect.x);
+    const float y = std::round(rect.y);
+    const float w = std::round(rect.width);
+    const float h = std::round(rect.height);
+    target.Bind();
+    glViewport(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    GlShader& shader = device.postShader();
+    glUseProgram(shader.program());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glUniform1i(shader.Location("uSource"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, strip);
+    glUniform1i(shader.Location("uStrip"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    const float tw = static_cast<float>(target.width());
+    const float th = static_cast<float>(target.height());
+    glUniform4f(shader.Location("uSourceRect"), x / tw, y / th, w / tw, h / th);
+    glUniform1i(shader.Location("uMode"), mode);
+    if (grading != nullptr) {
+        const PostProcessLayer::Grading& g = *grading;
+        glUniform3fv(shader.Location("uColorFilter"), 1, glm::value_ptr(g.colorFilter));
+        glUniform3fv(shader.Location("uLift"), 1, glm::value_ptr(g.lift));
+        glUniform3fv(shader.Location("uGamma"), 1, glm::value_ptr(g.gamma));
+        glUniform3fv(shader.Location("uGain"), 1, glm::value_ptr(g.gain));
+        glUniform1f(shader.Location("uContrast"), g.contrast);
+        glUniform1f(shader.Location("uSaturation"), g.saturation);
+    }
+    device.DrawFullscreenTriangle();
+    ++_frameDraws;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void RenderSystem::EndFrame() {
@@ -141,6 +270,8 @@ void RenderSystem::EndFrame() {
     glBlitFramebuffer(0, 0, screen.width(), screen.height(), 0, 0, Window::width(), Window::height(),
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Window::width(), Window::height());
+    DevOverlay::Render();
     Window::SwapBuffers();
     device->meshes().EndFrame();
 }
@@ -223,6 +354,30 @@ void RenderSystem::DrawCamera(GlDevice& device, Camera& camera, GlFramebuffer& t
     glDepthMask(GL_FALSE);
     DrawItems(device, transparent);
     glDepthMask(GL_TRUE);
+    // Camera and world canvases stand in the scene: the scene in front of them hides them.
+    for (const ui::Canvas* canvas : CanvasesFor(&camera)) {
+        _frameDraws += device.canvases().Draw(device, *canvas, _viewProjection, glm::ivec4(x, y, w, h));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    PostProcess(device, camera, target);
+}
+
+void RenderSystem::DrawOverlayCanvases(GlDevice& device, GlFramebuffer& target) {
+    const std::vector<const ui::Canvas*> canvases = CanvasesFor(nullptr);
+    if (canvases.empty()) {
+        return;
+    }
+    target.Bind();
+    const int w = target.width();
+    const int h = target.height();
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -100000.0f, 100000.0f);
+    for (const ui::Canvas* canvas : canvases) {
+        _frameDraws += device.canvases().Draw(device, *canvas, projection, glm::ivec4(0, 0, w, h));
+    }
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -370,6 +525,55 @@ void RenderSystem::Gather(const Camera& camera, const Scene& scene, std::vector<
                   sprite->transform()->position(), sprite->sprite());
     }
 
+    for (Polyline* polyline : Visible(camera, scene.polylines)) {
+        const std::vector<PolylinePoint>& built = polyline->meshPoints();
+        if (built.size() < 2) {
+            continue;
+        }
+        const glm::mat4 model = polyline->transform()->localToWorldMatrix();
+        std::vector<glm::vec3> points;
+        float thickness = 0.0f;
+        for (const PolylinePoint& p : built) {
+            points.push_back(glm::vec3(model * glm::vec4(p.point, 1.0f)));
+            thickness += p.thickness;
+        }
+        thickness /= static_cast<float>(built.size());
+        const Color tint = polyline->color();
+        const Color start(built.front().color.ToVector() * tint.ToVector());
+        const Color end(built.back().color.ToVector() * tint.ToVector());
+        const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
+        AppendRibbon(stream, points, false, thickness, thickness, start, end, ribbonView);
+        addStream(*polyline, nullptr, true, first, start.a < 1.0f || end.a < 1.0f, centroid(points), std::string());
+    }
+
+    const glm::vec3 cameraRight = camera.transform()->right();
+    const glm::vec3 cameraUp = camera.transform()->up();
+    for (ParticleSystem* system : Visible(camera, scene.particles)) {
+        const ParticleSystem::RenderModule& look = system->renderer();
+        if (!look.enabled || system->particles().empty()) {
+            continue;
+        }
+        const float lifetime = std::max(system->main().startLifetime, 1e-4f);
+        const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
+        std::vector<glm::vec3> positions;
+        bool translucent = false;
+        for (const ParticleSystem::Particle& p : system->particles()) {
+            const float t = std::clamp(p.age / lifetime, 0.0f, 1.0f);
+            const float size = look.startSize * (1.0f + (look.endSize - 1.0f) * t);
+            Color color = look.startColor;
+            color.a *= 1.0f + (look.endAlpha - 1.0f) * t;
+            translucent = translucent || color.a < 1.0f;
+            glm::mat4 model(1.0f);
+            model[0] = glm::vec4(cameraRight * size, 0.0f);
+            model[1] = glm::vec4(cameraUp * size, 0.0f);
+            model[2] = glm::vec4(glm::cross(cameraRight, cameraUp), 0.0f);
+            model[3] = glm::vec4(p.position, 1.0f);
+            AppendQuad(stream, model, 1.0f, 1.0f, glm::vec2(0.0f), glm::vec2(1.0f), color);
+            positions.push_back(p.position);
+        }
+        addStream(*system, nullptr, true, first, translucent, centroid(positions), std::string());
+    }
+
     for (Rectangle* rectangle : Visible(camera, scene.rectangles)) {
         const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
         AppendRectangle(stream, rectangle->transform()->localToWorldMatrix(), rectangle->width(), rectangle->height(),
@@ -448,6 +652,9 @@ void RenderSystem::ApplyProperties(GlDevice& device, const GlShader& shader, con
             std::string name = uniform.name == Material::kMainTexture && !mainTexture.empty()
                                    ? mainTexture
                                    : (material != nullptr && !fallback ? material->GetTexture(id) : std::string());
+            if (name.empty() && uniform.name != Material::kMainTexture) {
+                name = Shader::GetGlobalTexture(id);
+            }
             glActiveTexture(GL_TEXTURE0 + textureUnit);
             glBindTexture(GL_TEXTURE_2D, device.TextureFor(name));
             glUniform1i(uniform.location, textureUnit);

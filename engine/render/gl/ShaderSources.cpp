@@ -44,6 +44,9 @@ uniform vec4 _Color;
 uniform vec4 _EmissionColor;
 uniform float _Cutoff;
 
+uniform sampler2D _LUT;
+uniform int _Inline_LUT_Enabled;
+
 uniform int uUnlit;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];
@@ -52,6 +55,17 @@ uniform vec3 uAmbient;
 uniform vec4 uTint;
 
 out vec4 fragColor;
+
+// The 32-slice look-up strip: blue picks (and blends) the slice, red runs across it, green up it.
+vec3 LookUpStrip(sampler2D strip, vec3 c) {
+    c = clamp(c, 0.0, 1.0) * 31.0;
+    float b0 = floor(c.b);
+    float b1 = min(b0 + 1.0, 31.0);
+    vec2 inSlice = vec2(c.r + 0.5, c.g + 0.5);
+    vec3 low = texture(strip, vec2((b0 * 32.0 + inSlice.x) / 1024.0, inSlice.y / 32.0)).rgb;
+    vec3 high = texture(strip, vec2((b1 * 32.0 + inSlice.x) / 1024.0, inSlice.y / 32.0)).rgb;
+    return mix(low, high, c.b - b0);
+}
 
 void main() {
     vec4 albedo = texture(_MainTex, vUV) * _Color * vColor * uTint;
@@ -71,6 +85,9 @@ void main() {
         rgb *= light;
     }
     rgb += _EmissionColor.rgb;
+    if (_Inline_LUT_Enabled == 1) {
+        rgb = LookUpStrip(_LUT, rgb);
+    }
     fragColor = vec4(rgb, albedo.a);
 }
 )GLSL";
@@ -114,6 +131,108 @@ void main() {
     vec2 uv = (local.xy + 0.5) * _MainTex_ST.xy + _MainTex_ST.zw;
     vec4 color = texture(_MainTex, uv) * _Color;
     fragColor = vec4(color.rgb + _EmissionColor.rgb, color.a * uFade);
+}
+)GLSL";
+
+const char* const kUiVertex = R"GLSL(#version 330 core
+in vec3 aPosition;
+in vec2 aUV;
+in vec4 aColor;
+in vec2 aUV1;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUV;
+out vec4 vColor;
+out vec2 vUV1;
+
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vUV = aUV;
+    vColor = aColor;
+    vUV1 = aUV1;
+}
+)GLSL";
+
+const char* const kUiFragment = R"GLSL(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec2 vUV1;
+
+uniform sampler2D uTexture;
+uniform int uCoverage;
+uniform vec4 uTint;
+uniform int uGradient;
+uniform vec4 uGradientStart;
+uniform vec4 uGradientEnd;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 texel = texture(uTexture, vUV);
+    if (uCoverage != 0) {
+        texel = vec4(1.0, 1.0, 1.0, texel.r);
+    }
+    vec4 tint = uTint;
+    if (uGradient != 0) {
+        tint = mix(uGradientStart, uGradientEnd, clamp(vUV1.y, 0.0, 1.0));
+    }
+    fragColor = texel * vColor * tint;
+}
+)GLSL";
+
+const char* const kPostVertex = R"GLSL(#version 330 core
+out vec2 vUV;
+
+void main() {
+    // One triangle over the whole viewport.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kPostFragment = R"GLSL(#version 330 core
+in vec2 vUV;
+
+uniform sampler2D uSource;
+uniform vec4 uSourceRect;
+uniform int uMode;
+uniform sampler2D uStrip;
+uniform vec3 uColorFilter;
+uniform vec3 uLift;
+uniform vec3 uGamma;
+uniform vec3 uGain;
+uniform float uContrast;
+uniform float uSaturation;
+
+out vec4 fragColor;
+)GLSL" R"GLSL(
+vec3 LookUpStrip(sampler2D strip, vec3 c) {
+    c = clamp(c, 0.0, 1.0) * 31.0;
+    float b0 = floor(c.b);
+    float b1 = min(b0 + 1.0, 31.0);
+    vec2 inSlice = vec2(c.r + 0.5, c.g + 0.5);
+    vec3 low = texture(strip, vec2((b0 * 32.0 + inSlice.x) / 1024.0, inSlice.y / 32.0)).rgb;
+    vec3 high = texture(strip, vec2((b1 * 32.0 + inSlice.x) / 1024.0, inSlice.y / 32.0)).rgb;
+    return mix(low, high, c.b - b0);
+}
+
+// Follows PostProcessLayer::Grade.
+vec3 Grade(vec3 c) {
+    c = clamp(c, 0.0, 1.0) * uColorFilter;
+    c = max(c * uGain + uLift * (vec3(1.0) - c), vec3(0.0));
+    c = pow(c, vec3(1.0) / max(uGamma, vec3(1e-3)));
+    c = (c - vec3(0.5)) * uContrast + vec3(0.5);
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(luma), c, uSaturation);
+    return clamp(c, 0.0, 1.0);
+}
+
+void main() {
+    vec4 source = texture(uSource, uSourceRect.xy + vUV * uSourceRect.zw);
+    vec3 rgb = uMode == 0 ? Grade(source.rgb) : LookUpStrip(uStrip, source.rgb);
+    fragColor = vec4(rgb, source.a);
 }
 )GLSL";
 

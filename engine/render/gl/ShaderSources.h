@@ -8,7 +8,8 @@
 // from the texture's scale and offset), _EmissionColor, _Cutoff (alpha test),
 // and wind sway: _Sway on the material bends vertices above the object's
 // origin along the global _WindDirection by _WindStrength, in time with the
-// global _VirelTime.
+// global _VirelTime. With the global _Inline_LUT_Enabled at 1 the result is
+// graded by the look-up strip in _LUT (see PostProcessLayer.h).
 namespace engine::shader_sources {
 
 extern const char* const kSurfaceVertex;
@@ -18,5 +19,17 @@ extern const char* const kSurfaceFragment;
 // inside it, found from a copy of the depth buffer.
 extern const char* const kDecalVertex;
 extern const char* const kDecalFragment;
+
+// Interface program: canvas batches in world space (screen pixels for
+// overlays), vertex colours times the texture; coverage textures (glyph
+// pages) give alpha only. A material's _Color tints the run; the material
+// shader "Virel/UI Colour Gradient" instead blends its "_GradientStart" (bottom)
+// to "_GradientEnd" (top) across each graphic's rectangle.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+// Full-screen pass over a copy of a camera's picture: uMode 0 grades by the
+// layer's parameters, 1 by the look-up strip uStrip.
+extern const char* const kPostVertex;
+extern const char* const kPostFragment;
 
 } // namespace engine::shader_sources

@@ -1,8 +1,8 @@
 #pragma once
 // The match camera's orbit-turning notices for the audio layer: movement
 // started, the turn amount of each call, movement stopped. The audio manager
-// turns them into its board-rotate event, parameter and stop event; without a
-// listener nothing plays.
+// listens and turns them into its board-rotate event, parameter and stop
+// event, so the camera needs no audio manager to run.
 #include "engine/core/Event.h"
 
 namespace virel {

@@ -266,8 +266,12 @@ public:
     engine::Event<int> OnSnapShotCountChanged;
     engine::Event<> OnSnapShotApplied;
 
-    int SnapShotCount() const { return static_cast<int>(_snapShots.size()); }
-    std::vector<SnapShotData>& UndoSnapshots() { return _snapShots; }
+    using SnapShotList = std::vector<SnapShotData>;
+
+    int SnapShotCount() const { return static_cast<int>(_snapShots->size()); }
+    SnapShotList& UndoSnapshots() { return *_snapShots; }
+    // The stack's list object itself; the save record holds this very list after a match snapshot.
+    const std::shared_ptr<SnapShotList>& UndoSnapshotList() const { return _snapShots; }
     RandomGeneratorState& AIRandomState() { return _AIRandomState; }
     const SnapShotData& LevelStartSnapShot() const { return _levelStartSnapShot; }
     bool CheatInfiniteUndo() const { return _cheatInfinteUndo; }
@@ -283,8 +287,10 @@ public:
     void SaveTransSceneSnapshot();
     void LoadTransSceneSnapshot(CharacterTypes fromCharacter, CharacterTypes toCharacter);
     void RebuildSnapshotPawnData(SnapShotData& snapshot);
-    void LoadUndoSnapshotsFromSave(const std::vector<SnapShotData>& savedUndoSnapshots);
-    void LoadUndoSnapshotsFromSave_Challenge(const std::vector<SnapShotData>& savedUndoSnapshots);
+    // Append the save record's undo list of a story match (only while an in-match save exists) or of a
+    // challenge match; saved entries that fail their checks are logged and skipped.
+    void LoadUndoSnapshotsFromSave();
+    void LoadUndoSnapshotsFromSave_Challenge();
     void OnMatchStarted(bool isNewMatch);
     void OnTeamTurnStarted(Team team, bool discretely, bool loadingSaveGame);
 
@@ -355,6 +361,11 @@ private:
     void Register() override;
     void SetTileState(TilePos tile, BoardMovableState state);
     void RemoveItemFromTile(TilePos tile, const MapItemBase* item);
+    // The pawn leaves the tile's list; the tile and its team's mask bit are freed unless another pawn stays.
+    void VacatePawnTile(TilePos tile, PawnHandler* pawn);
+    // A tile holding a registered pawn is blocked by it, a tile without one never is, and the path-search
+    // masks hold exactly the registered pawns. Run after every snapshot apply; a repair is logged.
+    void RestorePawnTileInvariant();
     engine::Routine StopMovementCheckRoutine();
     engine::Transform* ObstaclesRoot();
     engine::Transform* BallRoot();
@@ -405,8 +416,9 @@ private:
     bool _boardLoaded = false;
     // Undo stack and level-start snapshot (BoardManager_Snapshots.cpp).
     void SubscribeMatchEvents();
+    void AppendSavedUndoSnapshots(const std::shared_ptr<SnapShotList>& saved);
     void UnsubscribeMatchEvents();
-    std::vector<SnapShotData> _snapShots;
+    std::shared_ptr<SnapShotList> _snapShots;
     SnapShotData _levelStartSnapShot;
     RandomGeneratorState _AIRandomState;
     bool _cheatInfinteUndo = false;

@@ -189,7 +189,7 @@ engine::Routine BoardManager::SpawnBallMidMatchRoutine(TilePos tile) {
         co_await std::move(check);
     }
     if (kestrel::Service<SaveGameManager>::IsValid()) {
-        kestrel::Service<SaveGameManager>::Instance()->SaveCurrentState();
+        kestrel::Service<SaveGameManager>::Instance()->TakeMatchSnapshot();
     }
 }
 

@@ -71,7 +71,9 @@ Generator<StaticBallHandler*> BallsOnTile(const BoardManager* board, TilePos til
 
 BoardManager::BoardManager()
     : _tileHighlighter(std::make_unique<TileHighlightHelper>()),
-      _pawnMovementCalculator(std::make_unique<PawnMovementCalculationHelper>(*this)) {
+      _pawnMovementCalculator(std::make_unique<PawnMovementCalculationHelper>(*this)),
+      _snapShots(std::make_shared<std::vector<SnapShotData>>()) {
+    _snapShots->reserve(6);
     _tileHighlighter->Init();
     _pawnMovementCalculator->Init();
 }
@@ -331,13 +333,66 @@ void BoardManager::RemovePawnFromBoard(PawnHandler* pawn) {
         return;
     }
     const TilePos tile = pawn->MapPos();
-    SetTileState(tile, BoardMovableState::Movable);
-    RemoveItemFromTile(tile, pawn);
+    VacatePawnTile(tile, pawn);
     if (pawn->IsHoldingBall()) {
         pawn->SetIsHoldingBall(false);
         PutStaticBallToBoard(tile);
     }
-    Pathfinding::Data.UnregisterPawn(pawn->PawnTeam, tile);
+}
+
+void BoardManager::VacatePawnTile(TilePos tile, PawnHandler* pawn) {
+    if (!OnBoard(tile)) {
+        return;
+    }
+    RemoveItemFromTile(tile, pawn);
+    // A pawn placed on the tile before this one left (a swap by snapshot) keeps the tile and its mask bit.
+    bool pawnRemains = false;
+    bool teammateRemains = false;
+    for (const engine::Ref<MapItemBase>& item : _dynamicItemMatrix[tile.x][tile.y]) {
+        if (const auto* other = dynamic_cast<const PawnHandler*>(item.get())) {
+            pawnRemains = true;
+            teammateRemains = teammateRemains || other->PawnTeam == pawn->PawnTeam;
+        }
+    }
+    if (!pawnRemains) {
+        SetTileState(tile, BoardMovableState::Movable);
+    }
+    if (!teammateRemains) {
+        Pathfinding::Data.UnregisterPawn(pawn->PawnTeam, tile);
+    }
+}
+
+void BoardManager::RestorePawnTileInvariant() {
+    std::uint64_t team1 = 0;
+    std::uint64_t team2 = 0;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const TilePos tile{x, y};
+            const PawnHandler* standing = nullptr;
+            for (const engine::Ref<MapItemBase>& item : _dynamicItemMatrix[x][y]) {
+                if (const auto* pawn = dynamic_cast<const PawnHandler*>(item.get())) {
+                    standing = standing != nullptr ? standing : pawn;
+                    (pawn->PawnTeam == Team::Team1 ? team1 : team2) |= std::uint64_t{1} << (y * BOARD_SIZE + x);
+                }
+            }
+            const BoardMovableState state = _boardMovableMatrix[x][y];
+            if (standing != nullptr && state == BoardMovableState::Movable) {
+                VirelLog::Error("Board tile " + ToText(tile) + " holds " + standing->gameObject()->name() +
+                                " but was free; it is blocked again");
+                SetTileState(tile, BoardMovableState::DynamicBlocked);
+            } else if (standing == nullptr && state == BoardMovableState::DynamicBlocked) {
+                VirelLog::Error("Board tile " + ToText(tile) + " holds no pawn but was blocked by one; it is freed");
+                SetTileState(tile, BoardMovableState::Movable);
+            }
+        }
+    }
+    Pathfinding::InputData& masks = Pathfinding::Data;
+    if (masks._team1PawnPositions != team1 || masks._team2PawnPositions != team2) {
+        VirelLog::Error("The path-search pawn masks did not match the pawns on the board; they are rebuilt");
+        masks._team1PawnPositions = team1;
+        masks._team2PawnPositions = team2;
+        NotifyBoardChanged();
+    }
 }
 
 void BoardManager::SetSelectedCharacter(PawnHandler* selectedPawn) {

@@ -440,11 +440,7 @@ bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
         pawn->UndoFromData(entry);
         const TilePos current = pawn->MapPos();
         if (current != entry.MapPos) {
-            if (OnBoard(current)) {
-                SetTileState(current, BoardMovableState::Movable);
-                RemoveItemFromTile(current, pawn);
-                Pathfinding::Data.UnregisterPawn(pawn->PawnTeam, current);
-            }
+            VacatePawnTile(current, pawn);
             pawn->transform()->SetPosition(
                 glm::vec3(static_cast<float>(entry.MapPos.x), 0.0f, static_cast<float>(entry.MapPos.y)));
         }
@@ -508,6 +504,7 @@ bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
         }
     }
     NotifyBoardChanged();
+    RestorePawnTileInvariant();
     OnSnapShotApplied();
     return true;
 }
@@ -544,16 +541,16 @@ void BoardManager::PushNewUndoSnapShot() {
         kestrel::Service<MatchManager>::Instance()->CurrentActiveTeam() != Team::Team1) {
         return;
     }
-    _snapShots.push_back(CreateNewSnapShot());
+    _snapShots->push_back(CreateNewSnapShot());
     OnSnapShotCountChanged(SnapShotCount());
 }
 
 void BoardManager::Undo() {
-    if (_snapShots.empty()) {
+    if (_snapShots->empty()) {
         return;
     }
-    SnapShotData top = std::move(_snapShots.back());
-    _snapShots.pop_back();
+    SnapShotData top = std::move(_snapShots->back());
+    _snapShots->pop_back();
     OnSnapShotCountChanged(SnapShotCount());
     if (!ApplySnapShot(std::move(top))) {
         return;
@@ -566,7 +563,7 @@ void BoardManager::ClearSnapshots() {
     if (_cheatInfinteUndo) {
         return;
     }
-    _snapShots.clear();
+    _snapShots->clear();
     OnSnapShotCountChanged(0);
 }
 
@@ -586,22 +583,34 @@ void BoardManager::OnMatchStarted(bool /*isNewMatch*/) {
 
 void BoardManager::OnTeamTurnStarted(Team /*team*/, bool /*discretely*/, bool /*loadingSaveGame*/) { ClearSnapshots(); }
 
-void BoardManager::LoadUndoSnapshotsFromSave(const std::vector<SnapShotData>& savedUndoSnapshots) {
-    if (!kestrel::Service<SaveGameManager>::IsValid() ||
-        !kestrel::Service<SaveGameManager>::Instance()->InMatchSaveExists()) {
+void BoardManager::LoadUndoSnapshotsFromSave() {
+    if (!kestrel::Service<SaveGameManager>::IsValid()) {
         return;
     }
-    LoadUndoSnapshotsFromSave_Challenge(savedUndoSnapshots);
+    const SaveGameManager* save = kestrel::Service<SaveGameManager>::Instance();
+    if (!save->InMatchSaveExists()) {
+        return;
+    }
+    AppendSavedUndoSnapshots(save->GetUndoSnapshot());
 }
 
-void BoardManager::LoadUndoSnapshotsFromSave_Challenge(const std::vector<SnapShotData>& savedUndoSnapshots) {
-    for (const SnapShotData& snapshot : savedUndoSnapshots) {
-        const std::string fault = ValidateSnapShotOnBoard(snapshot);
-        if (!fault.empty()) {
-            VirelLog::Error("A saved undo snapshot is refused: " + fault);
-            continue;
+void BoardManager::LoadUndoSnapshotsFromSave_Challenge() {
+    const std::shared_ptr<SnapShotList> saved = kestrel::Service<SaveGameManager>::IsValid()
+                                                    ? kestrel::Service<SaveGameManager>::Instance()->GetChallengeUndo()
+                                                    : nullptr;
+    AppendSavedUndoSnapshots(saved);
+}
+
+void BoardManager::AppendSavedUndoSnapshots(const std::shared_ptr<SnapShotList>& saved) {
+    if (saved != nullptr && saved != _snapShots) {
+        for (const SnapShotData& snapshot : *saved) {
+            const std::string fault = ValidateSnapShotOnBoard(snapshot);
+            if (!fault.empty()) {
+                VirelLog::Error("A saved undo snapshot is refused: " + fault);
+                continue;
+            }
+            _snapShots->push_back(snapshot);
         }
-        _snapShots.push_back(snapshot);
     }
     OnSnapShotCountChanged(SnapShotCount());
 }

@@ -1,5 +1,7 @@
 #include "game/Core/Managers/MatchManager.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Archive.h"
@@ -141,15 +143,29 @@ engine::Routine MatchManager::StartRoutine() {
     teams->Init(level);
     co_await engine::WaitForEndOfFrame{};
 
-    const SaveGameManager* save = Save();
+    SaveGameManager* save = Save();
     const RunManager* run = Run();
     const ChallengeDefinition* challenge = run != nullptr ? run->ChallengeLevelData() : nullptr;
     const bool savedChallenge = challenge != nullptr && save != nullptr && save->IsReady() &&
                                 save->saveData()->SavedChallengeKey == challenge->UnlockKey;
     const bool inMatchSave = challenge == nullptr && save != nullptr && save->InMatchSaveExists();
     if (savedChallenge || inMatchSave) {
-        // Resuming needs the board's snapshot restore, which is not built yet: start the level anew.
+        if (savedChallenge) {
+            teams->CreatePawnsForChallenge(*challenge);
+        }
+        const BoardManager::SnapShotData& saved =
+            savedChallenge ? save->saveData()->SnapShot_challenge : save->saveData()->SnapShot;
+        if (RestoreSavedBoard(saved)) {
+            co_await ResumeSavedMatch(savedChallenge);
+            UseTestPlayersForNextMatch = false;
+            IsSetupFullyCompleted = true;
+            co_return;
+        }
+        // The record is left as it is: the next match snapshot replaces it.
         VirelLog::Error("The saved match cannot be restored; the level starts anew");
+        for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+            teams->DestroyPawn(pawn);
+        }
     }
 
     teams->CreatePawnsForOpponentTeam();
@@ -189,6 +205,53 @@ engine::Routine MatchManager::StartRoutine() {
     }
     UseTestPlayersForNextMatch = false;
     IsSetupFullyCompleted = true;
+}
+
+bool MatchManager::RestoreSavedBoard(const BoardManager::SnapShotData& saved) {
+    // A save always holds both teams (a finished board is never stored), so one without them is corrupt.
+    const auto holds = [&saved](Team team) {
+        return std::any_of(saved.PawnData.begin(), saved.PawnData.end(),
+                           [team](const BoardManager::PawnData& entry) { return entry.Team == team; });
+    };
+    if (!holds(Team::Team1) || !holds(Team::Team2)) {
+        VirelLog::Error("The saved board snapshot holds no pawn of one of the teams");
+        return false;
+    }
+    BoardManager* board = Board();
+    return board != nullptr && board->ApplySnapShot(saved);
+}
+
+engine::Routine MatchManager::ResumeSavedMatch(bool challenge) {
+    OnMatchSceneLoaded(false);
+    IsInitialSetupComplete = true;
+    co_await WaitForScreenTransition();
+    SetCurrentState(State::Match);
+    SaveGameManager* save = Save();
+    BoardManager* board = Board();
+    const bool endFlow = save != nullptr && (challenge ? save->InMatchEndFlow_Challenges() : save->InMatchEndFlow());
+    if (endFlow) {
+        // Saved after the player's win, during the end flow: the match ends at once.
+        if (challenge && board != nullptr) {
+            board->LoadUndoSnapshotsFromSave_Challenge();
+        }
+        _disallowMatchEnd = false;
+        _disallowPlayerVictory = false;
+        TryEndMatch(Team::Team1);
+        co_return;
+    }
+    if (save != nullptr) {
+        _currentActiveTeam = challenge ? save->saveData()->currentTeam_challenge : save->saveData()->currentTeam;
+    }
+    OnMatchStarted(false);
+    OnTeamTurnStarted(_currentActiveTeam, UseDiscreteTurnStarts, true);
+    // After the turn start, whose handler empties the board's undo stack.
+    if (board != nullptr) {
+        if (challenge) {
+            board->LoadUndoSnapshotsFromSave_Challenge();
+        } else {
+            board->LoadUndoSnapshotsFromSave();
+        }
+    }
 }
 
 // ---- Match start and turns ------------------------------------------------------------------------
@@ -250,7 +313,13 @@ void MatchManager::ApplyFirstTurnDifficultyOptions() {
     if (board == nullptr || level == nullptr) {
         return;
     }
-    // The start-with-ball option spawns through the board's mid-match spawn, which comes with the moves.
+    if (SettingsPref::StartWithBall() == StartWithBall::On && apply && !nightmare) {
+        if (level->PlayerStartTiles.empty()) {
+            VirelLog::Error("The start-with-ball option needs a player start tile; the level has none");
+        } else {
+            board->SpawnBallMidMatch(level->PlayerStartTiles[0]);
+        }
+    }
     if ((SettingsPref::StartWithHPTile() == StartMatchWithHPTile::On && apply) || (nightmare && apply)) {
         board->AddHPTileToNearestEmptyTile(level->StartingHPTile);
     }

@@ -19,6 +19,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/Core/Definitions_Enums/Team.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/MetaGame/DifficultySettings.h"
 #include "kestrel/core/Service.h"
 
@@ -109,6 +110,10 @@ protected:
 
 private:
     engine::Routine StartRoutine();
+    // False (logged) when the saved board cannot be put on the board.
+    bool RestoreSavedBoard(const BoardManager::SnapShotData& saved);
+    // Roads of a saved challenge and of an in-match save, from the restored board on.
+    engine::Routine ResumeSavedMatch(bool challenge);
     engine::Routine MatchStartRoutine();
     engine::Routine StartTeamTurn(Team team, bool isFirstTurn);
     engine::Routine EndTurnRoutine(Team team);

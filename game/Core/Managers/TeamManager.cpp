@@ -124,15 +124,16 @@ int TeamManager::ChooseVariant(int count) {
     if (stored >= 0 && stored < count) {
         return stored;
     }
-    if (stored != -1) {
-        // A stored index that fits no variant is never used to index; the visit draws anew.
-        const engine::Scene* levelScene = MatchManager::GetLevelScene();
-        VirelLog::Error(std::string("Savegame contains an opponentTeamIndex which is not valid for level: ") +
-                        (levelScene != nullptr ? levelScene->name() : std::string()));
+    if (stored == -1) {
+        const int drawn = engine::Random::Range(0, count);
+        save->SetOpponentTeamIndex(drawn);
+        return drawn;
     }
-    const int drawn = engine::Random::Range(0, count);
-    save->SetOpponentTeamIndex(drawn);
-    return drawn;
+    // Also a negative index other than -1: it cannot index a variant either.
+    const engine::Scene* levelScene = MatchManager::GetLevelScene();
+    VirelLog::Error(std::string("Savegame contains an opponentTeamIndex which is not valid for level: ") +
+                    (levelScene != nullptr ? levelScene->name() : std::string()));
+    return 0;
 }
 
 void TeamManager::Init(LevelData* levelData) {

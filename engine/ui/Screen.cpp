@@ -1,0 +1,29 @@
+#include "engine/ui/Screen.h"
+
+#include "engine/render/Window.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<Rect>& SetArea() {
+    static std::optional<Rect> area;
+    return area;
+}
+
+} // namespace
+
+int Screen::width() { return Window::width(); }
+
+int Screen::height() { return Window::height(); }
+
+Rect Screen::safeArea() {
+    if (const std::optional<Rect>& area = SetArea()) {
+        return *area;
+    }
+    return Rect(0.0f, 0.0f, static_cast<float>(width()), static_cast<float>(height()));
+}
+
+void Screen::SetSafeArea(std::optional<Rect> area) { SetArea() = area; }
+
+} // namespace engine

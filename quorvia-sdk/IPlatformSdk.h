@@ -1,0 +1,28 @@
+#pragma once
+// What a platform implementation offers the facade.
+#include "engine/core/Event.h"
+
+#include <string>
+
+namespace quorvia {
+
+class IBlobStoreApi;
+class IProfilesApi;
+
+class IPlatformSdk {
+public:
+    virtual ~IPlatformSdk() = default;
+
+    // Raised on the main thread once a frame by the SDK provider.
+    virtual engine::Event<>& OnUpdate() = 0;
+    virtual void NotifyUpdate() = 0;
+    virtual void SetupCrashReporter() = 0;
+    virtual std::string GetNativeSdkVersion() = 0;
+    virtual IProfilesApi* GetProfilesApi() = 0;
+    virtual IBlobStoreApi* GetBlobStoreApi() = 0;
+    virtual void PublishToEventSink(const std::string& name, const std::string& data) = 0;
+    virtual bool IsProfilesFeatureSupported() = 0;
+    virtual bool IsBlobStoreFeatureSupported() = 0;
+};
+
+} // namespace quorvia

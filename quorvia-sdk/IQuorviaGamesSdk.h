@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace quorvia {
+
+class IBlobStoreApi;
+class IProfilesApi;
+
+class IQuorviaGamesSdk {
+public:
+    virtual ~IQuorviaGamesSdk() = default;
+    virtual IBlobStoreApi& BlobStoreApi() = 0;
+    virtual IProfilesApi& ProfilesApi() = 0;
+    virtual std::string SdkVersion() = 0;
+    virtual bool IsProfilesFeatureSupported() = 0;
+    virtual bool IsBlobStoreFeatureSupported() = 0;
+};
+
+} // namespace quorvia

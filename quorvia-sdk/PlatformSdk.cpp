@@ -1,0 +1,39 @@
+#include "quorvia-sdk/PlatformSdk.h"
+
+#include "quorvia-sdk/QvLog.h"
+#include "quorvia-sdk/blobstore/NoOpBlobStoreApi.h"
+#include "quorvia-sdk/profiles/NoOpProfilesApi.h"
+
+namespace quorvia {
+
+std::mutex PlatformSdk::ApiInitializationLock;
+
+void PlatformSdk::NotifyUpdate() {
+    if (_onUpdate.HasListeners()) {
+        _onUpdate.Invoke();
+    }
+}
+
+void PlatformSdk::SetupCrashReporter() {}
+
+std::string PlatformSdk::GetNativeSdkVersion() { return "unversioned"; }
+
+IProfilesApi* PlatformSdk::GetProfilesApi() {
+    return _profiles.Get([this] { return CreateProfilesApi(); });
+}
+
+IBlobStoreApi* PlatformSdk::GetBlobStoreApi() {
+    return _blobStore.Get([this] { return CreateBlobStoreApi(); });
+}
+
+void PlatformSdk::PublishToEventSink(const std::string&, const std::string&) { QvLog::Log("PublishToEventSink"); }
+
+bool PlatformSdk::IsProfilesFeatureSupported() { return dynamic_cast<NoOpProfilesApi*>(GetProfilesApi()) == nullptr; }
+
+bool PlatformSdk::IsBlobStoreFeatureSupported() { return dynamic_cast<NoOpBlobStoreApi*>(GetBlobStoreApi()) == nullptr; }
+
+std::unique_ptr<IProfilesApi> PlatformSdk::CreateProfilesApi() { return std::make_unique<NoOpProfilesApi>(); }
+
+std::unique_ptr<IBlobStoreApi> PlatformSdk::CreateBlobStoreApi() { return std::make_unique<NoOpBlobStoreApi>(); }
+
+} // namespace quorvia

@@ -1,0 +1,61 @@
+#pragma once
+// The implementation where the platform is absent, and the base of the platform's own:
+// each API object is made once, on first request, by a virtual factory.
+#include "quorvia-sdk/IPlatformSdk.h"
+#include "quorvia-sdk/blobstore/IBlobStoreApi.h"
+#include "quorvia-sdk/profiles/IProfilesApi.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace quorvia {
+
+class PlatformSdk : public IPlatformSdk {
+public:
+    // Held only while one factory runs; shared by every slot of every implementation.
+    static std::mutex ApiInitializationLock;
+
+    engine::Event<>& OnUpdate() override { return _onUpdate; }
+    void NotifyUpdate() override;
+    void SetupCrashReporter() override;
+    std::string GetNativeSdkVersion() override;
+    IProfilesApi* GetProfilesApi() override;
+    IBlobStoreApi* GetBlobStoreApi() override;
+    void PublishToEventSink(const std::string& name, const std::string& data) override;
+    bool IsProfilesFeatureSupported() override;
+    bool IsBlobStoreFeatureSupported() override;
+
+protected:
+    virtual std::unique_ptr<IProfilesApi> CreateProfilesApi();
+    virtual std::unique_ptr<IBlobStoreApi> CreateBlobStoreApi();
+
+private:
+    template <typename Api>
+    class ApiSlot {
+    public:
+        template <typename Factory>
+        Api* Get(Factory factory) {
+            if (Api* api = _api.load(std::memory_order_acquire)) {
+                return api;
+            }
+            std::lock_guard<std::mutex> lock(ApiInitializationLock);
+            if (Api* api = _api.load(std::memory_order_relaxed)) {
+                return api;
+            }
+            _owner = factory();
+            _api.store(_owner.get(), std::memory_order_release);
+            return _owner.get();
+        }
+
+    private:
+        std::unique_ptr<Api> _owner;
+        std::atomic<Api*> _api{nullptr};
+    };
+
+    engine::Event<> _onUpdate;
+    ApiSlot<IProfilesApi> _profiles;
+    ApiSlot<IBlobStoreApi> _blobStore;
+};
+
+} // namespace quorvia

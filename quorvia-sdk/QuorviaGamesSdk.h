@@ -1,0 +1,30 @@
+#pragma once
+// The one entry to the platform's features: forwards to the implementation the SDK
+// provider chose when the facade was first asked for.
+#include "quorvia-sdk/IPlatformSdk.h"
+#include "quorvia-sdk/IQuorviaGamesSdk.h"
+#include "quorvia-sdk/blobstore/IBlobStoreApi.h"
+#include "quorvia-sdk/profiles/IProfilesApi.h"
+
+namespace quorvia {
+
+class QuorviaGamesSdk : public IQuorviaGamesSdk {
+public:
+    // Made once, even when several threads ask together.
+    static IQuorviaGamesSdk& Instance();
+    static void AssertMainThread() {}
+    static void ResetForTests();
+
+    explicit QuorviaGamesSdk(IPlatformSdk& sdk) : _sdk(sdk) {}
+
+    IBlobStoreApi& BlobStoreApi() override { return *_sdk.GetBlobStoreApi(); }
+    IProfilesApi& ProfilesApi() override { return *_sdk.GetProfilesApi(); }
+    std::string SdkVersion() override { return _sdk.GetNativeSdkVersion(); }
+    bool IsProfilesFeatureSupported() override { return _sdk.IsProfilesFeatureSupported(); }
+    bool IsBlobStoreFeatureSupported() override { return _sdk.IsBlobStoreFeatureSupported(); }
+
+private:
+    IPlatformSdk& _sdk;
+};
+
+} // namespace quorvia

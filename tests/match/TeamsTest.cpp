@@ -111,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredVariant, ::testing::Values(2, 7, -3),
                                                    : "Index" + std::to_string(info.param);
                          });
 
-TEST_F(Teams, ALevelWithoutOpposingVariantsHasNoOpponents) {
-    ASSERT_TRUE(LoadMatch(engine::Json{{"_levelAsset", "OpenField"}, {"OpponentTeams", engine::Json::array()}}));
-    EXPECT_TRUE(TeamOf(Team::Team2).empty());
-    EXPECT_TRUE(teams->HasTeamList(Team::Team2));
+TEST_F(Teams, ALevelWithoutOpposingVariantsStartsNoMatch) {
+    EXPECT_FALSE(LoadMatch(engine::Json{{"_levelAsset", "OpenField"}, {"OpponentTeams", engine::Json::array()}}));
+    EXPECT_TRUE(teams->GetAllActivePawns().empty());
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "OpponentTeams is empty: a match without opponents never ends"));
 }
 
 TEST_F(Teams, TwoKnockOutsEliminateTheTeamOnceWhenTheLaterCompletes) {

@@ -206,6 +206,15 @@ TEST_F(Resume, ASavedChallengeResumesOnlyForItsOwnKey) {
     EXPECT_EQ(events, (Events{"SceneLoaded new", "ChallengeIntroStarted"})) << "another challenge starts anew";
 }
 
+TEST_F(Resume, AChallengeWithoutAKeyIsNeverTakenForTheRecordsEmptyKey) {
+    AddSaveService();
+    AddRunService();
+    run->SetCurrentChallengeLevel(MakeChallenge(""));
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    EXPECT_EQ(events, (Events{"SceneLoaded new", "ChallengeIntroStarted"}));
+    EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
+}
+
 TEST_F(Resume, ASavedBoardThatCannotBeRestoredIsLoggedAndTheLevelStartsAnew) {
     AddSaveService();
     save->saveData()->InMatchSaveExists = true;

@@ -302,6 +302,10 @@ public:
     static bool SnapShotFromJsonValue(const engine::Json& value, SnapShotData& out);
     // Empty when sound; otherwise the first fault found.
     static std::string ValidateSnapShot(const SnapShotData& snapshot);
+    // ValidateSnapShot, then whether the record can stand on this board as a match: nothing on a
+    // pillar of the loaded level, hit points within 1..maximum, opponents present, the knocked-out
+    // marker only while the heroine is down. Empty when it can be applied, else the first fault.
+    std::string ValidateSnapShotOnBoard(const SnapShotData& snapshot) const;
 
     void Start() override;
     void OnEnable() override;

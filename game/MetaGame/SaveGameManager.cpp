@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Debug.h"
@@ -13,6 +14,12 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Analytics/AnalyticsService.h"
+#include "game/HelperClasses/DeterministicRNG.h"
+#include "game/HelperClasses/MatchSeed.h"
+#include "engine/core/Random.h"
+#include "game/MetaGame/MasteryDefinitions.h"
+#include "game/MetaGame/NightmareSettings.h"
 #include "game/MetaGame/RunManager.h"
 #include "kestrel/cloud/CloudService.h"
 #include "kestrel/cloud/ISaveSlot.h"
@@ -601,6 +608,237 @@ NightmareData* SaveGameManager::GetNightmareData() const {
         return nullptr;
     }
     return &*_saveData->NightmareRunData;
+}
+
+// ---- Runs and progression --------------------------------------------------------------------------
+
+namespace {
+
+const MasteryDefinitions* Mastery() {
+    return kestrel::Service<RunManager>::IsValid() ? &kestrel::Service<RunManager>::Instance()->MasteryDefinitions()
+                                                   : nullptr;
+}
+
+template <typename T>
+bool Contains(const std::vector<T>& list, T value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
+
+void SaveGameManager::StartNewRun() {
+    SaveData& record = Record();
+    // A fixed match seed makes the whole run repeatable, shuffle bags included.
+    const int seed = MatchSeed::Fixed().value_or(DeterministicRNG::GetPseudoRandomSeed());
+    engine::Random::InitState(seed);
+    record.RNGState = DeterministicRNG::CreateRandomState(seed);
+    record.InMatchSaveExists = false;
+    record.RunExists = false;
+    record.Roster.clear();
+    record.Lineup.clear();
+    record.QuipSaveJson.clear();
+    record.AcquiredVirelAbilities.clear();
+    record.AcquiredVirelMemoria.clear();
+    record.AbilityNotifications.clear();
+    record.MemoriaNotifications.clear();
+    record.LevelScriptRoutineIndex = 0;
+    record.VirelAbility = AbilityTypes::None;
+    record.VirelMemoria = MemoriaTypes::None;
+    record.RunCount += 1;
+    record.InMatchEndFlow = false;
+    record.RunShufflerData.ShortcutTaken = false;
+    record.RunShufflerData.EmpowerVirel = false;
+    record.NightmareRun = false;
+    record.NightmareRunData.reset();
+    FillInMasteredAbilities();
+    SaveCurrentState();
+}
+
+void SaveGameManager::SetupNightmareRun(const NightmareSettings& settings) {
+    SaveData& record = Record();
+    record.NightmareRun = true;
+    record.NightmareRunData = NightmareData{};
+    for (CharacterTypes character : settings.StartingCharacters) {
+        const CharacterDefAsset* definition = GetCharacterDefinition(character);
+        const int hp = definition != nullptr ? definition->GetHP(GetCharacterLevel(character)) : 0;
+        record.NightmareRunData->AddEntry(character, hp);
+    }
+    for (AbilityTypes ability : settings.StartingAbilities) {
+        if (!Contains(record.AcquiredVirelAbilities, ability)) {
+            AcquireVirelAbility(ability);
+        }
+    }
+    for (MemoriaTypes memoria : settings.StartinngMemoria) {
+        if (!Contains(record.AcquiredVirelMemoria, memoria)) {
+            AcquireVirelMemoria(memoria);
+        }
+    }
+}
+
+void SaveGameManager::SetPlayerHasFinishedGame() {
+    Record().FinishedGame = true;
+    SaveCurrentState();
+}
+
+void SaveGameManager::SetTutorialComplete() {
+    SaveData& record = Record();
+    record.RunShufflerData.ChapterIndex = 1;
+    record.RunShufflerData.LevelIndex = 0;
+    record.RunExists = false;
+    SaveCurrentState();
+    AnalyticsService::SendEvent("endTutorial");
+}
+
+int SaveGameManager::AddCharacterXP(CharacterTypes character, int xp) {
+    SaveData& record = Record();
+    const CharacterDefAsset* definition = GetCharacterDefinition(character);
+    const int maxXP = definition != nullptr ? definition->MaxXP() : std::numeric_limits<int>::max();
+    for (SaveData::CharacterXP& entry : record.TeamXP) {
+        if (entry.Character == character) {
+            const int room = std::max(0, maxXP - entry.XP);
+            const int added = std::min(std::max(xp, 0), room);
+            entry.XP += added;
+            return added;
+        }
+    }
+    const int added = std::min(std::max(xp, 0), std::max(maxXP, 0));
+    record.TeamXP.push_back(SaveData::CharacterXP{character, added});
+    return added;
+}
+
+void SaveGameManager::UnlockVirelAbility(AbilityTypes ability) {
+    std::vector<AbilityTypes>& unlocked = Record().UnlockedVirelAbilities;
+    if (!Contains(unlocked, ability)) {
+        unlocked.push_back(ability);
+    }
+}
+
+void SaveGameManager::UnlockVirelMemoria(MemoriaTypes memoria) {
+    std::vector<MemoriaTypes>& unlocked = Record().UnlockedVirelMemoria;
+    if (!Contains(unlocked, memoria)) {
+        unlocked.push_back(memoria);
+    }
+}
+
+void SaveGameManager::AcquireVirelAbility(AbilityTypes ability) {
+    if (ability == AbilityTypes::None) {
+        engine::Debug::LogError("AcquireVirelAbility was called with AbilityTypes.None");
+        return;
+    }
+    SaveData& record = Record();
+    if (!Contains(record.AcquiredVirelAbilities, ability)) {
+        record.AcquiredVirelAbilities.push_back(ability);
+        if (record.VirelAbility == AbilityTypes::None) {
+            record.VirelAbility = ability;
+        } else {
+            record.AbilityNotifications.push_back(ability);
+        }
+    }
+    if (!Contains(record.AbilitiesEverAcquired, ability)) {
+        record.AbilitiesEverAcquired.push_back(ability);
+    }
+}
+
+void SaveGameManager::AcquireVirelMemoria(MemoriaTypes memoria) {
+    SaveData& record = Record();
+    if (!Contains(record.AcquiredVirelMemoria, memoria)) {
+        record.AcquiredVirelMemoria.push_back(memoria);
+        if (record.VirelMemoria == MemoriaTypes::None) {
+            record.VirelMemoria = memoria;
+        } else {
+            record.MemoriaNotifications.push_back(memoria);
+        }
+    }
+    if (!Contains(record.MemoriaEverAcquired, memoria)) {
+        record.MemoriaEverAcquired.push_back(memoria);
+    }
+}
+
+void SaveGameManager::GetMasteryData(AbilityTypes ability, unsigned& current, unsigned& target) const {
+    current = 0;
+    target = 0;
+    const MasteryDefinitions* mastery = Mastery();
+    unsigned definedTarget = 0;
+    if (_saveData == nullptr || mastery == nullptr || !mastery->TryGetMasteryTarget(ability, definedTarget)) {
+        return;
+    }
+    for (const SaveData::AbilityMastery& entry : _saveData->AbilityMasteries) {
+        if (entry.Ability == ability) {
+            current = entry.Exp;
+            target = definedTarget;
+            return;
+        }
+    }
+}
+
+void SaveGameManager::IncreaseAbilityMastery() {
+    SaveData& record = Record();
+    const AbilityTypes ability = record.VirelAbility;
+    if (ability == AbilityTypes::None) {
+        return;
+    }
+    const MasteryDefinitions* mastery = Mastery();
+    unsigned target = 0;
+    if (mastery == nullptr || !mastery->TryGetMasteryTarget(ability, target)) {
+        VirelLog::Error(ToString(ability) + " ability does not have a mastery value in ability definitions config");
+        return;
+    }
+    for (SaveData::AbilityMastery& entry : record.AbilityMasteries) {
+        if (entry.Ability == ability) {
+            if (entry.Exp < target) {
+                entry.Exp += 1;
+                if (entry.Exp == target) {
+                    AnalyticsService::SendEvent("abilityMastered",
+                                                {std::make_shared<AnalyticsService::StringParameter>("ability", ToString(ability))});
+                }
+            }
+            return;
+        }
+    }
+    record.AbilityMasteries.push_back(SaveData::AbilityMastery{ability, 1});
+}
+
+void SaveGameManager::FillInMasteredAbilities() {
+    SaveData& record = Record();
+    const MasteryDefinitions* mastery = Mastery();
+    for (const SaveData::AbilityMastery& entry : record.AbilityMasteries) {
+        unsigned target = 0;
+        if (mastery == nullptr || !mastery->TryGetMasteryTarget(entry.Ability, target)) {
+            VirelLog::Error("Mastery values in AbilityDefinitions table does not contain " + ToString(entry.Ability));
+            continue;
+        }
+        if (entry.Exp >= target && !Contains(record.AcquiredVirelAbilities, entry.Ability)) {
+            record.AcquiredVirelAbilities.push_back(entry.Ability);
+        }
+    }
+}
+
+void SaveGameManager::AddCharacterToRoster(CharacterTypes character) {
+    SaveData& record = Record();
+    if (character == CharacterTypes::Virel || Contains(record.Roster, character)) {
+        return;
+    }
+    record.Roster.push_back(character);
+    if (record.NightmareRun && record.NightmareRunData && record.NightmareRunData->GetCurrentHP(character) < 0) {
+        const CharacterDefAsset* definition = GetCharacterDefinition(character);
+        const int hp = definition != nullptr ? definition->GetHP(GetCharacterLevel(character)) : 0;
+        record.NightmareRunData->AddEntry(character, hp);
+    }
+    SaveCurrentState();
+}
+
+bool SaveGameManager::TryAddCharacterFromChallenges(CharacterTypes character) {
+    SaveData& record = Record();
+    if (character == CharacterTypes::Virel || Contains(record.RecruitsFromChallenges, character)) {
+        return false;
+    }
+    engine::Debug::Log("AddCharacterFromChallenges " + ToString(character));
+    record.RecruitsFromChallenges.push_back(character);
+    const CharacterDefAsset* definition = GetCharacterDefinition(character);
+    const unsigned atRecruitment = definition != nullptr ? definition->XPAtRecruitmentTime : 0;
+    AddCharacterXP(character, static_cast<int>(std::min<unsigned>(atRecruitment, std::numeric_limits<int>::max())));
+    SaveCurrentState();
+    return true;
 }
 
 // ---- In-match saves --------------------------------------------------------------------------------

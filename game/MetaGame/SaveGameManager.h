@@ -29,6 +29,7 @@ namespace virel {
 
 class CharacterDefAsset;
 class CharacterDefinitionList;
+class NightmareSettings;
 
 class SaveGameManager : public kestrel::Service<SaveGameManager> {
 public:
@@ -166,6 +167,33 @@ public:
     void SetVirelMemoria(MemoriaTypes memoria);
     // Null when the record holds none.
     NightmareData* GetNightmareData() const;
+
+    // ---- Runs and progression ----------------------------------------------------------------------
+
+    // The record side of a new story run: a fresh random state, the run's lists emptied, the run count
+    // raised and mastered abilities given back; a write request.
+    void StartNewRun();
+    // A nightmare run from the nightmare settings: its hit points and starting acquisitions.
+    void SetupNightmareRun(const NightmareSettings& settings);
+    // Writes.
+    void SetPlayerHasFinishedGame();
+    // The cursor to chapter 1 level 0, no run; writes.
+    void SetTutorialComplete();
+    // Adds xp clamped to what the character can still gain; returns the amount added.
+    int AddCharacterXP(CharacterTypes character, int xp);
+    void UnlockVirelAbility(AbilityTypes ability);
+    void UnlockVirelMemoria(MemoriaTypes memoria);
+    void AcquireVirelAbility(AbilityTypes ability);
+    void AcquireVirelMemoria(MemoriaTypes memoria);
+    // Both 0 unless the ability has a mastery target and has been used.
+    void GetMasteryData(AbilityTypes ability, unsigned& current, unsigned& target) const;
+    // One use of the equipped ability.
+    void IncreaseAbilityMastery();
+    void FillInMasteredAbilities();
+    // Writes.
+    void AddCharacterToRoster(CharacterTypes character);
+    // False for the heroine or a character already recruited; writes when added.
+    bool TryAddCharacterFromChallenges(CharacterTypes character);
 
     // ---- In-match saves ---------------------------------------------------------------------------
 

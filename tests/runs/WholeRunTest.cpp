@@ -1,0 +1,259 @@
+// A whole story run played headless: every level slot from chapter 1 to the
+// last, each match won by knocking out the opposing team, the results handed
+// over after each match and the run carried on the way the screens do.
+#include <chrono>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Character/CharacterDefAsset.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/GameStateManager.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/MetaGame/RunXPSettings.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "tests/support/MatchHarness.h"
+
+namespace {
+
+using namespace virel;
+using State = GameStateManager::ApplicationState;
+
+struct PlayedLevel {
+    int chapter = 0;
+    int level = 0;
+    std::string scene;
+    MatchResults results;
+    friend bool operator==(const PlayedLevel& a, const PlayedLevel& b) {
+        return a.chapter == b.chapter && a.level == b.level && a.scene == b.scene;
+    }
+};
+
+class WholeRun : public vtest::MatchHarness {
+protected:
+    void SetUp() override {
+        MatchHarness::SetUp();
+        engine::SceneManager::RegisterBuilder(RunManager::kRunOutroScene, [](engine::Scene&) {});
+        RunManager::OnFinishedGame.Add(this, [this] { ++finishedGame; }, engine::ListenerLifetime::Persistent);
+    }
+    void TearDown() override {
+        RunManager::OnFinishedGame.RemoveAll(this);
+        engine::SceneManager::UnregisterBuilder(RunManager::kRunOutroScene);
+        MatchHarness::TearDown();
+    }
+
+    void AddServices() {
+        AddSaveService();
+        AddRunService();
+        auto* holder = engine::GameObject::Create("GameState");
+        engine::DontDestroyOnLoad(holder);
+        states = holder->AddComponent<GameStateManager>();
+    }
+
+    MatchManager* CurrentMatch() {
+        return kestrel::Service<MatchManager>::IsValid() ? kestrel::Service<MatchManager>::Instance() : nullptr;
+    }
+
+    // What the loadout does, then every opponent knocked out; false when the match never concludes.
+    bool WinLoadedMatch() {
+        // The previous match leaves with its scene at the end of the frame that loads the next.
+        match = nullptr;
+        teams = nullptr;
+        Frames(1);
+        if (!RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 60)) {
+            ADD_FAILURE() << "the match never set up";
+            return false;
+        }
+        match = CurrentMatch();
+        teams = kestrel::Service<TeamManager>::Instance();
+        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu};
+        if (!StartMatch()) {
+            ADD_FAILURE() << "the player's first turn never started";
+            return false;
+        }
+        for (PawnHandler* opponent : TeamOf(Team::Team2)) {
+            if (!KnockOut(opponent)) {
+                ADD_FAILURE() << "a knock-out never completed";
+                return false;
+            }
+        }
+        if (!RunUntil([this] { return match->CurrentState() == MatchManager::State::Concluded; }, 120)) {
+            ADD_FAILURE() << "the match did not conclude: " << TeamOf(Team::Team2).size() << " opponents left, state "
+                          << static_cast<int>(match->CurrentState());
+            return false;
+        }
+        return true;
+    }
+
+    // Plays the run to its end from a fresh record; the levels in the order played.
+    std::vector<PlayedLevel> PlayWholeRun() {
+        std::vector<PlayedLevel> played;
+        run->StartRun();
+        // What the first rest floor would hand the heroine; mastering it keeps it for later runs.
+        save->AcquireVirelAbility(AbilityTypes::PowerShot);
+        for (int guard = 0; guard < 40; ++guard) {
+            PlayedLevel level{run->CurrentChapterIndex(), run->CurrentLevelIndex(), run->CurrentMapSceneName, {}};
+            EXPECT_TRUE(WinLoadedMatch()) << "level " << level.chapter << "." << level.level << " " << level.scene;
+            const bool last = run->Shuffler().HasReachedEndOfGame();
+            if (last) {
+                EXPECT_TRUE(RunUntil([] { return engine::SceneManager::IsSceneLoaded(RunManager::kRunOutroScene); }, 300))
+                    << "the last level leads to the run's outro";
+            } else {
+                EXPECT_TRUE(RunUntil([this] { return states->CurrentApplicationState() == State::MatchResults; }, 300));
+            }
+            level.results = run->LatestMatchResults();
+            played.push_back(level);
+            // The progress screen's way on, and the run outro's at the end.
+            run->ContinueRun();
+            if (last) {
+                RunUntil([this] { return states->CurrentApplicationState() == State::Lobby; }, 300);
+                break;
+            }
+        }
+        return played;
+    }
+
+    GameStateManager* states = nullptr;
+    int finishedGame = 0;
+};
+
+TEST_F(WholeRun, PlaysEverySlotInOrderAwardingExperienceAndNeverRepeatingASceneBeforeItsBagIsEmpty) {
+    MatchSeed::SetFixed(4242);
+    AddServices();
+    AddAnalyticsService();
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<PlayedLevel> played = PlayWholeRun();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "[ whole run ] " << played.size() << " matches in " << seconds << " s\n";
+
+    const RunShuffleConfig& config = run->Shuffler().Config();
+    std::vector<std::pair<int, int>> expectedSlots;
+    for (int chapter = 1; chapter <= 7; ++chapter) {
+        for (int level = 0; level < config.GetLevelCountForChapter(chapter); ++level) {
+            expectedSlots.emplace_back(chapter, level);
+        }
+    }
+    std::vector<std::pair<int, int>> slots;
+    for (const PlayedLevel& level : played) {
+        slots.emplace_back(level.chapter, level.level);
+    }
+    ASSERT_EQ(slots, expectedSlots) << "every slot once, chapter by chapter";
+
+    const RunXPSettings& xp = run->RunXpSettings();
+    const float multiplier = run->GetRunCountMultiplier();
+    EXPECT_FLOAT_EQ(multiplier, 1.2f) << "first run";
+    const CharacterDefAsset* heroine = save->GetCharacterDefinition(CharacterTypes::Virel);
+    const CharacterDefAsset* ally = save->GetCharacterDefinition(CharacterTypes::Lu);
+    ASSERT_NE(heroine, nullptr);
+    ASSERT_NE(ally, nullptr);
+    unsigned masteryCurrent = 0;
+    unsigned masteryTarget = 0;
+    int heroineXP = 0;
+    int allyXP = 0;
+    int uses = 0;
+    for (const PlayedLevel& level : played) {
+        const RunBucket* bucket = run->Shuffler().GetBucket(level.chapter, level.level);
+        ASSERT_NE(bucket, nullptr);
+        EXPECT_NE(std::find(bucket->BucketList.begin(), bucket->BucketList.end(), level.scene), bucket->BucketList.end())
+            << level.scene << " belongs to its slot";
+        const MatchResults& results = level.results;
+        EXPECT_TRUE(results.DidPlayerWin);
+        const int award = static_cast<int>(multiplier * static_cast<float>(xp.BaseForChapter(level.chapter)));
+        ASSERT_GT(award, 0);
+        EXPECT_EQ(results.VirelProgression.Character, CharacterTypes::Virel);
+        EXPECT_EQ(results.VirelProgression.InitialXP, heroineXP);
+        heroineXP = std::min(heroineXP + award, heroine->MaxXP());
+        EXPECT_EQ(results.VirelProgression.CurrentXP, heroineXP) << "chapter " << level.chapter;
+        EXPECT_EQ(results.VirelProgression.CurrentLevel, heroine->GetLevelFromXP(heroineXP));
+        ASSERT_EQ(results.AllyProgression.size(), 1u) << "one entry per ally of the lineup";
+        EXPECT_EQ(results.AllyProgression[0].Character, CharacterTypes::Lu);
+        EXPECT_EQ(results.AllyProgression[0].InitialXP, allyXP);
+        allyXP = std::min(allyXP + award, ally->MaxXP());
+        EXPECT_EQ(results.AllyProgression[0].CurrentXP, allyXP);
+        EXPECT_EQ(results.AbilityProgression.Ability, AbilityTypes::PowerShot);
+        EXPECT_EQ(results.AbilityProgression.PreviousMastery, uses);
+        save->GetMasteryData(AbilityTypes::PowerShot, masteryCurrent, masteryTarget);
+        uses = std::min(uses + 1, static_cast<int>(masteryTarget));
+        EXPECT_EQ(results.AbilityProgression.CurrentMastery, uses);
+        EXPECT_EQ(results.WasAnyProgressMade(),
+                  results.VirelProgression.InitialXP != heroineXP || results.AllyProgression[0].InitialXP != allyXP ||
+                      results.AbilityProgression.PreviousMastery != uses)
+            << "nothing is left to gain once everything is at its top";
+    }
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Virel), heroineXP);
+    EXPECT_EQ(save->GetCharacterLevel(CharacterTypes::Virel), heroine->MaxLevel())
+        << "a whole first run takes the heroine to her top level";
+    const auto count = [this](const char* name) {
+        return static_cast<int>(std::count(analyticsEvents.begin(), analyticsEvents.end(), name));
+    };
+    EXPECT_EQ(count("levelUp"), (heroine->MaxLevel() - 1) + (ally->GetLevelFromXP(allyXP) - 1))
+        << "one level-up event per level gained";
+    ASSERT_LT(masteryTarget, played.size()) << "the shipped mastery target is reachable in one run";
+    EXPECT_EQ(count("abilityMastered"), 1);
+    EXPECT_EQ(count("startNewRun"), 1);
+    EXPECT_EQ(count("finishedGame"), 1);
+
+    // The bag of each slot holds the rest of its scenes: what was drawn is no longer in it.
+    for (const PlayedLevel& level : played) {
+        const int hash = RunShuffler::GetBucketHash(level.chapter, level.level);
+        const auto& bags = save->RunShuffleData().BucketData;
+        const auto bag = std::find_if(bags.begin(), bags.end(), [hash](const BucketSave& b) { return b.Hash == hash; });
+        ASSERT_NE(bag, bags.end());
+        const RunBucket* bucket = run->Shuffler().GetBucket(level.chapter, level.level);
+        const int drawn = static_cast<int>(std::find(bucket->BucketList.begin(), bucket->BucketList.end(), level.scene) -
+                                           bucket->BucketList.begin());
+        EXPECT_EQ(std::count(bag->Indexes.begin(), bag->Indexes.end(), drawn), 0);
+        EXPECT_EQ(bag->Indexes.size(), bucket->BucketList.size() - 1);
+    }
+    EXPECT_EQ(finishedGame, 1);
+    EXPECT_TRUE(save->GetPlayerFinishedGame());
+    EXPECT_FALSE(save->ActiveRunExists());
+    EXPECT_EQ(save->FurthestChapterReached(), 7);
+    EXPECT_EQ(states->CurrentApplicationState(), State::Lobby);
+
+    // The mastered ability is the heroine's from the start of every later run.
+    run->StartRun();
+    EXPECT_NE(std::find(save->GetAcquiredVirelAbilities().begin(), save->GetAcquiredVirelAbilities().end(),
+                        AbilityTypes::PowerShot),
+              save->GetAcquiredVirelAbilities().end());
+    EXPECT_EQ(save->GetTotalRunCount(), 2);
+}
+
+TEST_F(WholeRun, TheSameSeedPlaysTheSameRunAndLaterRunsEmptyEachBagBeforeRepeating) {
+    MatchSeed::SetFixed(77);
+    AddServices();
+    std::map<int, std::vector<std::string>> scenesBySlot;
+    std::vector<std::vector<PlayedLevel>> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.push_back(PlayWholeRun());
+        for (const PlayedLevel& level : runs.back()) {
+            scenesBySlot[RunShuffler::GetBucketHash(level.chapter, level.level)].push_back(level.scene);
+        }
+    }
+    for (const auto& [hash, scenes] : scenesBySlot) {
+        const RunBucket* bucket = run->Shuffler().GetBucket(hash / 100, hash % 100);
+        ASSERT_NE(bucket, nullptr);
+        const std::size_t n = bucket->BucketList.size();
+        for (std::size_t start = 0; start + n <= scenes.size(); start += n) {
+            const std::set<std::string> round(scenes.begin() + static_cast<long>(start),
+                                              scenes.begin() + static_cast<long>(start + n));
+            EXPECT_EQ(round.size(), n) << "slot " << hash << ": every variant once before any repeats";
+        }
+    }
+
+    // A second player with the same seed, from a fresh record, plays the same three runs.
+    save->CreateNewSaveData(false);
+    save->saveData()->RunShufflerData.ChapterIndex = 1;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(PlayWholeRun(), runs[static_cast<std::size_t>(i)]) << "run " << i + 1;
+    }
+}
+
+} // namespace

@@ -297,6 +297,10 @@ int RunManager::GetBaseXPValue(int chapter) const {
 
 int RunManager::GetMatchXP(int chapter, bool doubleXP) const {
     const float xp = GetRunCountMultiplier() * (doubleXP ? 2.0f : 1.0f) * static_cast<float>(GetBaseXPValue(chapter));
+    return ClampXP(xp);
+}
+
+int RunManager::ClampXP(float xp) {
     // Clamped rather than wrapped: designer factors must never turn a large award into a loss.
     if (std::isnan(xp)) {
         return 0;

@@ -65,6 +65,8 @@ public:
     int GetBaseXPValue(int chapter) const;
     // The experience a story match of the chapter awards this run, clamped to the int range.
     int GetMatchXP(int chapter, bool doubleXP) const;
+    // Truncated toward zero and clamped to the int range (NaN gives 0), never wrapped.
+    static int ClampXP(float xp);
 
     // ---- Read-only state -------------------------------------------------------------------------
     RunShuffler& Shuffler();

@@ -19,6 +19,8 @@
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/RunXPSettings.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/Core/Character/CharacterDefinitionList.h"
+#include "game/MetaGame/NightmareSettings.h"
 #include "tests/support/MatchHarness.h"
 
 namespace {
@@ -254,6 +256,117 @@ TEST_F(WholeRun, TheSameSeedPlaysTheSameRunAndLaterRunsEmptyEachBagBeforeRepeati
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(PlayWholeRun(), runs[static_cast<std::size_t>(i)]) << "run " << i + 1;
     }
+}
+
+TEST_F(WholeRun, LosingAStoryMatchStillAwardsExperienceEndsTheRunAndMarksTheFirstLoss) {
+    MatchSeed::SetFixed(5);
+    AddServices();
+    run->StartRun();
+    Frames(1);
+    ASSERT_TRUE(RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 60));
+    match = CurrentMatch();
+    teams = kestrel::Service<TeamManager>::Instance();
+    save->Lineup() = {CharacterTypes::Virel};
+    ASSERT_TRUE(StartMatch());
+    for (PawnHandler* mine : TeamOf(Team::Team1)) {
+        ASSERT_TRUE(KnockOut(mine));
+    }
+    ASSERT_TRUE(RunUntil([this] { return states->CurrentApplicationState() == State::MatchResults; }, 400));
+    const MatchResults results = run->LatestMatchResults();
+    EXPECT_FALSE(results.DidPlayerWin);
+    EXPECT_GT(results.VirelProgression.CurrentXP, results.VirelProgression.InitialXP);
+    EXPECT_TRUE(save->CheckKeyword(RunManager::FirstLostKeyWord));
+    EXPECT_FALSE(save->ActiveRunExists());
+    EXPECT_TRUE(save->Lineup().empty());
+
+    run->ExitRun();
+    EXPECT_TRUE(RunUntil([this] { return states->CurrentApplicationState() == State::RunLost; }, 120));
+}
+
+TEST_F(WholeRun, ResumingReloadsTheCursorsLevelAndJumpingNeedsAConfiguredMap) {
+    MatchSeed::SetFixed(6);
+    AddServices();
+    run->StartRun();
+    Frames(2);
+    const RunShufflerSave before = save->RunShuffleData();
+    const std::string scene = run->CurrentMapSceneName;
+    run->ContinueRunFromSave();
+    Frames(2);
+    EXPECT_EQ(run->CurrentMapSceneName, scene);
+    EXPECT_EQ(save->RunShuffleData().ChapterIndex, before.ChapterIndex);
+    EXPECT_EQ(save->RunShuffleData().LevelIndex, before.LevelIndex);
+    EXPECT_EQ(save->RunShuffleData().BucketIndex, before.BucketIndex);
+
+    run->JumpToMap("NoSuchMap");
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "Cannot jump to map NoSuchMap since it is not in the run shuffle config"));
+    EXPECT_EQ(run->CurrentMapSceneName, scene);
+
+    int chapter = 0;
+    int level = 0;
+    int bucket = 0;
+    const std::string target = run->Shuffler().Config().GetLevelBucketsForChapter(4)[1].BucketList[1];
+    ASSERT_TRUE(run->Shuffler().Config().TryGetChapterAndLevelIndex(target, chapter, level, bucket));
+    run->JumpToMap(target);
+    Frames(2);
+    EXPECT_EQ(run->CurrentMapSceneName, target);
+    EXPECT_EQ(run->CurrentChapterIndex(), chapter);
+    EXPECT_EQ(run->CurrentLevelIndex(), level);
+    EXPECT_TRUE(engine::SceneManager::IsSceneLoaded(RunManager::kMatchScene));
+}
+
+TEST_F(WholeRun, ANightmareRunStartsAtChapterThreeWithTheFirstTwoAllies) {
+    MatchSeed::SetFixed(7);
+    AddServices();
+    run->StartNightmareRun();
+    Frames(2);
+    EXPECT_EQ(run->CurrentChapterIndex(), 3);
+    EXPECT_EQ(run->CurrentLevelIndex(), 0);
+    const std::vector<CharacterTypes>& allies = run->CharacterDefinitions()->AllAllies();
+    ASSERT_GE(allies.size(), 2u);
+    EXPECT_EQ(save->Roster(), (std::vector<CharacterTypes>{allies[0], allies[1]}));
+    EXPECT_EQ(save->GetTotalRunCount(), 1);
+    EXPECT_TRUE(save->IsNightmareRun());
+    ASSERT_NE(save->GetNightmareData(), nullptr);
+    for (CharacterTypes character : run->NightmareSettings().StartingCharacters) {
+        EXPECT_GT(save->GetNightmareData()->GetCurrentHP(character), 0) << ToString(character);
+    }
+    for (CharacterTypes ally : {allies[0], allies[1]}) {
+        EXPECT_GT(save->GetNightmareData()->GetCurrentHP(ally), 0) << "a joining ally starts with its level's hit points";
+    }
+    EXPECT_EQ(save->VirelAbility(), run->NightmareSettings().StartingAbilities.front());
+    EXPECT_EQ(save->FurthestChapterReached(), 3);
+}
+
+TEST_F(WholeRun, TheTutorialsScriptedLossCompletesItAndItsOutroDoesNothingMore) {
+    MatchSeed::SetFixed(8);
+    AddSaveService(false);
+    AddRunService();
+    auto* holder = engine::GameObject::Create("GameState");
+    engine::DontDestroyOnLoad(holder);
+    states = holder->AddComponent<GameStateManager>();
+    AddAnalyticsService();
+    run->StartRun();
+    EXPECT_EQ(run->CurrentChapterIndex(), 0);
+    EXPECT_EQ(run->CurrentMapSceneName, run->Shuffler().Config().GetAllTutorialScenes().front());
+    Frames(1);
+    ASSERT_TRUE(RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 60));
+    match = CurrentMatch();
+    teams = kestrel::Service<TeamManager>::Instance();
+    ASSERT_TRUE(StartMatch());
+    run->SetEndOfChapter0();
+    EXPECT_EQ(states->CurrentApplicationState(), State::RunLost);
+    EXPECT_TRUE(save->IsTutorialCompleted());
+    EXPECT_EQ(run->CurrentChapterIndex(), 1);
+    EXPECT_EQ(run->CurrentLevelIndex(), 0);
+    bool outroComplete = false;
+    match->OnOutroComplete.Add([&outroComplete] { outroComplete = true; });
+    match->ForcePlayerLoseMatch();
+    ASSERT_TRUE(RunUntil([&outroComplete] { return outroComplete; }, 400));
+    Frames(90);
+    EXPECT_EQ(states->CurrentApplicationState(), State::RunLost) << "no results screen after the scripted loss";
+    EXPECT_FALSE(save->CheckKeyword(RunManager::FirstLostKeyWord));
+    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "startTutorial"), analyticsEvents.end());
+    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "endTutorial"), analyticsEvents.end());
 }
 
 } // namespace

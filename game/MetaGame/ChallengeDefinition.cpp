@@ -22,4 +22,11 @@ std::optional<ChallengeCharacterDefinition> ChallengeDefinition::GetChallengeCha
     return std::nullopt;
 }
 
+std::chrono::local_seconds ChallengeDefinition::GetUnlockDate() const {
+    using namespace std::chrono;
+    const local_days day{year{UnlockDate_Year} / month{static_cast<unsigned>(UnlockDate_Month)} /
+                         std::chrono::day{static_cast<unsigned>(UnlockDate_Day)}};
+    return local_seconds{day} + hours{UnlockDate_Hour};
+}
+
 } // namespace virel

@@ -1,8 +1,8 @@
 #pragma once
 // One challenge level: its scene, the reward character, the player's fixed
 // team of up to three and the keyword that marks it started ("_won" appended
-// once won). Reading the challenge sets from designer data comes with the
-// challenge screens.
+// once won). The challenge sets are read by ChallengeDefinitions.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +30,8 @@ public:
     std::vector<ChallengeCharacterDefinition> GetTeam() const;
     // The first member of that type, or none.
     std::optional<ChallengeCharacterDefinition> GetChallengeCharacterDefinition(CharacterTypes character) const;
+    // The unlock day at the unlock hour, with no time zone attached.
+    std::chrono::local_seconds GetUnlockDate() const;
 
     std::string Scene;
     CharacterTypes RewardCharacter = CharacterTypes::None;
@@ -37,8 +39,22 @@ public:
     std::optional<ChallengeCharacterDefinition> TeamMember2;
     std::optional<ChallengeCharacterDefinition> TeamMember3;
     std::string UnlockKey;
+    std::string DisplayName;  // string-table key
+    std::string PreviewImage;
+    bool CanUnlock = false;
+    int UnlockDate_Year = 2022;
+    int UnlockDate_Month = 8;
+    int UnlockDate_Day = 1;
+    int UnlockDate_Hour = 14;
     AbilityTypes Ability = AbilityTypes::None;
     MemoriaTypes Memoria = MemoriaTypes::None;
+    bool UseCustomPushNotification = false;
+    std::string CustomPushTitle_GameFinished;
+    std::string CustomPushMain_GameFinished;
+    std::string CustomPushTitle_GameNotFinished;
+    std::string CustomPushMain_GameNotFinished;
+    bool IsUnlocked = true;
+    // 1-based over all sets, given by ChallengeDefinitions.
     int Number = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/MasteryDefinitions.h"
 #include "game/MetaGame/NightmareSettings.h"
@@ -46,6 +47,7 @@ bool Contains(const std::vector<T>& list, T value) {
 
 void RunManager::Serialize(engine::Archive& archive) {
     archive.Field("_runShuffleConfig", _runShuffleConfig);
+    archive.Field("_challengeDefinitions", _challengeDefinitions);
     archive.Field("_characterDefinitionList", _characterDefinitionList);
     archive.Field("_runXpSettings", _runXpSettings);
     archive.Field("_nightmareSettings", _nightmareSettings);
@@ -75,6 +77,13 @@ const CharacterDefinitionList* RunManager::CharacterDefinitions() const {
         _characterDefinitions = CharacterDefinitionList::Load(_characterDefinitionList);
     }
     return _characterDefinitions.get();
+}
+
+const virel::ChallengeDefinitions& RunManager::ChallengeDefinitions() const {
+    if (_challenges == nullptr) {
+        _challenges = virel::ChallengeDefinitions::Load(_challengeDefinitions);
+    }
+    return *_challenges;
 }
 
 const virel::MasteryDefinitions& RunManager::MasteryDefinitions() const {

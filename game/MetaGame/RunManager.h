@@ -22,6 +22,7 @@ enum class LoadSceneMode;
 
 namespace virel {
 
+class ChallengeDefinitions;
 class CharacterDefinitionList;
 class MasteryDefinitions;
 class MatchManager;
@@ -86,6 +87,7 @@ public:
 
     // Loaded on first use from the designer assets named by the fields.
     const CharacterDefinitionList* CharacterDefinitions() const;
+    const virel::ChallengeDefinitions& ChallengeDefinitions() const;
     const virel::MasteryDefinitions& MasteryDefinitions() const;
     const virel::NightmareSettings& NightmareSettings() const;
     const virel::RunXPSettings& RunXpSettings() const;
@@ -108,6 +110,7 @@ private:
     void LoadRunOutro();
 
     std::string _runShuffleConfig = "runs/RunShuffleConfig";
+    std::string _challengeDefinitions = "challenges/ChallengeDefinitions";
     std::string _characterDefinitionList = "characters/CharacterDefinitionList";
     std::string _runXpSettings = "runs/RunXPSettings";
     std::string _nightmareSettings = "runs/NightmareSettings";
@@ -124,6 +127,7 @@ private:
     engine::Subscription _outroComplete;
     engine::Coroutine _fade;
     mutable std::shared_ptr<CharacterDefinitionList> _characterDefinitions;
+    mutable std::shared_ptr<virel::ChallengeDefinitions> _challenges;
     mutable std::shared_ptr<virel::MasteryDefinitions> _mastery;
     mutable std::shared_ptr<virel::NightmareSettings> _nightmare;
     mutable std::shared_ptr<virel::RunXPSettings> _runXp;

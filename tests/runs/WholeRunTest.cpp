@@ -15,6 +15,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/RunXPSettings.h"
@@ -367,6 +368,29 @@ TEST_F(WholeRun, TheTutorialsScriptedLossCompletesItAndItsOutroDoesNothingMore) 
     EXPECT_FALSE(save->CheckKeyword(RunManager::FirstLostKeyWord));
     EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "startTutorial"), analyticsEvents.end());
     EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "endTutorial"), analyticsEvents.end());
+}
+
+TEST_F(WholeRun, AWonChallengeMarksItsKeywordAndRecruitsItsRewardCharacterOnce) {
+    MatchSeed::SetFixed(9);
+    AddServices();
+    const auto& sets = run->ChallengeDefinitions().ChallengeSets;
+    ASSERT_FALSE(sets.empty());
+    const std::shared_ptr<ChallengeDefinition> challenge = sets[0].ChallengeList[0];
+    ASSERT_NE(challenge->RewardCharacter, CharacterTypes::None);
+    const RunShufflerSave cursor = save->RunShuffleData();
+    run->StartChallengeLevel(challenge);
+    EXPECT_TRUE(run->InChallengeFloor());
+    EXPECT_EQ(run->CurrentMapSceneName, challenge->Scene);
+    ASSERT_TRUE(WinLoadedMatch());
+    ASSERT_TRUE(RunUntil([this] { return states->CurrentApplicationState() == State::MatchResults; }, 300));
+    const MatchResults results = run->LatestMatchResults();
+    EXPECT_TRUE(results.DidPlayerWin);
+    EXPECT_TRUE(results.DidRecruitChallengeCharacter);
+    EXPECT_FALSE(results.WasAnyProgressMade()) << "a challenge gives no experience";
+    EXPECT_TRUE(save->CheckKeyword(challenge->UnlockKey + ChallengeDefinition::CHALLENGE_WON_SUFFIX));
+    EXPECT_EQ(save->RecruitsFromChallenges(), (std::vector<CharacterTypes>{challenge->RewardCharacter}));
+    EXPECT_EQ(save->RunShuffleData().ChapterIndex, cursor.ChapterIndex) << "the story cursor stays";
+    EXPECT_EQ(save->RunShuffleData().LevelIndex, cursor.LevelIndex);
 }
 
 } // namespace

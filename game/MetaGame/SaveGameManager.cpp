@@ -179,7 +179,9 @@ void SaveGameManager::SetTransSceneSnapShot(std::string json) {
 }
 
 void SaveGameManager::Start() {
-    MatchManager::OnMatchStarted.Add(this, [this](bool isNewMatch) { OnMatchStarted(isNewMatch); });
+    // A service of every scene: its listener outlives each match.
+    MatchManager::OnMatchStarted.Add(
+        this, [this](bool isNewMatch) { OnMatchStarted(isNewMatch); }, engine::ListenerLifetime::Persistent);
 }
 
 void SaveGameManager::OnDestroy() {

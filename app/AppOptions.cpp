@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+
+#include "engine/io/FileUtil.h"
 
 namespace app {
 
@@ -32,7 +35,8 @@ std::string AppUsage() {
            "  --cloud-dir DIR    keep the platform's cloud saves in DIR (default: $VIREL_CLOUD_DIR, else 'cloud' beside\n"
            "                     the data folder); game processes with different data folders share it\n"
            "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n"
-           "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n";
+           "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
+           "  --seed N           play every match from seed N (a whole number), so it can be replayed\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -57,6 +61,19 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             options.frames = frames;
+        } else if (arg == "--seed") {
+            if (!TakeValue(args, i, arg, value, error)) {
+                return std::nullopt;
+            }
+            int seed = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (ec != std::errc() || end != value.data() + value.size()) {
+                if (error != nullptr) {
+                    *error = "--seed takes a whole number, not '" + value + "'";
+                }
+                return std::nullopt;
+            }
+            options.seed = seed;
         } else if (arg == "--scene") {
             if (!TakeValue(args, i, arg, options.scene, error)) {
                 return std::nullopt;
@@ -116,6 +133,31 @@ bool CheckLevel(const std::string& level, const std::vector<std::string>& shippe
         *error = "there is no level named '" + level + "'; the levels are: " + (names.empty() ? "(none)" : names);
     }
     return false;
+}
+
+bool CheckDataDir(const std::string& dir, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& reason) {
+        if (error != nullptr) {
+            *error = "the data folder '" + dir + "' cannot be used: " + reason;
+        }
+        return false;
+    };
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        return fail("it is not a folder");
+    }
+    std::string reason;
+    if (!engine::FileUtil::CreateDirectories(dir, &reason)) {
+        return fail(reason);
+    }
+    // Permissions say little (a read-only mount, another user): writing a file is the test.
+    const fs::path probe = fs::path(dir) / ".virel-write-test";
+    if (!engine::FileUtil::WriteFileAtomic(probe, "ok", &reason)) {
+        return fail(reason);
+    }
+    engine::FileUtil::DeleteFile(probe);
+    return true;
 }
 
 } // namespace app

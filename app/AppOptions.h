@@ -17,6 +17,7 @@ struct AppOptions {
     std::string screenshot;  // a PNG of the screen after the last frame, then exit
     // Grading means for the scenes that grade: "built-in", "fullscreen", "inline" or "none"; empty: the scene's own.
     std::string grading;
+    std::optional<int> seed;  // the match seed; the clock when not given
 };
 
 // Nullopt with a message in *error for an unknown flag or a bad value.
@@ -25,5 +26,9 @@ std::string AppUsage();
 
 // False with a message naming the shipped levels when `level` is not one of them.
 bool CheckLevel(const std::string& level, const std::vector<std::string>& shippedLevels, std::string* error);
+
+// True when saves and settings can be kept in `dir`: it is (or is now made) a folder a file can be
+// written in. Otherwise false with the reason, for the game to say and stop on.
+bool CheckDataDir(const std::string& dir, std::string* error);
 
 } // namespace app

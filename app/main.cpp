@@ -23,6 +23,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/PostProcessing/PostProcessLUT.h"
 
 namespace {
@@ -68,8 +69,14 @@ int main(int argc, char** argv) {
                                                                         : Mode::None);
     }
     if (!options->dataDir.empty()) {
+        // A folder that cannot hold saves would let the game play on and lose every one of them.
+        if (!app::CheckDataDir(options->dataDir, &error)) {
+            std::fprintf(stderr, "virel: %s\n", error.c_str());
+            return 1;
+        }
         engine::Application::SetPersistentDataPath(options->dataDir);
     }
+    virel::MatchSeed::SetFixed(options->seed);
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
     // The platform's library on this machine, behind the Java bridge.
@@ -151,7 +158,11 @@ int main(int argc, char** argv) {
             status = 1;
         }
         engine.NotifyApplicationQuit();
-        engine::PlayerPrefs::Save();
+        if (!engine::PlayerPrefs::Save()) {
+            std::fprintf(stderr, "virel: the settings could not be saved in %s\n",
+                         engine::Application::persistentDataPath().c_str());
+            status = 1;
+        }
     }
     // The platform's threads stop before anything they answer to goes away.
     platform->Shutdown();

@@ -212,7 +212,11 @@ class Figure:
         root = self.joint("Root", [0, 0, 0], [self.joint("Hips", [0, 0.42, 0], hips_children)], scale=[h, h, h])
         shadow = {"name": "Shadow", "layer": LAYER, "position": [0, 0.012, 0], "scale": r([0.62 * h, 0.004, 0.62 * h]),
                   "components": [{"type": "MeshRenderer", "fields": {"mesh": "FacetCylinder",
-                                                                    "materials": [{"shader": "Unlit/Transparent", "color": [0.05, 0.05, 0.1, 0.32]}]}}]}
+                                                                    "materials": [{"shader": "Unlit/Transparent", "color": [0.05, 0.05, 0.1, 0.32]}]}},
+                                 # Under the hips, fading a little as the figure hops.
+                                 {"type": "BlobShadow", "fields": {"_shadowcaster": "Root/Hips", "_forceCastDownward": True,
+                                                                   "_alphaFromDistance": True, "_distanceRange": [0.6, 1.6],
+                                                                   "_alphaRange": [1.0, 0.3]}}]}
         return {
             "name": "Skin_" + s["skin"],
             "layer": LAYER,
@@ -223,6 +227,8 @@ class Figure:
                     "_ballModel": "Root/Hips/Torso/ArmR/BallHolder/HeldBall",
                     "_animationKeys": "AnimationKeywords",
                     "_deathDuration": 1.0}},
+                # The clips' sound events, posted by event name.
+                {"type": "AnimationEventTriggerSound", "fields": SOUND_EVENTS},
             ],
             "children": [root, shadow],
         }
@@ -232,6 +238,12 @@ class Figure:
 # Each clip: length, loop, joints {path: {"rotation"|"position": [[t, x, y, z], ...]}}, events.
 # Rotations in degrees. The figure faces +x: z turns swing arms and legs forward (+) or back (-),
 # and lean the torso back (+) or forward (-); x turns raise the left arm outwards (-) and the right (+).
+
+SOUND_EVENTS = {"footstepEvent": "Play_Footstep", "throwVOEvent": "Play_VO_Throw", "throwFoleyEvent": "Play_Foley_Throw",
+                "hurtVOEvent": "Play_VO_Hurt", "knockoutVOEvent": "Play_VO_Knockout", "pickUpEventEvent": "Play_Foley_PickUp",
+                "abilityFoleyEvent": "Play_Foley_Ability", "abilityFoley2Event": "Play_Foley_Ability",
+                "abilityFoley3Event": "Play_Foley_Ability"}
+
 
 def rot(*keys):
     return {"rotation": [list(k) for k in keys]}
@@ -276,7 +288,7 @@ CLIPS = {
         J_LEG_R: rot((0, 0, 0, -32), (0.25, 0, 0, 32), (0.5, 0, 0, -32)),
         J_ARM_L: rot((0, -7, 0, -28), (0.25, -7, 0, 28), (0.5, -7, 0, -28)),
         J_ARM_R: rot((0, 7, 0, 28), (0.25, 7, 0, -28), (0.5, 7, 0, 28)),
-    }),
+    }, [(0.0, "Footstep"), (0.25, "Footstep")]),
     "PawnAim": clip(1.0, True, {
         J_TORSO: rot((0, 0, -18, 8), (0.5, 0, -20, 10), (1.0, 0, -18, 8)),
         J_ARM_R: rot((0, 12, 0, -140), (0.5, 12, 0, -146), (1.0, 12, 0, -140)),
@@ -290,12 +302,12 @@ CLIPS = {
         J_ARM_L: rot((0, -10, 0, 60), (0.25, -25, 0, -30), (0.7, -7, 0, 0)),
         J_LEG_L: rot((0, 0, 0, 14), (0.25, 0, 0, 24), (0.7, 0, 0, 0)),
         J_LEG_R: rot((0, 0, 0, -12), (0.25, 0, 0, -20), (0.7, 0, 0, 0)),
-    }, [(0.25, "ThrowFireBallEvent"), (0.6, "ThrowFinishedEvent")]),
+    }, [(0.18, "ThrowVO"), (0.25, "ThrowFoley"), (0.25, "ThrowFireBallEvent"), (0.6, "ThrowFinishedEvent")]),
     "PawnUnderhand": clip(0.6, False, {
         J_TORSO: rot((0, 0, 0, 0), (0.15, 0, 0, -12), (0.3, 0, 0, 4), (0.6, 0, 0, 0)),
         J_ARM_R: rot((0, 7, 0, 0), (0.15, 7, 0, -55), (0.3, 7, 0, 75), (0.6, 7, 0, 0)),
         J_ROOT: pos((0, 0, 0, 0), (0.15, 0, -0.04, 0), (0.6, 0, 0, 0)),
-    }, [(0.3, "UnderhandThrowEvent")]),
+    }, [(0.3, "ThrowFoley"), (0.3, "UnderhandThrowEvent")]),
     "PawnCatch": clip(0.45, False, {
         J_ARM_L: rot((0, -7, 0, 0), (0.12, -4, 0, 80), (0.3, -4, 0, 70), (0.45, -7, 0, 0)),
         J_ARM_R: rot((0, 7, 0, 0), (0.12, 4, 0, 80), (0.3, 4, 0, 70), (0.45, 7, 0, 0)),
@@ -315,7 +327,7 @@ CLIPS = {
         J_HEAD: rot((0, 0, 0, 0), (0.08, 0, 0, 18), (0.45, 0, 0, 0)),
         J_ARM_L: rot((0, -7, 0, 0), (0.1, -35, 0, -30), (0.45, -7, 0, 0)),
         J_ARM_R: rot((0, 7, 0, 0), (0.1, 35, 0, -30), (0.45, 7, 0, 0)),
-    }),
+    }, [(0.02, "HurtVO")]),
     "PawnKnockedOut": clip(1.0, False, {
         J_ROOT: merge(rot((0, 0, 0, 0), (0.15, 0, 0, 12), (0.6, 0, 0, 84), (1.0, 0, 0, 82)),
                       pos((0, 0, 0, 0), (0.15, 0, 0.1, 0), (0.6, 0, 0.1, 0), (1.0, 0, 0.1, 0))),
@@ -324,7 +336,7 @@ CLIPS = {
         J_ARM_R: rot((0, 7, 0, 0), (0.6, 40, 0, -150)),
         J_LEG_L: rot((0, 0, 0, 0), (0.6, -12, 0, 15)),
         J_LEG_R: rot((0, 0, 0, 0), (0.6, 12, 0, 5)),
-    }),
+    }, [(0.05, "KnockoutVO")]),
     "PawnMelee": clip(0.7, False, {
         J_ROOT: pos((0, 0, 0, 0), (0.15, -0.04, 0, 0), (0.3, 0.14, 0, 0), (0.7, 0, 0, 0)),
         J_TORSO: rot((0, 0, 0, 0), (0.15, 0, 20, 10), (0.3, 0, -25, -20), (0.7, 0, 0, 0)),
@@ -332,27 +344,27 @@ CLIPS = {
         J_ARM_L: rot((0, -7, 0, 0), (0.3, -20, 0, -35), (0.7, -7, 0, 0)),
         J_LEG_L: rot((0, 0, 0, 0), (0.3, 0, 0, 30), (0.7, 0, 0, 0)),
         J_LEG_R: rot((0, 0, 0, 0), (0.3, 0, 0, -25), (0.7, 0, 0, 0)),
-    }, [(0.3, "MeleeHitEvent"), (0.6, "MeleeCompleteEvent")]),
+    }, [(0.15, "AbilityFoley2"), (0.3, "MeleeHitEvent"), (0.6, "MeleeCompleteEvent")]),
     "PawnSteal": clip(0.7, False, {
         J_ROOT: pos((0, 0, 0, 0), (0.3, 0.18, -0.04, 0), (0.6, 0, 0, 0)),
         J_TORSO: rot((0, 0, 0, 0), (0.3, 0, 0, -28), (0.6, 0, 0, 0)),
         J_ARM_R: rot((0, 7, 0, 0), (0.3, 2, 0, 95), (0.5, 10, 0, 40), (0.7, 12, 0, 62)),
         J_LEG_L: rot((0, 0, 0, 0), (0.3, 0, 0, 30), (0.6, 0, 0, 0)),
         J_LEG_R: rot((0, 0, 0, 0), (0.3, 0, 0, -28), (0.6, 0, 0, 0)),
-    }, [(0.3, "StealEvent"), (0.6, "StealCompleteEvent")]),
+    }, [(0.25, "AbilityFoley3"), (0.3, "StealEvent"), (0.6, "StealCompleteEvent")]),
     "PawnPlantSeed": clip(1.0, False, {
         J_ROOT: pos((0, 0, 0, 0), (0.3, 0, -0.13, 0), (0.8, 0, -0.13, 0), (1.0, 0, 0, 0)),
         J_TORSO: rot((0, 0, 0, 0), (0.3, 0, 0, -24), (0.8, 0, 0, -20), (1.0, 0, 0, 0)),
         J_LEG_L: rot((0, 0, 0, 0), (0.3, 0, 0, 75), (0.8, 0, 0, 75), (1.0, 0, 0, 0)),
         J_LEG_R: rot((0, 0, 0, 0), (0.3, 0, 0, -20), (0.8, 0, 0, -20), (1.0, 0, 0, 0)),
         J_ARM_R: rot((0, 7, 0, 0), (0.3, 5, 0, 50), (0.7, 5, 0, 35), (1.0, 7, 0, 0)),
-    }, [(0.3, "SeedOutEvent"), (0.7, "PlantSeedEvent")]),
+    }, [(0.3, "SeedOutEvent"), (0.7, "AbilityFoley"), (0.7, "PlantSeedEvent")]),
     "PawnCast": clip(0.6, False, {
         J_ROOT: pos((0, 0, 0, 0), (0.2, 0, 0.1, 0), (0.35, 0, 0, 0)),
         J_ARM_L: rot((0, -7, 0, 0), (0.2, -25, 0, 165), (0.45, -25, 0, 160), (0.6, -7, 0, 0)),
         J_ARM_R: rot((0, 7, 0, 0), (0.2, 25, 0, 165), (0.45, 25, 0, 160), (0.6, 7, 0, 0)),
         J_HEAD: rot((0, 0, 0, 0), (0.2, 0, 0, 15), (0.6, 0, 0, 0)),
-    }),
+    }, [(0.15, "AbilityFoley")]),
     "PawnReady": clip(1.0, True, {
         J_ROOT: pos((0, 0, -0.04, 0), (0.5, 0, -0.055, 0), (1.0, 0, -0.04, 0)),
         J_TORSO: rot((0, 0, 0, -10)),

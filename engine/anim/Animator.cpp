@@ -300,15 +300,22 @@ void Animator::FireEvents(const AnimatorState& state, float from, float to, bool
     }
     const unsigned generation = _generation;
     const double length = state.length;
-    long long firstLoop = 0;
-    long long lastLoop = 0;
+    // Loop numbers stay doubles: a tiny length or a huge speed gives counts no integer holds.
+    double firstLoop = 0.0;
+    long long extraLoops = 0;
     if (state.loop) {
-        firstLoop = static_cast<long long>(std::floor(from / length));
-        lastLoop = std::min(static_cast<long long>(std::floor(to / length)), firstLoop + kMaxLoopsPerStep);
+        firstLoop = std::floor(from / length);
+        const double span = std::floor(to / length) - firstLoop;
+        if (!std::isfinite(firstLoop) || !std::isfinite(span)) {
+            WarnOnce("loops:" + state.name, "state '" + state.name + "' loops beyond counting; its events are skipped");
+            return;
+        }
+        extraLoops = static_cast<long long>(std::clamp(span, 0.0, static_cast<double>(kMaxLoopsPerStep)));
     }
-    for (long long loop = firstLoop; loop <= lastLoop; ++loop) {
+    for (long long extra = 0; extra <= extraLoops; ++extra) {
+        const double loop = firstLoop + static_cast<double>(extra);
         for (const AnimationEvent& event : state.events) {
-            const double at = static_cast<double>(loop) * length + event.time;
+            const double at = loop * length + event.time;
             const bool afterStart = includeFrom ? at >= from : at > from;
             if (afterStart && at <= to) {
                 Deliver(event);
@@ -375,10 +382,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
                                                                  : value.f < condition.threshold;
             break;
         case AnimatorConditionMode::Equals:
-            holds = value.i == static_cast<int>(condition.threshold);
+            holds = static_cast<double>(value.i) == std::trunc(static_cast<double>(condition.threshold));
             break;
         case AnimatorConditionMode::NotEqual:
-            holds = value.i != static_cast<int>(condition.threshold);
+            holds = static_cast<double>(value.i) != std::trunc(static_cast<double>(condition.threshold));
             break;
         }
         if (!holds) {

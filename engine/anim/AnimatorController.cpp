@@ -58,7 +58,25 @@ public:
             Error(where + ": \"" + key + "\" is not a number");
             return fallback;
         }
-        return it->get<float>();
+        const std::optional<float> number = json_detail::NumberToFloat(it->get<double>());
+        if (!number) {
+            Error(where + ": \"" + key + "\" " + it->dump() + " is out of the float range");
+            return fallback;
+        }
+        return *number;
+    }
+
+    int Int(const Json& object, const char* key, int fallback, const std::string& where) const {
+        auto it = object.find(key);
+        if (it == object.end()) {
+            return fallback;
+        }
+        const std::optional<int> number = JsonInteger<int>(*it);
+        if (!number) {
+            Error(where + ": \"" + key + "\" " + it->dump() + " is not a whole number in the int range");
+            return fallback;
+        }
+        return *number;
     }
 
     bool Bool(const Json& object, const char* key, bool fallback, const std::string& where) const {
@@ -195,7 +213,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
             } else if (parameter.type == AnimatorParameterType::Float) {
                 parameter.defaultFloat = read.Number(entry, "default", 0.0f, where);
             } else if (parameter.type == AnimatorParameterType::Int) {
-                parameter.defaultInt = static_cast<int>(read.Number(entry, "default", 0.0f, where));
+                parameter.defaultInt = read.Int(entry, "default", 0, where);
             }
             controller->_parameterByHash.emplace(parameter.nameHash, static_cast<int>(controller->_parameters.size()));
             controller->_parameters.push_back(std::move(parameter));
@@ -258,7 +276,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
                         event.time = std::clamp(event.time, 0.0f, state.length);
                     }
                     event.stringParameter = read.String(e, "string", where);
-                    event.intParameter = static_cast<int>(read.Number(e, "int", 0.0f, where));
+                    event.intParameter = read.Int(e, "int", 0, where);
                     event.floatParameter = read.Number(e, "float", 0.0f, where);
                     state.events.push_back(std::move(event));
                 }

@@ -1,9 +1,10 @@
 #pragma once
 // Reads and writes a component's designer fields. Reading keeps a field's
-// default when its key is absent; a value of the wrong type is a logged error
-// naming the file and the field, and the default stays.
+// default when its key is absent; a value of the wrong type or out of the
+// field's range is a logged error naming the file and the field, and the
+// default stays.
 #include <string>
-#include <typeinfo>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/io/Json.h"
@@ -38,12 +39,19 @@ public:
         if (it == _in->end()) {
             return;
         }
-        try {
-            T parsed = it->template get<T>();
-            value = std::move(parsed);
-        } catch (const std::exception& e) {
-            ++_errors;
-            Debug::LogError(_context + ": field '" + name + "' has the wrong type (" + e.what() + ")");
+        // One reader for every field: numbers are range-checked (no fraction, boolean or wide
+        // value reaches an int), and a value that does not fit keeps the default.
+        JsonErrorSink sink;
+        JsonErrorScope scope(sink);
+        json_detail::ReadContext readContext(&sink);
+        {
+            json_detail::PathGuard guard(readContext, std::string_view(name));
+            json_detail::Read(*it, value, readContext);
+        }
+        if (!sink.empty()) {
+            _errors += static_cast<int>(sink.count());
+            Debug::LogError(_context + ": field '" + name + "' cannot be used (" + sink.Describe() +
+                            "); the default is kept");
         }
     }
 

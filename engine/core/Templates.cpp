@@ -7,6 +7,9 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Resources.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -55,8 +58,9 @@ void ApplyObjectFields(GameObject* object, const Json& d, const std::string& sou
         it->is_string() ? object->SetTag(it->get<std::string>()) : fail("tag");
     }
     if (auto it = d.find("layer"); it != d.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 31) {
-            object->SetLayer(it->get<int>());
+        const std::optional<int> layer = JsonInteger<int>(*it);
+        if (layer && *layer >= 0 && *layer <= 31) {
+            object->SetLayer(*layer);
         } else {
             fail("layer");
         }
@@ -159,19 +163,67 @@ void Templates::Register(const std::string& name, Json description, std::string 
 
 void Templates::ClearCache() { Engine::Current().templateCache().clear(); }
 
-GameObject* Templates::Build(const Json& d, const std::string& source, Transform* parent, Scene* scene) {
+namespace {
+
+// The templates being expanded (outermost first) and how deep objects nest, so that a template
+// naming itself, directly or through others, or a runaway nesting is refused instead of
+// recursing until the stack runs out.
+struct BuildTrail {
+    std::vector<std::string> templates;
+    int depth = 0;
+};
+
+std::string TrailText(const std::vector<std::string>& templates, const std::string& last) {
+    std::string text;
+    for (const std::string& name : templates) {
+        text += "'" + name + "' -> ";
+    }
+    return text + "'" + last + "'";
+}
+
+GameObject* BuildObject(const Json& d, const std::string& source, Transform* parent, Scene* scene, BuildTrail& trail);
+
+GameObject* BuildFromTemplate(const std::string& name, const std::string& source, Transform* parent, Scene* scene,
+                              BuildTrail& trail) {
+    if (std::find(trail.templates.begin(), trail.templates.end(), name) != trail.templates.end()) {
+        Debug::LogError(source + ": the template chain " + TrailText(trail.templates, name) +
+                        " is a cycle; the object is not built");
+        return nullptr;
+    }
+    const TemplateAsset* asset = Templates::Find(name);
+    if (asset == nullptr) {
+        Debug::LogError(source + ": object refers to a missing template");
+        return nullptr;
+    }
+    trail.templates.push_back(name);
+    GameObject* object = BuildObject(asset->description, asset->source, parent, scene, trail);
+    trail.templates.pop_back();
+    return object;
+}
+
+GameObject* BuildObject(const Json& d, const std::string& source, Transform* parent, Scene* scene, BuildTrail& trail) {
     if (!d.is_object()) {
         Debug::LogError(source + ": an object description must be a JSON object");
         return nullptr;
     }
+    if (trail.depth >= Templates::kMaxNestingDepth) {
+        Debug::LogError(source + ": objects are nested more than " + std::to_string(Templates::kMaxNestingDepth) +
+                        " levels deep; the deeper ones are not built");
+        return nullptr;
+    }
+    struct DepthStep {
+        explicit DepthStep(int& depth) : _depth(depth) { ++_depth; }
+        ~DepthStep() { --_depth; }
+        int& _depth;
+    } step(trail.depth);
+
     GameObject* object = nullptr;
     if (auto it = d.find("template"); it != d.end()) {
-        const TemplateAsset* asset = it->is_string() ? Find(it->get<std::string>()) : nullptr;
-        if (asset == nullptr) {
+        if (!it->is_string()) {
             Debug::LogError(source + ": object refers to a missing template");
             return nullptr;
         }
-        object = Build(asset->description, asset->source, parent, scene);
+        object = BuildFromTemplate(it->get<std::string>(), source, parent, scene, trail);
         if (object == nullptr) {
             return nullptr;
         }
@@ -190,7 +242,7 @@ GameObject* Templates::Build(const Json& d, const std::string& source, Transform
             Debug::LogError(source + ": \"children\" of '" + object->name() + "' is not an array");
         } else {
             for (const Json& child : *it) {
-                Build(child, source, object->transform(), scene);
+                BuildObject(child, source, object->transform(), scene, trail);
             }
         }
     }
@@ -202,6 +254,55 @@ GameObject* Templates::Build(const Json& d, const std::string& source, Transform
         }
     }
     return object;
+}
+
+} // namespace
+
+GameObject* Templates::Build(const Json& d, const std::string& source, Transform* parent, Scene* scene) {
+    BuildTrail trail;
+    return BuildObject(d, source, parent, scene, trail);
+}
+
+namespace {
+
+// An asset's own name heads the trail, so that a part naming it again is a cycle.
+GameObject* BuildAsset(const TemplateAsset& asset, Transform* parent) {
+    BuildTrail trail;
+    trail.templates.push_back(asset.name);
+    return BuildObject(asset.description, asset.source, parent, nullptr, trail);
+}
+
+} // namespace
+
+std::vector<const TemplateAsset*> Templates::BaseChain(const TemplateAsset& asset) {
+    std::vector<const TemplateAsset*> chain{&asset};
+    for (const Json* d = &asset.description;;) {
+        auto base = d->find("template");
+        if (base == d->end() || !base->is_string()) {
+            break;
+        }
+        const std::string name = base->get<std::string>();
+        const TemplateAsset* next = Find(name);
+        if (next == nullptr) {
+            break;
+        }
+        if (std::find(chain.begin(), chain.end(), next) != chain.end()) {
+            std::vector<std::string> names;
+            for (const TemplateAsset* link : chain) {
+                names.push_back(link->name);
+            }
+            Debug::LogError(chain.back()->source + ": the template chain " + TrailText(names, name) + " is a cycle");
+            break;
+        }
+        if (static_cast<int>(chain.size()) >= kMaxNestingDepth) {
+            Debug::LogError(asset.source + ": the template chain is longer than " + std::to_string(kMaxNestingDepth) +
+                            " templates");
+            break;
+        }
+        chain.push_back(next);
+        d = &next->description;
+    }
+    return chain;
 }
 
 Json Templates::Describe(GameObject* object) {
@@ -245,7 +346,7 @@ GameObject* Templates::Instantiate(const TemplateAsset& asset, Transform* parent
     GameObject* object = nullptr;
     {
         Engine::BuildScope scope(Engine::Current());
-        object = Build(asset.description, asset.source, parent, nullptr);
+        object = BuildAsset(asset, parent);
         if (object != nullptr) {
             object->SetName(object->name() + "(Clone)");
         }
@@ -258,7 +359,7 @@ GameObject* Templates::Instantiate(const TemplateAsset& asset, const glm::vec3& 
     GameObject* object = nullptr;
     {
         Engine::BuildScope scope(Engine::Current());
-        object = Build(asset.description, asset.source, parent, nullptr);
+        object = BuildAsset(asset, parent);
         if (object != nullptr) {
             object->SetName(object->name() + "(Clone)");
             object->transform()->SetPositionAndRotation(position, rotation);

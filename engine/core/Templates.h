@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,6 +29,10 @@ struct TemplateAsset {
 
 class Templates {
 public:
+    // Objects nest at most this deep (children and template bases together); a template may not
+    // name itself, directly or through others. Both are logged with the file and not built.
+    static constexpr int kMaxNestingDepth = 64;
+
     // A template by name: loaded from data/templates on first use; null with a logged error when missing.
     static const TemplateAsset* Find(std::string_view name);
     static bool Exists(std::string_view name);
@@ -47,6 +52,9 @@ public:
     // Builds an object from a description (as in scene files) under `parent`, or at the root of `scene`.
     // Must run inside a build scope (see Engine::BuildScope) so creation hooks wait for the fields.
     static GameObject* Build(const Json& description, const std::string& source, Transform* parent, Scene* scene);
+    // The asset, then the template it names, and so on: ends at the first missing template and
+    // before a cycle or a chain longer than kMaxNestingDepth (both logged with the file).
+    static std::vector<const TemplateAsset*> BaseChain(const TemplateAsset& asset);
     // The description of a live object, as Instantiate copies it.
     static Json Describe(GameObject* object);
 };

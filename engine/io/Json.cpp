@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace engine {
@@ -70,6 +71,16 @@ double FloatToNumber(float value) {
         std::from_chars(buffer, written.ptr, widened);
     }
     return widened;
+}
+
+std::optional<float> NumberToFloat(double value) {
+    // Halfway between the largest float and the next power of two: from there on a float rounds to infinity.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+    if (!std::isfinite(value) || std::abs(value) >= kRoundsToInfinity) {
+        return std::nullopt;
+    }
+    const double largest = static_cast<double>(std::numeric_limits<float>::max());
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
 std::string ReadContext::Path() const {

@@ -78,6 +78,9 @@ namespace json_detail {
 
 // The double whose shortest decimal form equals the float's, so 0.1f is written as 0.1.
 double FloatToNumber(float value);
+// The float a number stands for: any finite number that rounds to a finite float, so what
+// FloatToNumber wrote reads back (the largest float is written as 3.4028235e+38, just above it).
+std::optional<float> NumberToFloat(double value);
 
 class ReadContext {
 public:
@@ -211,13 +214,16 @@ bool ReadFloating(const Json& in, T& out, ReadContext& context) {
         return false;
     }
     const double value = in.get<double>();
-    if constexpr (sizeof(T) < sizeof(double)) {
-        if (std::isfinite(value) && std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+    if constexpr (std::is_same_v<T, float>) {
+        const std::optional<float> narrowed = NumberToFloat(value);
+        if (!narrowed) {
             context.Report("number " + std::to_string(value) + " is out of range");
             return false;
         }
+        out = *narrowed;
+    } else {
+        out = static_cast<T>(value);
     }
-    out = static_cast<T>(value);
     return true;
 }
 
@@ -352,6 +358,22 @@ void ReadRoot(const Json& in, T& out) {
 }
 
 } // namespace json_detail
+
+// The value as a T when it is an integer that fits T; a fraction (even 2.0), a boolean or a
+// wider value is not one. Hand-written readers use it so that no conversion can wrap.
+template <class T>
+std::optional<T> JsonInteger(const Json& value) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        return json_detail::FitsInteger<T>(number) ? std::optional<T>(static_cast<T>(number)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        return json_detail::FitsInteger<T>(number) ? std::optional<T>(static_cast<T>(number)) : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 template <class T>
 Json ToJsonValue(const T& value) {

@@ -39,35 +39,47 @@ PrefsState& State() {
 
 std::string PrefsFile() { return (fs::path(Application::persistentDataPath()) / "prefs.json").string(); }
 
-// Empty when the document has the store's shape, else what is wrong with it.
-std::string ParseValues(const Json& document, Values& values) {
+// Empty when the value has a kind the store keeps, else what is wrong with it.
+std::string ParseValue(const Json& value, Value& out) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            return "is out of the integer range";
+        }
+        out = static_cast<int>(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+            return "is out of the integer range";
+        }
+        out = static_cast<int>(number);
+    } else if (value.is_number_float()) {
+        const std::optional<float> number = json_detail::NumberToFloat(value.get<double>());
+        if (!number) {
+            return "is out of the float range";
+        }
+        out = *number;
+    } else if (value.is_string()) {
+        out = value.get<std::string>();
+    } else {
+        return std::string("holds ") + value.type_name() + ", not an int, float or string";
+    }
+    return std::string();
+}
+
+// Empty when the document is an object; each entry that does not read is logged and dropped alone.
+std::string ParseValues(const Json& document, const std::string& path, Values& values) {
     if (!document.is_object()) {
         return std::string("the top level is ") + document.type_name() + ", not an object";
     }
     for (const auto& [key, value] : document.items()) {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-                return "'" + key + "' is out of the integer range";
-            }
-            values[key] = static_cast<int>(number);
-        } else if (value.is_number_integer()) {
-            const auto number = value.get<std::int64_t>();
-            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-                return "'" + key + "' is out of the integer range";
-            }
-            values[key] = static_cast<int>(number);
-        } else if (value.is_number_float()) {
-            const double number = value.get<double>();
-            if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max()) {
-                return "'" + key + "' is out of the float range";
-            }
-            values[key] = static_cast<float>(number);
-        } else if (value.is_string()) {
-            values[key] = value.get<std::string>();
-        } else {
-            return "'" + key + "' holds " + value.type_name() + ", not an int, float or string";
+        Value parsed;
+        const std::string problem = ParseValue(value, parsed);
+        if (!problem.empty()) {
+            Debug::LogError("PlayerPrefs: " + path + ": '" + key + "' " + problem + "; that preference is dropped");
+            continue;
         }
+        values[key] = std::move(parsed);
     }
     return std::string();
 }
@@ -100,7 +112,7 @@ void Load(PrefsState& state, const std::string& path) {
         return;
     }
     Values values;
-    const std::string problem = ParseValues(*document, values);
+    const std::string problem = ParseValues(*document, path, values);
     if (!problem.empty()) {
         SetAside(path, problem);
         return;

@@ -1,7 +1,10 @@
 #include "engine/physics/PhysicMaterial.h"
 
+#include "engine/io/Json.h"
+
 #include <algorithm>
 #include <stdexcept>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -31,12 +34,12 @@ void to_json(nlohmann::ordered_json& json, const PhysicMaterialCombine& combine)
 }
 
 void from_json(const nlohmann::ordered_json& json, PhysicMaterialCombine& combine) {
-    if (json.is_number_integer()) {
-        const int value = json.get<int>();
-        if (value < 0 || value > 3) {
-            throw std::invalid_argument("combine mode " + std::to_string(value) + " is not 0..3");
+    if (json.is_number()) {
+        const std::optional<int> value = JsonInteger<int>(json);
+        if (!value || *value < 0 || *value > 3) {
+            throw std::invalid_argument("combine mode " + json.dump() + " is not 0..3");
         }
-        combine = static_cast<PhysicMaterialCombine>(value);
+        combine = static_cast<PhysicMaterialCombine>(*value);
         return;
     }
     const std::string name = json.get<std::string>();

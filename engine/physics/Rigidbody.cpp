@@ -232,7 +232,7 @@ void Rigidbody::Serialize(Archive& archive) {
         bool known = false;
         for (int i = 0; i < 2; ++i) {
             if ((it->is_string() && it->get<std::string>() == kDetectionNames[i]) ||
-                (it->is_number_integer() && it->get<int>() == i)) {
+                JsonInteger<int>(*it) == i) {
                 SetCollisionDetectionMode(static_cast<CollisionDetectionMode>(i));
                 known = true;
             }

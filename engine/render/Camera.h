@@ -75,6 +75,9 @@ public:
     void SetCullingMask(int mask) { _cullingMask = mask; }
     // Whether the camera may draw in high dynamic range; a setting only: this renderer draws 8 bits a channel.
     bool allowHDR() const { return _allowHDR; }
+    // Whether the camera keeps a depth texture for shaders; a setting only: decals copy depth anyway.
+    bool depthTextureMode() const { return _depthTextureMode; }
+    void SetDepthTextureMode(bool keep) { _depthTextureMode = keep; }
     void SetAllowHDR(bool allow) { _allowHDR = allow; }
     bool Draws(int layer) const;
 
@@ -124,6 +127,7 @@ private:
     float _depth = 0.0f;
     int _cullingMask = -1;
     bool _allowHDR = true;
+    bool _depthTextureMode = false;
     float _aspectOverride = 0.0f;
     std::shared_ptr<RenderTexture> _targetTexture;
 };

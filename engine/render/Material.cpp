@@ -218,7 +218,8 @@ std::shared_ptr<Material> Material::CreateInstance() const {
 
 bool Material::HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
 bool Material::HasProperty(int id) const {
-    return Contains(_floats, id) || Contains(_colors, id) || Contains(_vectors, id) || Contains(_textures, id);
+    return Contains(_floats, id) || Contains(_colors, id) || Contains(_vectors, id) || Contains(_textures, id) ||
+           Contains(_colorArrays, id);
 }
 
 void Material::SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
@@ -277,6 +278,16 @@ glm::vec2 Material::GetTextureScale(std::string_view name) const { return GetTex
 glm::vec2 Material::GetTextureScale(int id) const {
     auto it = _textures.find(id);
     return it == _textures.end() ? glm::vec2(1.0f) : it->second.scale;
+}
+
+void Material::SetColorArray(std::string_view name, std::vector<Color> values) {
+    _colorArrays[Shader::PropertyToID(name)] = std::move(values);
+}
+
+const std::vector<Color>& Material::GetColorArray(std::string_view name) const {
+    static const std::vector<Color> kNone;
+    auto it = _colorArrays.find(Shader::PropertyToID(name));
+    return it == _colorArrays.end() ? kNone : it->second;
 }
 
 } // namespace engine

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -75,6 +76,9 @@ public:
     void SetVector(int id, const glm::vec4& value);
     glm::vec4 GetVector(std::string_view name) const;
     glm::vec4 GetVector(int id) const;
+    // A colour array (lights a shader knows about); empty when unset. Not part of the designer form.
+    void SetColorArray(std::string_view name, std::vector<Color> values);
+    const std::vector<Color>& GetColorArray(std::string_view name) const;
     void SetTexture(std::string_view name, std::string texture);
     void SetTexture(int id, std::string texture);
     std::string GetTexture(std::string_view name) const;
@@ -104,6 +108,7 @@ private:
     std::map<int, Color> _colors;
     std::map<int, glm::vec4> _vectors;
     std::map<int, TextureSlot> _textures;
+    std::map<int, std::vector<Color>> _colorArrays;
 };
 
 } // namespace engine

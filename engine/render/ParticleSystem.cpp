@@ -135,7 +135,7 @@ void ParticleSystem::Finish() {
 }
 
 void ParticleSystem::AddParticles(int count) {
-    const int room = std::max(0, _main.maxParticles - particleCount());
+    const int room = std::max(0, std::min(_main.maxParticles, kParticleLimit) - particleCount());
     const int added = std::clamp(count, 0, room);
     if (!_renderer.enabled) {
         _particles.insert(_particles.end(), static_cast<std::size_t>(added), Particle{});
@@ -173,10 +173,13 @@ void ParticleSystem::Emit(float from, float to, float rateSeconds) {
     if (!_emission.enabled) {
         return;
     }
-    _rateCarry += std::max(0.0f, _emission.rateOverTime) * rateSeconds;
-    const float whole = std::floor(_rateCarry);
-    _rateCarry -= whole;
-    AddParticles(static_cast<int>(whole));
+    // In doubles and bounded by the room left: a huge rate must not overflow the count.
+    const double carry = static_cast<double>(_rateCarry) +
+                         static_cast<double>(std::max(0.0f, _emission.rateOverTime)) * static_cast<double>(rateSeconds);
+    const double room = static_cast<double>(std::max(0, std::min(_main.maxParticles, kParticleLimit) - particleCount()));
+    const double whole = std::isfinite(carry) ? std::floor(carry) : room;
+    _rateCarry = std::isfinite(carry) ? static_cast<float>(carry - whole) : 0.0f;
+    AddParticles(static_cast<int>(std::min(whole, room)));
     // Half-open spans tile the cycle, so each burst fires once per cycle.
     for (const Burst& burst : _emission.bursts) {
         if (burst.time >= from && burst.time < to) {
@@ -285,6 +288,12 @@ void ParticleSystem::Serialize(Archive& archive) {
         if (_main.maxParticles < 0) {
             Debug::LogError(archive.context() + ": main.maxParticles must not be negative; 0 is used", this);
             _main.maxParticles = 0;
+        }
+        if (_main.maxParticles > kParticleLimit) {
+            Debug::LogError(archive.context() + ": main.maxParticles " + std::to_string(_main.maxParticles) +
+                                " is above the limit of " + std::to_string(kParticleLimit) + "; the limit is used",
+                            this);
+            _main.maxParticles = kParticleLimit;
         }
     }
 }

@@ -32,6 +32,9 @@ enum class ParticleSystemStopAction { None = 0, Disable = 1, Destroy = 2 };
 
 class ParticleSystem final : public Component {
 public:
+    // The most particles one system keeps alive; a larger maxParticles in data is logged and bounded.
+    static constexpr int kParticleLimit = 10000;
+
     struct MainModule {
         float duration = 5.0f;
         bool loop = true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Debug.h"
@@ -26,15 +28,13 @@ std::vector<Canvas*>& Enabled() {
     return canvases;
 }
 
-struct WalkState {
-    float alpha = 1.0f;
-    bool clipped = false;
-    Rect clip;
-};
 
 } // namespace
 
-Canvas::~Canvas() { std::erase(Enabled(), this); }
+Canvas::~Canvas() {
+    std::erase(Enabled(), this);
+    MarkStructureChanged();
+}
 
 const std::vector<Canvas*>& Canvas::allCanvases() { return Enabled(); }
 
@@ -171,6 +171,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    MarkStructureChanged();
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) {
         Enabled().push_back(this);
     }
@@ -180,71 +181,172 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    MarkStructureChanged();
     std::erase(Enabled(), this);
-    for (Graphic* graphic : _drawn) {
-        if (engine::IsAlive(graphic)) {
-            graphic->_depth = -1;
-        }
-    }
+    // The drawn list may name graphics destroyed since the last walk: it is dropped, not read.
     _drawn.clear();
+    _nodes.clear();
+    _order.clear();
     _entries.clear();
     _batch.Clear();
     ++_batch.revision;
 }
 
-bool Canvas::Collect() {
-    _collecting.clear();
-    _drawn.clear();
-    const Camera* camera = eventCamera();
-    WalkState start;
-    // A nested canvas starts from what the groups and masks above it say.
-    if (!isRootCanvas()) {
-        start.alpha = CanvasGroup::EffectiveAlpha(gameObject());
-        start.clipped = RectMask::ClipFor(gameObject(), camera, &start.clip, false);
+namespace {
+
+std::uint64_t& StructureRevision() {
+    static std::uint64_t revision = 1;
+    return revision;
+}
+
+// The canvas's tree in walking order; inactive branches are left out.
+void WalkOrder(Transform* t, std::vector<Transform*>& out) {
+    if (!t->gameObject()->activeSelf()) {
+        return;
     }
-    auto walk = [&](auto&& self, const Transform* t, WalkState state, bool isRoot) -> void {
-        const GameObject* object = t->gameObject();
-        if (!object->activeSelf()) {
-            return;
+    out.push_back(t);
+    for (Transform* child : t->children()) {
+        WalkOrder(child, out);
+    }
+}
+
+} // namespace
+
+void Canvas::MarkStructureChanged() { ++StructureRevision(); }
+
+void Canvas::RebuildNodes() {
+    _nodes.clear();
+    _nodes.resize(_order.size());
+    std::vector<int> stack;
+    for (std::size_t i = 0; i < _order.size(); ++i) {
+        Node& node = _nodes[i];
+        node.transform = _order[i];
+        while (!stack.empty() && !_order[i]->IsChildOf(_nodes[stack.back()].transform)) {
+            _nodes[stack.back()].end = static_cast<int>(i);
+            stack.pop_back();
         }
-        if (!isRoot) {
-            if (const Canvas* nested = object->GetComponent<Canvas>(); nested != nullptr && nested->enabled()) {
-                return;
-            }
-        }
-        // One pass over the components, without the lists GetComponents would allocate.
-        const RectMask* mask = nullptr;
-        for (const auto& component : object->components()) {
+        node.parent = stack.empty() ? -1 : stack.back();
+        for (const auto& component : node.transform->gameObject()->components()) {
             Component* c = component.get();
             if (c->IsDestroyPending() || !c->enabled()) {
                 continue;
             }
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c)) {
-                state.alpha = group->ignoreParentGroups() ? group->alpha() : state.alpha * group->alpha();
-            } else if (const auto* found = dynamic_cast<const RectMask*>(c)) {
-                mask = found;
+            if (auto* rect = dynamic_cast<RectTransform*>(c)) {
+                node.rect = rect;
+            } else if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+                node.graphics.push_back(graphic);
+            } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+                node.groups.push_back(group);
+            } else if (auto* mask = dynamic_cast<RectMask*>(c)) {
+                node.mask = mask;
+            } else if (i > 0 && dynamic_cast<Canvas*>(c) != nullptr) {
+                node.nestedCanvas = true;
             }
         }
-        if (mask != nullptr) {
-            const Rect screen = mask->ScreenRect(camera);
+        stack.push_back(static_cast<int>(i));
+    }
+    while (!stack.empty()) {
+        _nodes[stack.back()].end = static_cast<int>(_order.size());
+        stack.pop_back();
+    }
+}
+
+bool Canvas::Collect() {
+    _collecting.clear();
+    _drawn.clear();
+    _walkOrder.clear();
+    WalkOrder(transform(), _walkOrder);
+    if (_walkOrder != _order || _structureRevision != StructureRevision()) {
+        _order.swap(_walkOrder);
+        _structureRevision = StructureRevision();
+        RebuildNodes();
+    }
+    const Camera* camera = eventCamera();
+    struct State {
+        Rect rect;
+        float alpha = 1.0f;
+        bool clipped = false;
+        Rect clip;
+        bool worldChanged = false;
+    };
+    std::vector<State> states(_nodes.size());
+    for (std::size_t i = 0; i < _nodes.size();) {
+        Node& node = _nodes[i];
+        State& state = states[i];
+        if (node.nestedCanvas) {
+            i = static_cast<std::size_t>(node.end);
+            continue;
+        }
+        const State* parentState = node.parent >= 0 ? &states[node.parent] : nullptr;
+        if (parentState != nullptr) {
+            state.alpha = parentState->alpha;
+            state.clipped = parentState->clipped;
+            state.clip = parentState->clip;
+        } else if (!isRootCanvas()) {
+            // A nested canvas starts from what the groups and masks above it say.
+            state.alpha = CanvasGroup::EffectiveAlpha(gameObject());
+            state.clipped = RectMask::ClipFor(gameObject(), camera, &state.clip, false);
+        }
+        // Lay the rectangle out in its parent's and keep the object's local position in step.
+        Transform* t = node.transform;
+        if (RectTransform* rect = node.rect) {
+            if (parentState == nullptr) {
+                state.rect = rect->rect();
+            } else {
+                const Rect& parent = parentState->rect;
+                const glm::vec2 size = parent.size() * (rect->anchorMax() - rect->anchorMin()) + rect->sizeDelta();
+                state.rect = Rect(-rect->pivot().x * size.x, -rect->pivot().y * size.y, size.x, size.y);
+                const glm::vec2 low = parent.min() + parent.size() * rect->anchorMin();
+                const glm::vec2 high = parent.min() + parent.size() * rect->anchorMax();
+                const glm::vec2 position = low + (high - low) * rect->pivot() + rect->anchoredPosition();
+                const glm::vec3 current = t->localPosition();
+                if (current.x != position.x || current.y != position.y) {
+                    t->SetLocalPosition(glm::vec3(position, current.z));
+                }
+            }
+        }
+        bool parentMoved = false;
+        if (parentState != nullptr) {
+            parentMoved = parentState->worldChanged;
+        } else {
+            // The walk's root hangs under whatever holds the canvas: compare its whole matrix.
+            const glm::mat4 world = t->localToWorldMatrix();
+            parentMoved = !node.known || world != node.world;
+        }
+        if (!node.known || parentMoved || node.localPosition != t->localPosition() ||
+            node.localRotation != t->localRotation() || node.localScale != t->localScale()) {
+            node.localPosition = t->localPosition();
+            node.localRotation = t->localRotation();
+            node.localScale = t->localScale();
+            node.world = parentState != nullptr ? _nodes[node.parent].world * glm::translate(glm::mat4(1.0f), node.localPosition) *
+                                                      glm::mat4_cast(node.localRotation) * glm::scale(glm::mat4(1.0f), node.localScale)
+                                                : t->localToWorldMatrix();
+            node.known = true;
+            state.worldChanged = true;
+        }
+        for (const CanvasGroup* group : node.groups) {
+            state.alpha = group->ignoreParentGroups() ? group->alpha() : state.alpha * group->alpha();
+        }
+        if (node.mask != nullptr) {
+            glm::vec2 lo(1e30f);
+            glm::vec2 hi(-1e30f);
+            const Rect& r = state.rect;
+            const glm::vec3 corners[4] = {{r.x, r.y, 0}, {r.x, r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.y, 0}};
+            for (const glm::vec3& corner : corners) {
+                const glm::vec2 screen = RectTransform::WorldToScreenPoint(camera, glm::vec3(node.world * glm::vec4(corner, 1.0f)));
+                lo = glm::min(lo, screen);
+                hi = glm::max(hi, screen);
+            }
+            const Rect screen = Rect::MinMax(lo, hi);
             state.clip = state.clipped ? state.clip.Intersect(screen) : screen;
             state.clipped = true;
         }
-        bool worldKnown = false;
-        glm::mat4 world(1.0f);
-        for (const auto& component : object->components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic == nullptr || graphic->IsDestroyPending() || !graphic->enabled()) {
-                continue;
-            }
-            if (!worldKnown) {
-                world = t->localToWorldMatrix();
-                worldKnown = true;
-            }
+        for (Graphic* graphic : node.graphics) {
             Entry entry;
             entry.graphic = graphic;
             entry.version = graphic->version();
-            entry.world = world;
+            entry.world = node.world;
+            entry.rect = state.rect;
             entry.alpha = state.alpha;
             entry.clipped = state.clipped;
             entry.clip = state.clip;
@@ -252,24 +354,11 @@ bool Canvas::Collect() {
             _drawn.push_back(graphic);
             _collecting.push_back(entry);
         }
-        for (const Transform* child : t->children()) {
-            self(self, child, state, false);
-        }
-    };
-    walk(walk, transform(), start, true);
-    // The rectangle sizes are part of the mesh: a graphic whose rectangle changed has another mesh.
+        ++i;
+    }
     bool changed = _forceRebuild || _collecting.size() != _entries.size();
     for (std::size_t i = 0; !changed && i < _collecting.size(); ++i) {
         changed = !(_collecting[i] == _entries[i]);
-    }
-    if (!changed) {
-        for (Graphic* graphic : _drawn) {
-            const RectTransform* rect = graphic->rectTransform();
-            if (rect != nullptr && !(rect->rect() == graphic->_meshRect)) {
-                changed = true;
-                break;
-            }
-        }
     }
     std::swap(_collecting, _entries);
     return changed;
@@ -299,6 +388,37 @@ void Canvas::Build() {
     _batch.Clear();
     ++_batch.revision;
     ++_rebuildCount;
+    // Each range of one texture is an item; items that overlap nothing drawn earlier with another texture
+    // may move together, so a screen of many sprites and labels takes one run per texture, not per element.
+    struct Item {
+        std::uint32_t firstIndex = 0;
+        std::uint32_t lastIndex = 0;
+        std::uint32_t base = 0;
+        const VertexHelper* mesh = nullptr;
+        int key = 0;
+        int depth = 0;
+        glm::vec2 lo{0.0f};
+        glm::vec2 hi{0.0f};
+    };
+    struct Key {
+        UiTexture texture;
+        std::shared_ptr<const Material> material;
+        bool clipped = false;
+        Rect clip;
+    };
+    std::vector<Item> items;
+    std::vector<Key> keys;
+    auto keyOf = [&](const UiTexture& texture, const std::shared_ptr<const Material>& material, const Entry& entry) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Key& key = keys[k];
+            if (key.texture == texture && key.material == material && key.clipped == entry.clipped &&
+                (!entry.clipped || key.clip == entry.clip)) {
+                return static_cast<int>(k);
+            }
+        }
+        keys.push_back(Key{texture, material, entry.clipped, entry.clip});
+        return static_cast<int>(keys.size()) - 1;
+    };
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         const Entry& entry = _entries[i];
         Graphic* graphic = _drawn[i];
@@ -311,40 +431,113 @@ void Canvas::Build() {
         }
         const glm::vec4 tint = graphic->drawnColor().ToVector() * glm::vec4(1.0f, 1.0f, 1.0f, entry.alpha);
         const auto base = static_cast<std::uint32_t>(_batch.vertices.size());
+        glm::vec2 lo(1e30f);
+        glm::vec2 hi(-1e30f);
         for (const UiVertex& vertex : mesh.vertices()) {
             UiVertex out = vertex;
             out.position = glm::vec3(entry.world * glm::vec4(vertex.position, 1.0f));
             out.color = vertex.color * tint;
+            lo = glm::min(lo, glm::vec2(out.position));
+            hi = glm::max(hi, glm::vec2(out.position));
             _batch.vertices.push_back(out);
         }
         std::shared_ptr<const Material> material = graphic->materialForRendering();
         const auto& segments = mesh.segments();
-        const auto& indices = mesh.indices();
+        const auto indexCount = static_cast<std::uint32_t>(mesh.indices().size());
         for (std::size_t s = 0; s < segments.size(); ++s) {
-            const std::uint32_t first = segments[s].firstIndex;
-            const std::uint32_t last =
-                s + 1 < segments.size() ? segments[s + 1].firstIndex : static_cast<std::uint32_t>(indices.size());
-            if (last <= first) {
+            Item item;
+            item.firstIndex = segments[s].firstIndex;
+            item.lastIndex = s + 1 < segments.size() ? segments[s + 1].firstIndex : indexCount;
+            if (item.lastIndex <= item.firstIndex) {
                 continue;
             }
-            UiDrawRun* run = _batch.runs.empty() ? nullptr : &_batch.runs.back();
-            const bool joins = run != nullptr && run->texture == segments[s].texture && run->material == material &&
-                               run->clipped == entry.clipped && (!entry.clipped || run->clip == entry.clip);
-            if (!joins) {
-                UiDrawRun fresh;
-                fresh.texture = segments[s].texture;
-                fresh.material = material;
-                fresh.firstIndex = static_cast<std::uint32_t>(_batch.indices.size());
-                fresh.clipped = entry.clipped;
-                fresh.clip = entry.clip;
-                _batch.runs.push_back(std::move(fresh));
-                run = &_batch.runs.back();
-            }
-            for (std::uint32_t k = first; k < last; ++k) {
-                _batch.indices.push_back(base + indices[k]);
-            }
-            run->indexCount += last - first;
+            item.base = base;
+            item.mesh = &mesh;
+            item.key = keyOf(segments[s].texture, material, entry);
+            item.lo = lo;
+            item.hi = hi;
+            items.push_back(item);
         }
+    }
+    // An item goes above every earlier item it overlaps: level with one of its own kind, one higher otherwise.
+    // Earlier items are found through a coarse grid over the batch's extent, so the cost stays near linear.
+    constexpr int kCells = 32;
+    glm::vec2 extentLo(1e30f);
+    glm::vec2 extentHi(-1e30f);
+    for (const Item& item : items) {
+        extentLo = glm::min(extentLo, item.lo);
+        extentHi = glm::max(extentHi, item.hi);
+    }
+    const glm::vec2 cellSize = glm::max((extentHi - extentLo) / static_cast<float>(kCells), glm::vec2(1e-3f));
+    std::vector<std::vector<std::uint32_t>> grid(kCells * kCells);
+    std::vector<std::uint32_t> seen(items.size(), 0);
+    auto cellRange = [&](const Item& item, int& x0, int& y0, int& x1, int& y1) {
+        x0 = std::clamp(static_cast<int>((item.lo.x - extentLo.x) / cellSize.x), 0, kCells - 1);
+        y0 = std::clamp(static_cast<int>((item.lo.y - extentLo.y) / cellSize.y), 0, kCells - 1);
+        x1 = std::clamp(static_cast<int>((item.hi.x - extentLo.x) / cellSize.x), 0, kCells - 1);
+        y1 = std::clamp(static_cast<int>((item.hi.y - extentLo.y) / cellSize.y), 0, kCells - 1);
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item& item = items[i];
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        cellRange(item, x0, y0, x1, y1);
+        int depth = 0;
+        const auto stamp = static_cast<std::uint32_t>(i + 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                for (const std::uint32_t j : grid[static_cast<std::size_t>(y * kCells + x)]) {
+                    if (seen[j] == stamp) {
+                        continue;
+                    }
+                    seen[j] = stamp;
+                    const Item& below = items[j];
+                    if (below.lo.x < item.hi.x && below.hi.x > item.lo.x && below.lo.y < item.hi.y && below.hi.y > item.lo.y) {
+                        depth = std::max(depth, below.key == item.key ? below.depth : below.depth + 1);
+                    }
+                }
+            }
+        }
+        item.depth = depth;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                grid[static_cast<std::size_t>(y * kCells + x)].push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (items[a].depth != items[b].depth) {
+            return items[a].depth < items[b].depth;
+        }
+        return items[a].key < items[b].key;
+    });
+    for (const std::size_t index : order) {
+        const Item& item = items[index];
+        const Key& key = keys[static_cast<std::size_t>(item.key)];
+        UiDrawRun* run = _batch.runs.empty() ? nullptr : &_batch.runs.back();
+        const bool joins = run != nullptr && run->texture == key.texture && run->material == key.material &&
+                           run->clipped == key.clipped && (!key.clipped || run->clip == key.clip);
+        if (!joins) {
+            UiDrawRun fresh;
+            fresh.texture = key.texture;
+            fresh.material = key.material;
+            fresh.firstIndex = static_cast<std::uint32_t>(_batch.indices.size());
+            fresh.clipped = key.clipped;
+            fresh.clip = key.clip;
+            _batch.runs.push_back(std::move(fresh));
+            run = &_batch.runs.back();
+        }
+        const auto& indices = item.mesh->indices();
+        for (std::uint32_t k = item.firstIndex; k < item.lastIndex; ++k) {
+            _batch.indices.push_back(item.base + indices[k]);
+        }
+        run->indexCount += item.lastIndex - item.firstIndex;
     }
 }
 

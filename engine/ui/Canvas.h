@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -97,14 +98,41 @@ private:
         const Graphic* graphic = nullptr;
         unsigned version = 0;
         glm::mat4 world{1.0f};
+        Rect rect;
         float alpha = 1.0f;
         bool clipped = false;
         Rect clip;
         friend bool operator==(const Entry&, const Entry&) = default;
     };
+    // One object of the canvas's tree, with the interface components found on it. The list is
+    // made again only when the tree's shape or the set of enabled interface components changed.
+    struct Node {
+        Transform* transform = nullptr;
+        int parent = -1;
+        // Past the last node of this one's branch.
+        int end = 0;
+        RectTransform* rect = nullptr;
+        std::vector<class CanvasGroup*> groups;
+        class RectMask* mask = nullptr;
+        std::vector<Graphic*> graphics;
+        bool nestedCanvas = false;
+        // What the last walk saw, so an unmoved branch skips its matrices.
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        glm::mat4 world{1.0f};
+        bool known = false;
+    };
     // Walks the elements; true when the result differs from the last build.
     bool Collect();
+    void RebuildNodes();
     void Build();
+
+public:
+    // Interface components call it when they are enabled, disabled or destroyed.
+    static void MarkStructureChanged();
+
+private:
 
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;
@@ -117,6 +145,10 @@ private:
     CanvasBatch _batch;
     std::vector<Entry> _entries;
     std::vector<Entry> _collecting;
+    std::vector<Node> _nodes;
+    std::vector<Transform*> _order;
+    std::vector<Transform*> _walkOrder;
+    std::uint64_t _structureRevision = 0;
     std::vector<Graphic*> _drawn;
     int _rebuildCount = 0;
     bool _forceRebuild = true;

@@ -5,6 +5,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {
@@ -79,8 +80,16 @@ void CanvasGroup::Serialize(Archive& archive) {
     _alpha = std::clamp(_alpha, 0.0f, 1.0f);
 }
 
-void CanvasGroup::OnEnable() { NotifySelectables(); }
+CanvasGroup::~CanvasGroup() { Canvas::MarkStructureChanged(); }
 
-void CanvasGroup::OnDisable() { NotifySelectables(); }
+void CanvasGroup::OnEnable() {
+    Canvas::MarkStructureChanged();
+    NotifySelectables();
+}
+
+void CanvasGroup::OnDisable() {
+    Canvas::MarkStructureChanged();
+    NotifySelectables();
+}
 
 } // namespace engine::ui

@@ -13,6 +13,7 @@ namespace engine::ui {
 
 class CanvasGroup : public Component {
 public:
+    ~CanvasGroup() override;
     float alpha() const { return _alpha; }
     void SetAlpha(float alpha);
     bool interactable() const { return _interactable; }

@@ -142,9 +142,15 @@ void Graphic::Awake() {
     }
 }
 
-void Graphic::OnEnable() { SetAllDirty(); }
+Graphic::~Graphic() { Canvas::MarkStructureChanged(); }
+
+void Graphic::OnEnable() {
+    Canvas::MarkStructureChanged();
+    SetAllDirty();
+}
 
 void Graphic::OnDisable() {
+    Canvas::MarkStructureChanged();
     _fade.active = false;
     _depth = -1;
     SetLayoutDirty();

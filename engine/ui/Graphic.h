@@ -39,6 +39,7 @@ public:
 
 class Graphic : public Component {
 public:
+    ~Graphic() override;
     const Color& color() const { return _color; }
     virtual void SetColor(const Color& color);
     virtual bool raycastTarget() const { return _raycastTarget; }

@@ -4,11 +4,18 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
 
 ENGINE_REGISTER_COMPONENT(RectMask);
+
+RectMask::~RectMask() { Canvas::MarkStructureChanged(); }
+
+void RectMask::OnEnable() { Canvas::MarkStructureChanged(); }
+
+void RectMask::OnDisable() { Canvas::MarkStructureChanged(); }
 
 void RectMask::Awake() {
     if (gameObject()->GetComponent<RectTransform>() == nullptr) {

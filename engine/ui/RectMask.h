@@ -22,7 +22,10 @@ public:
     // false when there is none.
     static bool ClipFor(const GameObject* object, const Camera* eventCamera, Rect* clip, bool includeSelf = true);
 
+    ~RectMask() override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine::ui

@@ -254,11 +254,17 @@ void RectTransform::Serialize(Archive& archive) {
     }
 }
 
+RectTransform::~RectTransform() { Canvas::MarkStructureChanged(); }
+
 void RectTransform::OnEnable() {
+    Canvas::MarkStructureChanged();
     SyncTransform();
     LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
-void RectTransform::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(this); }
+void RectTransform::OnDisable() {
+    Canvas::MarkStructureChanged();
+    LayoutRebuilder::MarkLayoutForRebuild(this);
+}
 
 } // namespace engine::ui

@@ -27,6 +27,7 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    ~RectTransform() override;
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 

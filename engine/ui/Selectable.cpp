@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
@@ -447,11 +448,11 @@ void Selectable::Serialize(Archive& archive) {
     }
     if (auto it = in->find("navigation"); it != in->end() && it->is_object()) {
         if (it->contains("mode") && (*it)["mode"].is_number_integer()) {
-            const int mode = (*it)["mode"].get<int>();
-            if (mode >= 0 && mode <= 4) {
-                _navigation.mode = static_cast<Navigation::Mode>(mode);
+            const std::optional<int> mode = JsonInteger<int>((*it)["mode"]);
+            if (mode && *mode >= 0 && *mode <= 4) {
+                _navigation.mode = static_cast<Navigation::Mode>(*mode);
             } else {
-                Debug::LogError(archive.context() + ": navigation mode " + std::to_string(mode) + " is not 0..4");
+                Debug::LogError(archive.context() + ": navigation mode " + (*it)["mode"].dump() + " is not 0..4");
             }
         }
         if (it->contains("wrapAround") && (*it)["wrapAround"].is_boolean()) {

@@ -41,8 +41,9 @@ void DamageCharactersOnKO::Serialize(engine::Archive& archive) {
         std::optional<CharacterTypes> type;
         if (entry.is_string()) {
             type = ParseCharacterType(entry.get<std::string>());
-        } else if (entry.is_number_integer() && IsNamedCharacterType(entry.get<int>())) {
-            type = static_cast<CharacterTypes>(entry.get<int>());
+        } else if (const std::optional<int> number = engine::JsonInteger<int>(entry);
+                   number && IsNamedCharacterType(*number)) {
+            type = static_cast<CharacterTypes>(*number);
         }
         if (!type) {
             VirelLog::Error(archive.context() + ": _characterTypesToDamage holds an unknown character " + entry.dump() +

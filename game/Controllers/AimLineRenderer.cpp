@@ -47,17 +47,18 @@ bool ReadDecalConfig(const engine::Json& entry, ThrowIncidentDecalConfig& config
     const auto type = entry.find("IncidentType");
     const auto templateName = entry.find("Template");
     const auto count = entry.find("Count");
-    if (type == entry.end() || !type->is_number_integer() || templateName == entry.end() ||
-        !templateName->is_string() || count == entry.end() || !count->is_number_integer()) {
+    if (type == entry.end() || templateName == entry.end() || !templateName->is_string() || count == entry.end()) {
         return false;
     }
-    const int typeValue = type->get<int>();
-    if (typeValue < static_cast<int>(ThrowDecalType::Undefined) || typeValue > static_cast<int>(ThrowDecalType::DamagePillar)) {
+    const std::optional<int> typeValue = engine::JsonInteger<int>(*type);
+    const std::optional<int> countValue = engine::JsonInteger<int>(*count);
+    if (!typeValue || !countValue || *typeValue < static_cast<int>(ThrowDecalType::Undefined) ||
+        *typeValue > static_cast<int>(ThrowDecalType::DamagePillar)) {
         return false;
     }
-    config.IncidentType = static_cast<ThrowDecalType>(typeValue);
+    config.IncidentType = static_cast<ThrowDecalType>(*typeValue);
     config.Template = templateName->get<std::string>();
-    config.Count = std::max(0, count->get<int>());
+    config.Count = std::max(0, *countValue);
     return true;
 }
 

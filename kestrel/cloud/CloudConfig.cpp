@@ -54,6 +54,14 @@ std::shared_ptr<CloudConfig> CloudConfig::FromJson(const engine::Json& json) {
     ReadValue(json, "useSafeCommit", config->_useSafeCommit);
     ReadValue(json, "checkDeviceUniqueId", config->_checkDeviceUniqueId);
     ReadValue(json, "maxUploadLimit", config->maxUploadLimit);
+    if (config->numberOfIdsPerSlot < 1) {
+        D::Error("Kestrel Cloud Config: numberOfIdsPerSlot must be at least 1; using 1");
+        config->numberOfIdsPerSlot = 1;
+    }
+    if (config->maxUploadLimit < 1) {
+        D::Error("Kestrel Cloud Config: maxUploadLimit must be at least 1; using 1");
+        config->maxUploadLimit = 1;
+    }
     const auto platform = json.find("platformConfig");
     if (platform != json.end() && platform->is_object()) {
         const auto type = platform->find("type");

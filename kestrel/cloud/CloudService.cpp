@@ -1,5 +1,6 @@
 #include "kestrel/cloud/CloudService.h"
 
+#include "engine/core/Archive.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/PlayerPrefs.h"
@@ -37,6 +38,17 @@ CloudService::CloudService() : _mainThread(std::this_thread::get_id()) {}
 CloudService::~CloudService() = default;
 
 CloudService* CloudService::Registered() { return IsValid() ? Instance() : nullptr; }
+
+void CloudService::Serialize(engine::Archive& archive) {
+    const engine::Json* fields = archive.IsReading() ? archive.input() : nullptr;
+    if (fields == nullptr || !fields->is_object()) {
+        return;
+    }
+    const auto it = fields->find("_config");
+    if (it != fields->end() && it->is_object()) {
+        _config = CloudConfig::FromJson(*it);
+    }
+}
 
 void CloudService::Awake() {
     CloudService* registered = Registered();

@@ -34,6 +34,8 @@ public:
     // The registered service, or null; never logs.
     static CloudService* Registered();
 
+    // A scene may give the configuration inline as the field "_config" (the asset's JSON form).
+    void Serialize(engine::Archive& archive) override;
     void Awake() override;
     void OnDestroy() override;
     void Update() override;

@@ -21,10 +21,25 @@ void SyncBaseQueue::Reset() {
     _isExecuting = false;
     // Answers still on their way belong to the dropped work and are ignored.
     ++_generation;
-    for (const SyncResponse& callback : dropped) {
-        if (callback) {
+    AnswerLater(std::move(dropped));
+}
+
+void SyncBaseQueue::AnswerLater(std::vector<SyncResponse> callbacks) {
+    std::erase_if(callbacks, [](const SyncResponse& callback) { return !callback; });
+    if (callbacks.empty()) {
+        return;
+    }
+    // In the service's next frame: a reset is under way, and a caller answered now would
+    // meet the framework half emptied.
+    auto answer = [callbacks = std::move(callbacks)] {
+        for (const SyncResponse& callback : callbacks) {
             callback(ResultCode::Failure, {});
         }
+    };
+    if (_service) {
+        _service->PostToMainThread(std::move(answer));
+    } else {
+        answer();
     }
 }
 

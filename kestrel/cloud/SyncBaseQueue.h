@@ -3,7 +3,7 @@
 // one callback; the ids of the first batch go to the provider one at a time,
 // and when the last has been answered the batch's callback hears one result.
 // Every batch's callback is called exactly once: when it finishes, or with
-// Failure when the queue is reset before it does.
+// Failure in the frame after the queue was reset before it did.
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +40,8 @@ protected:
     // Ends the id with a code, unless the queue was reset since it was made.
     std::function<void(ResultCode)> Terminator(const std::string& id);
     bool IsCurrent(unsigned generation) const { return generation == _generation; }
+    // Answers dropped work with Failure, once, after the reset it was dropped by.
+    void AnswerLater(std::vector<SyncResponse> callbacks);
     unsigned Generation() const { return _generation; }
 
     CloudService* _service;

@@ -33,7 +33,7 @@ void SyncDownloadSystem::Reset() {
     _lastCloudIds.clear();
     SyncBaseQueue::Reset();
     if (stash) {
-        stash(ResultCode::Failure, {});
+        AnswerLater({std::move(stash)});
     }
 }
 

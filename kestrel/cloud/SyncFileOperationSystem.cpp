@@ -74,7 +74,7 @@ void SyncFileOperationSystem::Refresh(FileStorageData& storage, const std::strin
 
 std::string SyncFileOperationSystem::GenerateLocalStoragePathFromId(const std::string& id) const {
     const PathData* paths = _service ? _service->GetComponentData<PathData>() : nullptr;
-    if (paths == nullptr || !CheckId(id)) {
+    if (paths == nullptr || paths->GetPersistentDataPath().empty() || !CheckId(id)) {
         return std::string();
     }
     return CloudFileUtils::Combine(paths->GetPersistentDataPath(), id + "." + Extension());
@@ -82,7 +82,7 @@ std::string SyncFileOperationSystem::GenerateLocalStoragePathFromId(const std::s
 
 std::string SyncFileOperationSystem::GenerateCacheStoragePathFromId(const std::string& id) const {
     const PathData* paths = _service ? _service->GetComponentData<PathData>() : nullptr;
-    if (paths == nullptr || !CheckId(id)) {
+    if (paths == nullptr || paths->GetCacheDataPath().empty() || !CheckId(id)) {
         return std::string();
     }
     return CloudFileUtils::Combine(paths->GetCacheDataPath(), id + "." + Extension());

@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/IAnimationEventReceiver.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -53,15 +54,20 @@ TEST_F(FigureClips, EveryClipEventIsOneThePawnAnimatorAnswers) {
     ASSERT_NE(pawn, nullptr);
     engine::GameObject* probe = engine::Templates::Instantiate("skins/Virel", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     auto* receiver = probe->GetComponent<virel::PawnAnimator>();
-    int events = 0;
+    const auto receivers = probe->GetComponents<engine::IAnimationEventReceiver>();
+    int blocking = 0;
     for (const engine::AnimatorState& state : pawn->states()) {
         EXPECT_NE(state.clip, nullptr) << state.name << " plays a pose";
         for (const engine::AnimationEvent& event : state.events) {
-            EXPECT_TRUE(receiver->OnAnimationEvent(event)) << state.name << ": " << event.functionName;
-            ++events;
+            bool answered = false;
+            for (engine::IAnimationEventReceiver* r : receivers) {
+                answered = r->OnAnimationEvent(event) || answered;
+            }
+            EXPECT_TRUE(answered) << state.name << ": " << event.functionName;
+            blocking += receiver->OnAnimationEvent(event) ? 1 : 0;
         }
     }
-    EXPECT_EQ(events, 11) << "release and follow-through, underhand, pick-up, two each for melee, steal and seed, dash";
+    EXPECT_EQ(blocking, 11) << "release and follow-through, underhand, pick-up, two each for melee, steal and seed, dash";
 }
 
 TEST_F(FigureClips, AShippedThrowWindsUpReleasesAtItsEventAndReturnsToRest) {

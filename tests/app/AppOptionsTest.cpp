@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/AppOptions.h"
+#include "engine/io/FileUtil.h"
+#include "tests/support/TestSupport.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -27,6 +31,12 @@ TEST(AppOptions, FlagsAndTheirErrors) {
         {{"--level", "--frames", "3"}, false, "--level needs a value"},
         {{"--level", "Courtyard", "--headless"}, true, ""},
         {{"--cloud-dir"}, false, "--cloud-dir needs a value"},
+        {{"--seed", "42"}, true, ""},
+        {{"--seed", "-7"}, true, ""},
+        {{"--seed"}, false, "--seed needs a value"},
+        {{"--seed", "4.5"}, false, "--seed takes a whole number"},
+        {{"--seed", "99999999999"}, false, "--seed takes a whole number"},
+        {{"--seed", "x1"}, false, "--seed takes a whole number"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -47,6 +57,10 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     auto cloud = app::ParseAppOptions({"--cloud-dir", "shared", "--data-dir", "b"}, nullptr);
     ASSERT_TRUE(cloud);
     EXPECT_EQ(cloud->cloudDir, "shared");
+    EXPECT_FALSE(full->seed.has_value()) << "the clock seeds play unless a seed is given";
+    auto seeded = app::ParseAppOptions({"--seed", "-7"}, nullptr);
+    ASSERT_TRUE(seeded);
+    EXPECT_EQ(seeded->seed, -7);
 
     auto courtyard = app::ParseAppOptions({"--level", "Courtyard"}, nullptr);
     ASSERT_TRUE(courtyard);
@@ -62,6 +76,37 @@ TEST(AppOptions, UnknownLevelIsRefusedWithTheLevelsListed) {
     EXPECT_NE(error.find("Courtyard, OpenField"), std::string::npos) << error;
     EXPECT_FALSE(app::CheckLevel("OpenField", {}, &error));
     EXPECT_NE(error.find("(none)"), std::string::npos) << error;
+}
+
+TEST(AppOptions, AnUnusableDataFolderIsRefusedWithTheReason) {
+    vtest::TempFolder folder;
+    folder.Write("a-file", "not a folder");
+    struct DataDirCase {
+        std::string dir;
+        bool usable;
+        const char* reason;
+    };
+    const DataDirCase cases[] = {
+        {(folder.path() / "a-file").string(), false, "it is not a folder"},
+        {(folder.path() / "a-file" / "saves").string(), false, ""},
+        // The process file system takes no new files, whoever asks.
+        {"/proc/self/saves", false, ""},
+        {"/proc/self", false, ""},
+        {(folder.path() / "new" / "nested").string(), true, ""},
+        {folder.path().string(), true, ""},
+    };
+    for (const DataDirCase& c : cases) {
+        std::string error;
+        EXPECT_EQ(app::CheckDataDir(c.dir, &error), c.usable) << c.dir;
+        if (!c.usable) {
+            EXPECT_NE(error.find("the data folder '" + c.dir + "' cannot be used"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        } else {
+            EXPECT_TRUE(engine::FileUtil::IsDirectory(c.dir)) << c.dir;
+            EXPECT_TRUE(engine::FileUtil::ListFiles(c.dir, "").size() <= 1u) << "the write test leaves nothing behind";
+        }
+    }
+    EXPECT_EQ(engine::FileUtil::ListFiles(folder.path(), "").size(), 1u);
 }
 
 } // namespace

@@ -114,6 +114,9 @@ TEST_F(SoundEngineTest, EventsBecomeTheVoiceActionsTheirBankDescribes) {
          },
          {{VoiceRecord::Kind::Start, "loop"}, {VoiceRecord::Kind::Stop, "loop"}}},
         {"an event with no actions", [&] { Audio::PostEvent("Play_Nothing", ball); }, {}},
+        {"by the id of its name, in any case",
+         [&] { Audio::PostEvent(Audio::GetIDFromString("play_click"), ball); },
+         {{VoiceRecord::Kind::Start, "click"}}},
     };
     for (const Step& step : steps) {
         const std::size_t before = _device->records().size();
@@ -124,7 +127,7 @@ TEST_F(SoundEngineTest, EventsBecomeTheVoiceActionsTheirBankDescribes) {
         }
         EXPECT_EQ(seen, step.expected) << step.what;
     }
-    EXPECT_EQ(Audio::recorder()->posts().size(), 7u) << "the recording backend still sees every post";
+    EXPECT_EQ(Audio::recorder()->posts().size(), 8u) << "the recording backend still sees every post";
 }
 
 TEST_F(SoundEngineTest, ParameterCurvesAndSoundVolumeSetTheGain) {
@@ -391,6 +394,41 @@ TEST(ShippedBanks, LoadCleanlyAndHoldEveryEventTheDesignerDataNames) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class RecordingBackendTest : public vtest::EngineTest {};
+
+TEST_F(RecordingBackendTest, APostEndsWhenTheTestSaysAndItsCallbackComesAtTheFrameEnd) {
+    GameObject* pawn = GameObject::Create("Pawn");
+    GameObject* other = GameObject::Create("Other");
+    std::vector<engine::PlayingId> ended;
+    auto note = [&](const engine::AudioEventEnd& end) { ended.push_back(end.playingId); };
+    const engine::PlayingId first = Audio::PostEvent("Play_A", pawn, note);
+    const engine::PlayingId second = Audio::PostEvent("Play_B", other, note);
+    Audio::PostEvent("Play_C", pawn);  // no callback: not kept
+    auto* recorder = Audio::recorder();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->Playing(), (std::vector<engine::PlayingId>{first, second}));
+
+    EXPECT_TRUE(recorder->FinishEvent(second));
+    EXPECT_FALSE(recorder->FinishEvent(second)) << "once";
+    EXPECT_FALSE(recorder->FinishEvent(9999));
+    EXPECT_TRUE(ended.empty()) << "only in the frame";
+    Frames(1);
+    EXPECT_EQ(ended, std::vector<engine::PlayingId>{second});
+
+    engine::Object::Destroy(pawn);
+    Frames(2);
+    EXPECT_EQ(ended, (std::vector<engine::PlayingId>{second, first})) << "a removed emitter ends its posts";
+    EXPECT_TRUE(recorder->Playing().empty());
+
+    EXPECT_EQ(Audio::PostEvent(Audio::GetIDFromString("Play_A"), other), engine::kInvalidPlayingId)
+        << "without banks no id has a name";
+    EXPECT_TRUE(vtest::AnyContains(_log.warnings(), "no event with the id"));
 }
 
 } // namespace

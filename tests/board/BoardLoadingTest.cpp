@@ -94,6 +94,15 @@ TEST_F(BoardLoading, BrokenLevelsAreRefusedWholeAndBuildNothing) {
         {"flag of the wrong type", {{"SkipLoadoutPhase", "yes"}}, "have the wrong type"},
         {"audio cells of size zero", {{"_audioTileDivision", 0}}, "_audioTileDivision 0"},
         {"missing level file", {{"_levelAsset", "NoSuchLevel"}}, "NoSuchLevel"},
+        {"audio cells from a huge float", {{"_audioTileDivision", 1e20}}, "field '_audioTileDivision' cannot be used"},
+        {"audio cells from a fraction", {{"_audioTileDivision", 2.75}}, "field '_audioTileDivision' cannot be used"},
+        {"audio cells from true", {{"_audioTileDivision", true}}, "field '_audioTileDivision' cannot be used"},
+        {"character number beyond 32 bits", {{"OpponentTeams", {{{"Team", {4294967305ULL}}}}}},
+         "field 'OpponentTeams' cannot be read"},
+        {"character number as a fraction", {{"TestPlayers", {0.5}}}, "field 'TestPlayers' cannot be read"},
+        {"reset condition beyond 32 bits", {{"levelResetCondition", 4294967297ULL}},
+         "field 'levelResetCondition' cannot be read"},
+        {"tile coordinate beyond 32 bits", {{"BallTiles", {{4294967298ULL, 0}}}}, "is not a tile"},
     };
     for (const BrokenLevel& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +147,17 @@ TEST_F(BoardLoading, ATileTemplateWithoutTileHandlerUndoesEverythingBuiltSoFar) 
     EXPECT_EQ(board->BallCount(), 0);
     EXPECT_EQ(board->GetBoardMovableStateForTile({3, 3}), BoardMovableState::Movable);
     EXPECT_EQ(virel::Pathfinding::Data.BlockedTilesMask, 0u);
+}
+
+TEST_F(BoardLoading, TileTemplatesThatNameEachOtherAreRefusedInsteadOfHanging) {
+    engine::Templates::Register("board/Tile", Json{{"template", "board/TileBase"}}, "templates/board/Tile.json");
+    engine::Templates::Register("board/TileBase", Json{{"template", "board/Tile"}}, "templates/board/TileBase.json");
+    EXPECT_FALSE(LoadLevel({{"BallTiles", {{1, 1}}}}));
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "templates/board/TileBase.json: the template chain"))
+        << ::testing::PrintToString(_log.errors());
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "is a cycle"));
+    EXPECT_FALSE(board->IsBoardLoaded());
+    EXPECT_TRUE(Tiles().empty());
 }
 
 TEST_F(BoardLoading, LoadingAgainReplacesTheEarlierBoard) {

@@ -2,6 +2,7 @@
 // blends between them and back to the camera's own pose, and how the orbit
 // and the group framing place and aim a virtual camera.
 #include <cmath>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -130,13 +131,21 @@ TEST_P(CameraBlendTable, BlendsFromTheShownPoseToTheNewCamera) {
     EXPECT_EQ(rig->IsBlending(), blend.weight < 1.0f);
 }
 
+std::string BlendCaseName(const ::testing::TestParamInfo<BlendCase>& info) {
+    static const char* const styles[] = {"Cut", "EaseInOut", "Linear"};
+    const int style = static_cast<int>(info.param.style);
+    const std::string name = style >= 0 && style < 3 ? styles[style] : "Style";
+    return name + "After" + std::to_string(static_cast<int>(info.param.elapsed * 1000.0f)) + "ms";
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, CameraBlendTable,
                          ::testing::Values(BlendCase{CameraBlendStyle::EaseInOut, 0.25f, 0.15625f},
                                            BlendCase{CameraBlendStyle::EaseInOut, 0.5f, 0.5f},
                                            BlendCase{CameraBlendStyle::EaseInOut, 1.0f, 1.0f},
                                            BlendCase{CameraBlendStyle::Linear, 0.25f, 0.25f},
                                            BlendCase{CameraBlendStyle::Linear, 0.75f, 0.75f},
-                                           BlendCase{CameraBlendStyle::Cut, 1.0f / 60.0f, 1.0f}));
+                                           BlendCase{CameraBlendStyle::Cut, 1.0f / 60.0f, 1.0f}),
+                         BlendCaseName);
 
 TEST_F(CameraRigTest, AnInterruptedBlendStartsFromWhereTheCameraIs) {
     AddVirtualCamera("A", glm::vec3(0, 0, 0), 10);

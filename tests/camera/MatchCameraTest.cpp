@@ -273,7 +273,14 @@ TEST_P(MatchCameraTurn, TurningToAnAngleTakesTheShorterWayAndIsNotWrapped) {
 
 INSTANTIATE_TEST_SUITE_P(Turns, MatchCameraTurn,
                          ::testing::Values(TurnCase{350, 10, 370}, TurnCase{10, 350, -10}, TurnCase{0, 180, 180},
-                                           TurnCase{720, 90, 810}, TurnCase{-90, 45, 45}));
+                                           TurnCase{720, 90, 810}, TurnCase{-90, 45, 45}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                             const auto degrees = [](float value) {
+                                 const int whole = static_cast<int>(value);
+                                 return whole < 0 ? "Minus" + std::to_string(-whole) : std::to_string(whole);
+                             };
+                             return "From" + degrees(info.param.from) + "To" + degrees(info.param.to);
+                         });
 
 TEST_F(MatchCamera, RotatingReportsStartSpeedAndStopToAudio) {
     ASSERT_TRUE(Begin());

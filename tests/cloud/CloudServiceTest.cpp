@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/Archive.h"
 #include "engine/io/PlayerPrefs.h"
 #include "kestrel/cloud/CloudConstant.h"
 #include "kestrel/cloud/CloudFileSystem.h"
@@ -54,10 +55,10 @@ protected:
 
 TEST_F(CloudServiceTest, SecondServiceRemovesItselfAndTheFirstKeepsServing) {
     CloudService* first = StartTestService();
-    CloudService* second = StartTestService();
+    engine::Ref<CloudService> second(StartTestService());
     EXPECT_EQ(CloudService::Registered(), first);
     Frames(1);
-    EXPECT_FALSE(engine::IsAlive(second));
+    EXPECT_FALSE(second);
     EXPECT_EQ(CloudService::Registered(), first);
     EXPECT_TRUE(first->Initialised());
     EXPECT_TRUE(first->GetSyncCloud()->Save("Id", kestrel::CloudMetadata::Create("1.0"), Text("x"), nullptr));
@@ -85,6 +86,21 @@ TEST_F(CloudServiceTest, ConfigurationFromTheResourcesIsUsedWhenTheSceneGivesNon
     EXPECT_FLOAT_EQ(dynamic_cast<kestrel::EditorConfig*>(service->GetCloudConfig()->platformConfig.get())->failProbability,
                     0.25f);
     EXPECT_EQ(kestrel::CloudMetadata::Create()->GetString("Version", ""), "7.1");
+}
+
+TEST_F(CloudServiceTest, ConfigurationGivenInTheSceneFieldsWinsOverTheResources) {
+    engine::GameObject* object = engine::GameObject::Create("Cloud");
+    object->SetActive(false);
+    auto* service = object->AddComponent<CloudService>();
+    const engine::Json fields = engine::Json::parse(
+        R"({"_config":{"platformConfig":{"type":"OfflineConfig"},"defaultSaveSlotsSize":2,"maxUploadLimit":0}})");
+    engine::Archive reader = engine::Archive::Reader(fields, "CloudService");
+    service->Serialize(reader);
+    object->SetActive(true);
+    ASSERT_TRUE(service->Initialised());
+    EXPECT_EQ(service->GetSaveSlots()->Count(), 2);
+    EXPECT_EQ(service->GetCloudConfig()->maxUploadLimit, 1);
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "maxUploadLimit must be at least 1"));
 }
 
 TEST_F(CloudServiceTest, AuthenticateWithoutAnyConfigurationFailsItsCallbackOnce) {

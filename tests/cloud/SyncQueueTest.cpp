@@ -31,6 +31,8 @@ protected:
 };
 
 TEST_F(SyncQueueTest, SecondQuickSaveIsRefusedForTheLimitAndTheNextSyncUploadsIt) {
+    _store->minDelayMicros = 40000;  // the first request is surely still out
+    _store->maxDelayMicros = 50000;
     auto first = SaveSlot0("first");
     Frames(1);  // the first upload is at the provider
     auto second = SaveSlot0("second");
@@ -183,6 +185,9 @@ TEST_F(SyncQueueTest, LocalFileDamagedAfterItsSaveIsNeverUploadedOverTheCloudCop
 }
 
 TEST_F(SyncQueueTest, ResetCallsEveryDroppedCallbackOnceAndClearsThePendingSync) {
+    // Slow answers, so the requests are surely still out when the reset comes.
+    _store->minDelayMicros = 40000;
+    _store->maxDelayMicros = 50000;
     _service->BlockCloudRequests(true);
     SaveSlot0("a");
     _service->BlockCloudRequests(false);
@@ -193,6 +198,11 @@ TEST_F(SyncQueueTest, ResetCallsEveryDroppedCallbackOnceAndClearsThePendingSync)
     Slots()->SyncSlots(_ledger.Track(&synced));
     Frames(1);  // the commit and the fetch are at the provider now
     _service->ResetAndReinitialise();
+    // Answered after the reset, once the framework is whole again.
+    for (const auto& entry : {inFlight, fetch, synced}) {
+        EXPECT_EQ(entry->calls, 0);
+    }
+    Frames(1);
     for (const auto& entry : {inFlight, fetch, synced}) {
         EXPECT_EQ(entry->calls, 1);
         EXPECT_EQ(entry->code, ResultCode::Failure);
@@ -238,6 +248,8 @@ TEST_F(SyncQueueTest, SafeCommitChecksTheCloudFirstAndStopsAtAConflict) {
 }
 
 TEST_F(SyncQueueTest, SecondOperationForAnIdInFlightFailsAtOnce) {
+    _store->minDelayMicros = 40000;  // the first request is surely still out
+    _store->maxDelayMicros = 50000;
     SaveSlot0("x");
     Frames(1);
     ResultCode direct = ResultCode::Success;

@@ -6,9 +6,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/HelperClasses/BillboardToCamera.h"
 #include "game/HelperClasses/BillboardToCameraWithDepthOffset.h"
+#include "game/HelperClasses/DebugCameraRotator.h"
+#include "game/HelperClasses/EnvironmentSettings.h"
 #include "game/HelperClasses/FOVUpdater.h"
 #include "game/HelperClasses/FollowTargetObject.h"
 #include "game/HelperClasses/HaveJustOne.h"
@@ -248,6 +251,52 @@ TEST_F(Behaviours, SceneObjectHelpers) {
     engine::Object::Destroy(sibling);
     Frames(1);
     EXPECT_EQ(virel::SceneObjectExtensions::NullCheck(ref), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Behaviours, EnvironmentSettingsReadAndWriteTheWholeLightingEnvironmentOfTheScene) {
+    virel::EnvironmentSettings::Settings settings = virel::EnvironmentSettings::GetCurrentSettings();
+    EXPECT_EQ(settings.AmbientLight, engine::Light::ambientColor()) << "the scene's own ambient light";
+    settings.AmbientLight = engine::Color(0.2f, 0.3f, 0.4f);
+    settings.Fog = true;
+    settings.FogMode = engine::FogMode::Linear;
+    settings.FogEndDistance = 42.0f;
+    settings.Skybox = "sky/Dusk";
+    settings.AmbientProbe[26] = 0.5f;
+    virel::EnvironmentSettings::ApplySettingsToCurrentScene(settings);
+    EXPECT_EQ(engine::Light::ambientColor(), engine::Color(0.2f, 0.3f, 0.4f)) << "what the renderer lights with";
+    const virel::EnvironmentSettings::Settings read = virel::EnvironmentSettings::GetCurrentSettings();
+    EXPECT_EQ(engine::DumpJson(engine::Json(read)), engine::DumpJson(engine::Json(settings)));
+
+    settings.AmbientProbe.resize(3);
+    settings.FogDensity = 0.2f;
+    virel::EnvironmentSettings::ApplySettingsToCurrentScene(settings);
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "27 coefficients"));
+    EXPECT_EQ(virel::EnvironmentSettings::GetCurrentSettings().AmbientProbe[26], 0.5f) << "the scene keeps its probe";
+    EXPECT_EQ(virel::EnvironmentSettings::GetCurrentSettings().FogDensity, 0.2f) << "the other fields are written";
+}
+
+TEST_F(Behaviours, EnvironmentSettingsAndTheDebugCameraRotatorLoadFromDesignerData) {
+    engine::Templates::Register("env/Lighting", engine::Json::parse(R"({
+        "name": "Lighting",
+        "components": [{"type": "EnvironmentSettings", "fields": {"_sun": "Sun", "_hasEnvironmentSettings": true,
+                         "_environmentSettings": {"Fog": true, "FogColor": [0.1, 0.2, 0.3, 1], "AmbientMode": 1}}},
+                       {"type": "DebugCameraRotator"}]
+    })"));
+    GameObject* object = engine::Templates::Instantiate("env/Lighting", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(object, nullptr);
+    auto* environment = object->GetComponent<virel::EnvironmentSettings>();
+    ASSERT_NE(environment, nullptr);
+    EXPECT_NE(object->GetComponent<virel::DebugCameraRotator>(), nullptr);
+    EXPECT_EQ(environment->Sun(), "Sun");
+    EXPECT_TRUE(environment->HasEnvironmentSettings());
+    EXPECT_TRUE(environment->StoredSettings().Fog);
+    EXPECT_EQ(environment->StoredSettings().AmbientMode, engine::AmbientMode::Trilight);
+    EXPECT_EQ(environment->StoredSettings().FogEndDistance, 300.0f) << "missing fields keep their defaults";
+    EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -194,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Unit& u) { u.stats.speed = 3.5f; }},
         ReadCase{"FractionForIntIsSkipped", R"({"stats":{"hp":2.5}})", 1, "stats.hp", [](Unit&) {}},
         ReadCase{"IntOutOfRangeIsSkipped", R"({"stats":{"hp":3000000000}})", 1, "stats.hp", [](Unit&) {}},
+        ReadCase{"LargestFloatAsWrittenReadsBack", R"({"stats":{"speed":3.4028235e+38}})", 0, "",
+                 [](Unit& u) { u.stats.speed = std::numeric_limits<float>::max(); }},
+        ReadCase{"FloatBeyondTheFloatRangeIsSkipped", R"({"stats":{"speed":-1e39}})", 1, "stats.speed", [](Unit&) {}},
+        ReadCase{"HugeFloatForIntIsSkipped", R"({"stats":{"hp":1e20}})", 1, "stats.hp", [](Unit&) {}},
+        ReadCase{"BoolForIntIsSkipped", R"({"stats":{"hp":true}})", 1, "stats.hp", [](Unit&) {}},
+        ReadCase{"WideUnsignedForIntIsSkipped", R"({"stats":{"hp":18446744073709551615}})", 1, "stats.hp",
+                 [](Unit&) {}},
         ReadCase{"NumberForStringIsSkipped", R"({"name":5,"alive":true})", 1, "name", [](Unit& u) { u.alive = true; }},
         ReadCase{"NumberForBoolIsSkipped", R"({"alive":1})", 1, "alive", [](Unit&) {}},
         ReadCase{"EnumNameIsSkipped", R"({"team":"Red"})", 1, "team", [](Unit&) {}},

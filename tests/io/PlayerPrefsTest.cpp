@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -174,12 +176,79 @@ INSTANTIATE_TEST_SUITE_P(
     Files, CorruptPrefsTest,
     ::testing::Values(CorruptCase{"Truncated", "{\"a\": 1, \"b\""}, CorruptCase{"Empty", ""},
                       CorruptCase{"Binary", "\x01\x02\xFF"}, CorruptCase{"TopLevelList", "[1, 2]"},
-                      CorruptCase{"TopLevelNumber", "3"}, CorruptCase{"ListValue", "{\"a\": 1, \"b\": [1]}"},
-                      CorruptCase{"ObjectValue", "{\"a\": 1, \"b\": {}}"}, CorruptCase{"BoolValue", "{\"a\": true}"},
-                      CorruptCase{"NullValue", "{\"a\": null}"},
-                      CorruptCase{"IntTooBig", "{\"a\": 1, \"b\": 4294967296}"},
-                      CorruptCase{"IntTooSmall", "{\"a\": 1, \"b\": -2147483649}"},
-                      CorruptCase{"FloatTooBig", "{\"a\": 1, \"b\": 1e300}"}),
+                      CorruptCase{"TopLevelNumber", "3"}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerPrefsTest, WhatSaveWritesAtTheBoundariesReadsBackExactly) {
+    const float floats[] = {std::numeric_limits<float>::max(),        -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::min(),        std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::denorm_min(), std::nextafter(1.0f, 2.0f),
+                            16777217.0f,                              -0.0f,
+                            0.1f,                                     1e20f};
+    const int ints[] = {INT_MIN, INT_MAX, 0, -1};
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+    }
+    for (std::size_t i = 0; i < std::size(ints); ++i) {
+        PlayerPrefs::SetInt("i" + std::to_string(i), ints[i]);
+    }
+    const std::string longText(70000, 'x');
+    PlayerPrefs::SetString("long", longText);
+    PlayerPrefs::SetString("", "empty key");
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    iotest::LogRecorder log;
+    PlayerPrefs::Reload();
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        const float read = PlayerPrefs::GetFloat("f" + std::to_string(i), 12345.0f);
+        EXPECT_EQ(read, floats[i]) << "float " << i;
+        EXPECT_EQ(std::signbit(read), std::signbit(floats[i])) << "float " << i;
+    }
+    for (std::size_t i = 0; i < std::size(ints); ++i) {
+        EXPECT_EQ(PlayerPrefs::GetInt("i" + std::to_string(i), 12345), ints[i]) << "int " << i;
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("long"), longText);
+    EXPECT_EQ(PlayerPrefs::GetString(""), "empty key");
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_FALSE(engine::FileUtil::Exists(persistent() / "prefs.json.corrupt"));
+}
+
+struct BadEntryCase {
+    const char* name;
+    const char* value;  // the JSON text of the one bad entry "b"
+};
+
+void PrintTo(const BadEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class BadPrefsEntryTest : public IoTest, public ::testing::WithParamInterface<BadEntryCase> {};
+
+TEST_P(BadPrefsEntryTest, DropsOnlyThatEntryAndKeepsTheFile) {
+    const std::string content =
+        std::string("{\"a\": 1, \"b\": ") + GetParam().value + ", \"c\": 2.5, \"d\": \"text\"}";
+    ASSERT_TRUE(engine::FileUtil::CreateDirectories(persistent()));
+    ASSERT_TRUE(engine::FileUtil::WriteFileAtomic(persistent() / "prefs.json", content));
+
+    iotest::LogRecorder log;
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("c"), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("d"), "text");
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'b'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find((persistent() / "prefs.json").string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(engine::FileUtil::Exists(persistent() / "prefs.json.corrupt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BadPrefsEntryTest,
+    ::testing::Values(BadEntryCase{"List", "[1]"}, BadEntryCase{"Object", "{}"}, BadEntryCase{"Bool", "true"},
+                      BadEntryCase{"Null", "null"}, BadEntryCase{"IntTooBig", "4294967296"},
+                      BadEntryCase{"IntTooSmall", "-2147483649"}, BadEntryCase{"WideUnsigned", "18446744073709551615"},
+                      BadEntryCase{"FloatTooBig", "1e300"}, BadEntryCase{"FloatPastTheLargest", "3.40282357e+38"},
+                      BadEntryCase{"FloatTooSmall", "-1e39"}),
+    [](const ::testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.name); });
 
 } // namespace

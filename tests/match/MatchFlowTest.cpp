@@ -439,6 +439,43 @@ TEST_F(MatchFlow, DifficultyOptionsApplyOnlyInRealChaptersOutsideRestFloors) {
     EXPECT_FALSE(match->ShouldApplyDifficultyOptions());
 }
 
+TEST_F(MatchFlow, LevelsThatWouldGiveAnUnplayableMatchAreRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        engine::Json fields;  // over OpenField
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"no opponent teams", {{"OpponentTeams", engine::Json::array()}}, "OpponentTeams is empty"},
+        {"an empty opponent team", {{"OpponentTeams", {{{"Team", engine::Json::array()}}}}},
+         "OpponentTeams[0].Team is empty"},
+        {"more opponents than start tiles",
+         {{"OpponentTeams", {{{"Team", {"KidForest", "KidForest", "KidForest", "KidForest"}}}}}},
+         "OpponentTeams[0].Team has 4 members but there are 3 OpponentStartTiles"},
+        {"more test players than start tiles",
+         {{"TestPlayers", {"Virel", "Lu", "Virel", "Lu"}}, {"PlayerStartTiles", {{3, 1}, {1, 0}}}},
+         "TestPlayers has 4 members but there are 2 PlayerStartTiles"},
+        {"no player start tiles", {{"PlayerStartTiles", engine::Json::array()}}, "PlayerStartTiles is empty"},
+    };
+    for (const Case& c : cases) {
+        engine::Json fields = c.fields;
+        fields["_levelAsset"] = "OpenField";
+        fields["SkipLoadoutPhase"] = true;
+        const std::size_t errorsBefore = _log.errors().size();
+        EXPECT_FALSE(LoadMatch(fields)) << c.name;
+        ASSERT_NE(match, nullptr) << c.name;
+        EXPECT_FALSE(match->IsSetupFullyCompleted) << c.name;
+        EXPECT_FALSE(board->IsBoardLoaded()) << c.name;
+        EXPECT_TRUE(teams->GetAllActivePawns().empty()) << c.name;
+        const std::vector<std::string> all = _log.errors();
+        const std::vector<std::string> errors(all.begin() + static_cast<std::ptrdiff_t>(errorsBefore), all.end());
+        EXPECT_TRUE(vtest::AnyContains(errors, std::string("level 'Level': ") + c.problem)) << c.name;
+        EXPECT_TRUE(vtest::AnyContains(errors, "was refused; the match does not start")) << c.name;
+        match = nullptr;
+    }
+    EXPECT_TRUE(LoadMatch({{"_levelAsset", "OpenField"}, {"SkipLoadoutPhase", true}})) << "the level as shipped plays";
+}
+
 } // namespace
 
 namespace {
@@ -465,7 +502,8 @@ TEST_P(FirstTurnBall, TheStartWithBallOptionSpawnsABallOnTheFirstStartTile) {
     ASSERT_TRUE(StartMatch());
     PawnHandler* heroine = FirstOf(Team::Team1);
     ASSERT_EQ(heroine->MapPos(), match->CurrentLevel()->PlayerStartTiles[0]);
-    ASSERT_TRUE(RunUntil([this] { return !board->MovementOnBoardInProgress(); }));
+    // The pick-up clip puts the ball in hand at its event.
+    ASSERT_TRUE(RunUntil([&] { return !board->MovementOnBoardInProgress() && !heroine->IsAnimatingBallPickup; }));
     EXPECT_EQ(board->TotalBallCount(), ballsBefore + (c.ballSpawned ? 1 : 0));
     EXPECT_EQ(heroine->IsHoldingBall(), c.ballSpawned) << "the pawn on the tile picks the new ball up";
 }

@@ -65,7 +65,7 @@ protected:
     const TilePos movedTile{3, 3};
 };
 
-TEST_F(Resume, AMatchSnapshotStoresTheTeamTheBoardAndTheBoardsOwnUndoList) {
+TEST_F(Resume, AMatchSnapshotStoresTheTeamTheBoardAndACopyOfTheUndoList) {
     PlayAndMove();
     save->TakeMatchSnapshot();
     const virel::SaveData& record = *save->saveData();
@@ -75,10 +75,23 @@ TEST_F(Resume, AMatchSnapshotStoresTheTeamTheBoardAndTheBoardsOwnUndoList) {
     EXPECT_EQ(record.SnapShot.PawnData.size(), 4u);
     EXPECT_EQ(record.SnapShot.PawnData[0].MapPos, movedTile);
     EXPECT_TRUE(record.SavedChallengeKey.empty());
-    ASSERT_EQ(save->GetUndoSnapshot(), board->UndoSnapshotList()) << "the same list, not a copy";
+    for (const BoardManager::PawnData& entry : record.SnapShot.PawnData) {
+        EXPECT_FALSE(entry.PawnInstance) << "the record holds no live pawn";
+        EXPECT_NE(entry.PawnInstanceID, 0);
+    }
+    ASSERT_NE(save->GetUndoSnapshot(), nullptr);
+    ASSERT_NE(save->GetUndoSnapshot(), board->UndoSnapshotList().get()) << "a copy, not the board's list";
+    ASSERT_EQ(save->GetUndoSnapshot()->size(), 1u);
+    EXPECT_EQ(save->GetUndoSnapshot()->front().PawnData[0].MapPos, startTile);
+
+    board->PushNewUndoSnapShot();
+    EXPECT_EQ(save->GetUndoSnapshot()->size(), 1u) << "the board's later pushes do not reach into the record";
+    board->UndoSnapshots().pop_back();
+    const int writes = save->WriteRequestCount();
     board->Undo();
-    EXPECT_TRUE(save->GetUndoSnapshot()->empty()) << "later pops show in the record";
-    EXPECT_EQ(save->saveData()->SnapShot.PawnData[0].MapPos, startTile) << "the undo handler stored the board";
+    EXPECT_TRUE(save->GetUndoSnapshot()->empty()) << "the undo handler stored the list one entry shorter";
+    EXPECT_EQ(save->saveData()->SnapShot.PawnData[0].MapPos, startTile) << "and the board after the undo";
+    EXPECT_GT(save->WriteRequestCount(), writes);
 }
 
 TEST_F(Resume, NoSnapshotIsTakenWhileSavingIsDisabledForTheLevel) {
@@ -179,7 +192,8 @@ TEST_F(Resume, ASavedChallengeResumesOnlyForItsOwnKey) {
     save->TakeMatchSnapshot();
     EXPECT_FALSE(save->InMatchSaveExists()) << "a challenge snapshot never marks a story save";
     EXPECT_EQ(save->saveData()->SavedChallengeKey, "CH_A");
-    EXPECT_EQ(save->GetChallengeUndo(), board->UndoSnapshotList());
+    ASSERT_NE(save->GetChallengeUndo(), nullptr);
+    EXPECT_EQ(save->GetChallengeUndo()->size(), 1u);
 
     Reopen();
     EXPECT_EQ(events, (Events{"SceneLoaded resumed", "MatchStarted resumed", "Started Team1 (loading)"}));
@@ -190,6 +204,15 @@ TEST_F(Resume, ASavedChallengeResumesOnlyForItsOwnKey) {
     run->SetCurrentChallengeLevel(MakeChallenge("CH_B"));
     Reopen();
     EXPECT_EQ(events, (Events{"SceneLoaded new", "ChallengeIntroStarted"})) << "another challenge starts anew";
+}
+
+TEST_F(Resume, AChallengeWithoutAKeyIsNeverTakenForTheRecordsEmptyKey) {
+    AddSaveService();
+    AddRunService();
+    run->SetCurrentChallengeLevel(MakeChallenge(""));
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    EXPECT_EQ(events, (Events{"SceneLoaded new", "ChallengeIntroStarted"}));
+    EXPECT_TRUE(_log.errors().empty()) << _log.errors().front();
 }
 
 TEST_F(Resume, ASavedBoardThatCannotBeRestoredIsLoggedAndTheLevelStartsAnew) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Core/Abilities/AbilityDefinitions.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardLoading/LevelData.h"
 #include "game/Core/Character/CharacterDefAsset.h"
@@ -15,6 +16,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/PoolManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/MetaGame/MasteryDefinitions.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
 
@@ -103,12 +105,16 @@ TEST_P(StoredVariant, AnIndexThatFitsNoVariantIsLoggedAndTheFirstVariantPlays) {
     EXPECT_FALSE(save->IsWriteRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredVariant, ::testing::Values(2, 7, -3));
+INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredVariant, ::testing::Values(2, 7, -3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 0 ? "IndexMinus" + std::to_string(-info.param)
+                                                   : "Index" + std::to_string(info.param);
+                         });
 
-TEST_F(Teams, ALevelWithoutOpposingVariantsHasNoOpponents) {
-    ASSERT_TRUE(LoadMatch(engine::Json{{"_levelAsset", "OpenField"}, {"OpponentTeams", engine::Json::array()}}));
-    EXPECT_TRUE(TeamOf(Team::Team2).empty());
-    EXPECT_TRUE(teams->HasTeamList(Team::Team2));
+TEST_F(Teams, ALevelWithoutOpposingVariantsStartsNoMatch) {
+    EXPECT_FALSE(LoadMatch(engine::Json{{"_levelAsset", "OpenField"}, {"OpponentTeams", engine::Json::array()}}));
+    EXPECT_TRUE(teams->GetAllActivePawns().empty());
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "OpponentTeams is empty: a match without opponents never ends"));
 }
 
 TEST_F(Teams, TwoKnockOutsEliminateTheTeamOnceWhenTheLaterCompletes) {
@@ -339,6 +345,43 @@ TEST_F(Teams, ANightmareWinKeepsEveryLineupMembersHitPoints) {
     EXPECT_EQ(nightmare.GetCurrentHP(CharacterTypes::Virel), 2);
     EXPECT_EQ(nightmare.GetCurrentHP(CharacterTypes::Lu), 1);
     EXPECT_EQ(nightmare.GetCurrentHP(CharacterTypes::Jayce), 0) << "a knocked-out ally keeps nothing";
+}
+
+} // namespace
+
+namespace {
+
+TEST(MasteryDefinitions, TheShippedTableGivesEveryStartingAbilityOfTheHeroineATarget) {
+    vtest::LogRecorder log;
+    const auto mastery = virel::MasteryDefinitions::Load();
+    const auto abilities = virel::AbilityDefinitions::Load();
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    ASSERT_FALSE(abilities->VirelStartingAbilities().empty());
+    for (virel::AbilityTypes ability : abilities->VirelStartingAbilities()) {
+        unsigned target = 0;
+        EXPECT_TRUE(mastery->TryGetMasteryTarget(ability, target)) << virel::ToString(ability);
+        EXPECT_GT(target, 0u);
+    }
+    unsigned untouched = 7;
+    EXPECT_FALSE(mastery->TryGetMasteryTarget(virel::AbilityTypes::None, untouched));
+    EXPECT_EQ(untouched, 7u);
+}
+
+TEST(MasteryDefinitions, EntriesThatAreNotAbilityUseCountsAreLoggedAndLeftOut) {
+    vtest::LogRecorder log;
+    const auto mastery = virel::MasteryDefinitions::FromJson(
+        engine::Json::parse(R"({"_mastery": {"PowerShot": 12, "Jump": -1, "NoSuchAbility": 3, "Dodge": "many"}})"),
+        "test");
+    ASSERT_EQ(mastery->MasteryValues().size(), 1u);
+    EXPECT_EQ(mastery->MasteryValues().at(virel::AbilityTypes::PowerShot), 12u);
+    EXPECT_EQ(log.errors().size(), 3u);
+    EXPECT_TRUE(virel::MasteryDefinitions::FromJson(engine::Json::array(), "test")->MasteryValues().empty());
+}
+
+TEST_F(Teams, TheTeamManagerHandsOutTheMasteryTable) {
+    Play({CharacterTypes::Virel});
+    ASSERT_NE(teams->MasteryDefinitions(), nullptr);
+    EXPECT_FALSE(teams->MasteryDefinitions()->MasteryValues().empty());
 }
 
 } // namespace

@@ -400,4 +400,57 @@ TEST_F(AnimatorDataTest, TemplateFieldsNameOrInlineTheController) {
     EXPECT_TRUE(copied->GetCurrentAnimatorStateInfo(0).IsName("Only"));
 }
 
+TEST_F(AnimatorDataTest, NumbersOutOfRangeAreReportedAndTheDefaultsKept) {
+    struct Case {
+        const char* name;
+        const char* description;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"huge int default", R"({"parameters": [{"name": "n", "type": "int", "default": 1e20}], "states": [{"name": "A"}]})",
+         "\"default\" 1e+20 is not a whole number"},
+        {"fraction int default",
+         R"({"parameters": [{"name": "n", "type": "int", "default": 2.75}], "states": [{"name": "A"}]})",
+         "\"default\" 2.75 is not a whole number"},
+        {"wide int default",
+         R"({"parameters": [{"name": "n", "type": "int", "default": 4294967301}], "states": [{"name": "A"}]})",
+         "\"default\" 4294967301 is not a whole number"},
+        {"huge float default",
+         R"({"parameters": [{"name": "n", "type": "float", "default": 1e300}], "states": [{"name": "A"}]})",
+         "is out of the float range"},
+        {"huge event int",
+         R"({"states": [{"name": "A", "events": [{"function": "F", "time": 0, "int": 1e20}]}]})",
+         "\"int\" 1e+20 is not a whole number"},
+        {"huge speed", R"({"states": [{"name": "A", "speed": -1e39}]})", "\"speed\" -1e+39 is out of the float range"},
+    };
+    for (const Case& c : cases) {
+        vtest::LogRecorder log;
+        auto controller = AnimatorController::FromJson(Json::parse(c.description), c.name, "animators/Bad.json");
+        ASSERT_NE(controller, nullptr) << c.name;
+        for (const auto& parameter : controller->parameters()) {
+            EXPECT_EQ(parameter.defaultInt, 0) << c.name;
+            EXPECT_EQ(parameter.defaultFloat, 0.0f) << c.name;
+        }
+        for (const auto& state : controller->states()) {
+            EXPECT_EQ(state.speed, 1.0f) << c.name;
+            for (const auto& event : state.events) {
+                EXPECT_EQ(event.intParameter, 0) << c.name;
+            }
+        }
+        EXPECT_TRUE(vtest::AnyContains(log.errors(), std::string("animators/Bad.json: ") )) << c.name;
+        EXPECT_TRUE(vtest::AnyContains(log.errors(), c.error)) << c.name << ": " << ::testing::PrintToString(log.errors());
+    }
+}
+
+TEST_F(AnimatorTest, ATinyLoopingClipAtAHugeSpeedFiresABoundedNumberOfEvents) {
+    AnimatorController::Register("Blur", Json::parse(R"({
+      "states": [{"name": "Spin", "length": 1e-40, "loop": true, "speed": 1e30,
+                  "events": [{"time": 0.0, "function": "ThrowFinishedEvent"}]}]
+    })"));
+    ASSERT_TRUE(animator->LoadRuntimeAnimatorController("Blur"));
+    Frames(5, kFrame);
+    EXPECT_FALSE(receiver->finished.empty());
+    EXPECT_LE(receiver->finished.size(), 5u * 10001u + 1u) << "at most the step's loop cap per frame";
+}
+
 } // namespace

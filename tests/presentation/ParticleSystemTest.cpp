@@ -167,4 +167,46 @@ TEST_F(ParticleSystemTest, SettingsReadFromTemplates) {
     EXPECT_EQ(copy->GetComponent<ParticleSystem>()->emission().bursts[0].count, 7);
 }
 
+TEST_F(ParticleSystemTest, DesignerCountsAreBoundedWhateverTheData) {
+    struct Case {
+        const char* name;
+        const char* fields;
+        int maxParticles;  // as read
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the largest int", R"({"main": {"maxParticles": 2147483647}})", ParticleSystem::kParticleLimit,
+         "main.maxParticles 2147483647 is above the limit"},
+        {"a huge float", R"({"main": {"maxParticles": 1e20}})", 1000, "field 'main' cannot be used"},
+        {"negative", R"({"main": {"maxParticles": -5}})", 0, "must not be negative"},
+    };
+    for (const Case& c : cases) {
+        vtest::LogRecorder log;
+        engine::Templates::Register("Fx", Json::parse(std::string(R"({"name": "Fx", "components": [{"type": "ParticleSystem", "fields": )") +
+                                                     c.fields + "}]}"),
+                                    "templates/Fx.json");
+        GameObject* fx = engine::Templates::Instantiate("Fx", glm::vec3(0), glm::quat(1, 0, 0, 0));
+        ASSERT_NE(fx, nullptr) << c.name;
+        EXPECT_EQ(fx->GetComponent<ParticleSystem>()->main().maxParticles, c.maxParticles) << c.name;
+        EXPECT_TRUE(vtest::AnyContains(log.errors(), "templates/Fx.json")) << c.name;
+        EXPECT_TRUE(vtest::AnyContains(log.errors(), c.error)) << c.name << ": " << ::testing::PrintToString(log.errors());
+    }
+}
+
+TEST_F(ParticleSystemTest, AHugeRateFillsToTheCapWithoutOverflowing) {
+    auto* flood = GameObject::Create("Flood")->AddComponent<ParticleSystem>();
+    flood->main().startLifetime = 100.0f;
+    flood->main().maxParticles = 2147483647;  // set from code: the limit still holds
+    for (const float rate : {1e12f, 3e38f}) {
+        flood->Clear();
+        flood->emission().rateOverTime = rate;
+        Frames(20, kFrame);
+        EXPECT_EQ(flood->particleCount(), ParticleSystem::kParticleLimit) << rate;
+    }
+    flood->emission().rateOverTime = 10.0f;
+    flood->Clear();
+    Frames(5, kFrame);
+    EXPECT_EQ(flood->particleCount(), 5) << "the carried fraction is sane after a flood";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/PostProcessLayer.h"
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardLoading/LevelData.h"
@@ -64,6 +65,16 @@ protected:
         return {std::min(albedo.r * light.r, 1.0f), std::min(albedo.g * light.g, 1.0f), std::min(albedo.b * light.b, 1.0f), 1.0f};
     }
 
+    // What the scene's colour grading makes of a colour (its camera grades through a baked strip).
+    static engine::Color Graded(const engine::Color& c) {
+        const auto* layer = engine::Camera::main()->gameObject()->GetComponent<engine::PostProcessLayer>();
+        if (layer == nullptr) {
+            return c;
+        }
+        const glm::vec3 g = layer->Grade(glm::vec3(c.r, c.g, c.b));
+        return {g.r, g.g, g.b, c.a};
+    }
+
     static glm::vec3 Tile(int x, int y) { return {static_cast<float>(x), 0.0f, static_cast<float>(y)}; }
 
     std::unique_ptr<app::MatchLauncher> _launcher;
@@ -76,12 +87,13 @@ TEST_F(MatchSceneCapture, OpenFieldShowsBoardTeamsAndBallsInTheirColours) {
     ASSERT_NE(camera, nullptr);
     EXPECT_FALSE(camera->orthographic());
 
-    // Background in a corner, clear of the board.
-    EXPECT_TRUE(SameColor(At(image, glm::vec3(2, kHeight - 3, 0)), camera->backgroundColor()));
+    // Background in a corner, clear of the board; the grading's look-up strip blends within 3 %.
+    const float graded = 0.03f;
+    EXPECT_TRUE(SameColor(At(image, glm::vec3(2, kHeight - 3, 0)), Graded(camera->backgroundColor()), graded));
 
     // Two free tiles of the checker, one of each colour; (x + y) even is the dark one.
-    EXPECT_TRUE(SameColor(At(image, camera, Tile(0, 3)), LitFromAbove("TileLight"), 4.0f / 255.0f));
-    EXPECT_TRUE(SameColor(At(image, camera, Tile(7, 3)), LitFromAbove("TileDark"), 4.0f / 255.0f));
+    EXPECT_TRUE(SameColor(At(image, camera, Tile(0, 3)), Graded(LitFromAbove("TileLight")), graded));
+    EXPECT_TRUE(SameColor(At(image, camera, Tile(7, 3)), Graded(LitFromAbove("TileDark")), graded));
     // Every corner tile is in the frame.
     for (const glm::vec3& corner : {Tile(0, 0), Tile(7, 0), Tile(0, 7), Tile(7, 7)}) {
         const glm::vec3 screen = camera->WorldToScreenPoint(corner);

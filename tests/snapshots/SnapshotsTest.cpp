@@ -3,8 +3,10 @@
 // the rebuilding of pawns for records without live pawns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
 #include "game/Core/Throwing/ThrowAimData.h"
+#include "game/MetaGame/SaveData.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
 
@@ -39,6 +42,8 @@ std::string ReadFixture(const std::string& name) {
     text << in.rdbuf();
     return text.str();
 }
+
+std::string DumpJsonOf(const BoardManager::SnapShotData& snapshot) { return BoardManager::SnapShotToJson(snapshot); }
 
 class Snapshots : public vtest::MatchHarness {
 protected:
@@ -396,6 +401,67 @@ TEST_F(Snapshots, MalformedRecordsAreRefusedWholeWithoutTouchingTheBoard) {
         EXPECT_TRUE(journal.empty()) << i;
     }
     EXPECT_NE(moved, board0);
+}
+
+class SnapshotsOnPillars : public vtest::MatchHarness {
+protected:
+    void SetUp() override {
+        MatchHarness::SetUp();
+        // StonePillars: pillars on (2, 2), (5, 2), (2, 5), (5, 5), (0, 4) and (7, 3).
+        AddSaveService();
+        ASSERT_TRUE(LoadMatch(engine::Json{{"_levelAsset", "StonePillars"}, {"SkipLoadoutPhase", true}}));
+        ASSERT_FALSE(TeamOf(Team::Team2).empty());
+    }
+};
+
+TEST_F(SnapshotsOnPillars, RecordsThatCannotStandOnThisBoardAreRefusedWhole) {
+    const Snap live = board->CreateNewSnapShot();
+    ASSERT_TRUE(board->ValidateSnapShotOnBoard(live).empty()) << board->ValidateSnapShotOnBoard(live);
+    auto firstOf = [](Snap& s, Team team) -> BoardManager::PawnData& {
+        return *std::find_if(s.PawnData.begin(), s.PawnData.end(), [team](const auto& p) { return p.Team == team; });
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Snap&)> mutate;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"a pawn on a pillar", [&](Snap& s) { firstOf(s, Team::Team1).MapPos = {2, 2}; }, "pillar"},
+        {"a ball on a pillar", [](Snap& s) { s.StaticBallPos.push_back({5, 5}); }, "a ball on tile (5, 5)"},
+        {"a healing tile on a pillar", [](Snap& s) { s.HealingTilePos.push_back({0, 4}); }, "a healing tile"},
+        {"a slow trap on a pillar", [](Snap& s) { s.SlowTrapPos.push_back({7, 3}); }, "a slow trap"},
+        {"a present on a pillar", [](Snap& s) { s.ChristmasPresentPos.push_back({2, 5}); }, "a present"},
+        {"a damage trap on a pillar", [](Snap& s) { s.DamageTrapPos.push_back({5, 2}); }, "a damage trap"},
+        {"hit points above a maximum of 0",
+         [&](Snap& s) {
+             firstOf(s, Team::Team2).MaxHP = 0;
+             firstOf(s, Team::Team2).HP = 1;
+         },
+         "above the maximum"},
+        {"a knocked-out pawn standing", [&](Snap& s) { firstOf(s, Team::Team2).HP = 0; }, "knocked-out pawn"},
+        {"no opponents",
+         [](Snap& s) { std::erase_if(s.PawnData, [](const auto& p) { return p.Team == Team::Team2; }); },
+         "no opponent"},
+        {"the heroine's marker while she stands", [](Snap& s) { s.KoedVirelTile = {0, 0}; }, "while the heroine stands"},
+    };
+    const std::string before = DumpJsonOf(board->CreateNewSnapShot());
+    for (const Case& c : cases) {
+        Snap broken = live;
+        c.mutate(broken);
+        const std::string fault = board->ValidateSnapShotOnBoard(broken);
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.name << ": " << fault;
+        const std::size_t errorsBefore = _log.errors().size();
+        EXPECT_FALSE(board->ApplySnapShot(broken)) << c.name;
+        EXPECT_EQ(_log.errors().size(), errorsBefore + 1) << c.name;
+        EXPECT_EQ(DumpJsonOf(board->CreateNewSnapShot()), before) << c.name << ": the board is left as it was";
+
+        // Saved undo records meet the same checks.
+        const int undoBefore = board->SnapShotCount();
+        save->saveData()->UndoData_challenge = std::make_shared<BoardManager::SnapShotList>(BoardManager::SnapShotList{broken});
+        board->LoadUndoSnapshotsFromSave_Challenge();
+        EXPECT_EQ(board->SnapShotCount(), undoBefore) << c.name;
+    }
+    EXPECT_TRUE(board->ApplySnapShot(live)) << "the record as taken still applies";
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "game/Audio/MainMenuMusic.h"
 #include "game/Audio/ProgressBarAudio.h"
 #include "game/Audio/SlideshowMusicDelay.h"
+#include "game/Core/BoardLoading/Biome.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "tests/support/TestSupport.h"
 
@@ -118,6 +119,13 @@ TEST_F(AudioComponents, TheManagerAppliesMuteAndVolumeSettingsWhenItStarts) {
     manager->SetMasterVolume(1.0f);
     Frames(1);
     EXPECT_NEAR(device().GainOf(click), 0.3f, 1e-4f) << "the volume setting scales what already plays";
+}
+
+TEST_F(AudioComponents, TheManagerSetsTheBiomeStateWhenTheSceneHasABiome) {
+    GameObject::Create("Level")->AddComponent<virel::Biome>()->Type = virel::BiomeType::BeerGarden;
+    AddWithFields<AudioManager>(GameObject::Create("AudioManager"), R"({"_biomeStateName": "Biome"})");
+    Frames(1);
+    EXPECT_EQ(Audio::GetState("Biome"), "BeerGarden");
 }
 
 TEST_F(AudioComponents, ReadyCallbacksRunOnceWhenTheFirstManagerIsReady) {

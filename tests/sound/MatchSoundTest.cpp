@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioEmitter.h"
 #include "engine/core/Archive.h"
@@ -13,6 +14,7 @@
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardLoading/AudioSwitch.h"
 #include "engine/core/Time.h"
+#include "game/Audio/AudioOneShot.h"
 #include "game/Controllers/CameraHandlers/CameraRotationAudio.h"
 #include "game/Controllers/PlayerInputController.h"
 #include "game/Core/BoardItems/DynamicBallHandler.h"
@@ -85,6 +87,28 @@ TEST_F(MatchSound, AThrowIsHeardFromTheAimThroughTheHitToTheKnockOut) {
     EXPECT_EQ(engine::Audio::GetState("Biome"), "") << "no biome in the harness level";
 }
 
+TEST_F(MatchSound, AThrowIntoTheWallsBouncesOnPooledEmitters) {
+    heroine->HoldBall();
+    const std::size_t mark = Mark();
+    // North, away from both dummies: the ball meets the board's rim and walls and rolls out.
+    board->StartCoroutine(board->ThrowBall(virel::ThrowAimData(heroine, 1.5707964f, 1.0f, nullptr)));
+    // The ball leaves the hand at the throw animation's release, then flies until it rests.
+    ASSERT_TRUE(RunUntil([&] { return board->DynamicBallInstance()->gameObject()->activeSelf(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return !board->DynamicBallInstance()->gameObject()->activeSelf(); }, 1200));
+    std::size_t bounces = 0;
+    const auto& records = recorder().records();
+    for (std::size_t i = mark; i < records.size(); ++i) {
+        const bool bounce = records[i].name == "Play_BallBounce" || records[i].name == "Play_BallBounceInvisibleWall";
+        if (records[i].kind == AudioRecord::Kind::Post && bounce) {
+            ++bounces;
+            EXPECT_EQ(records[i].object.name, "AUDIO_TEMP");
+        }
+    }
+    EXPECT_GE(bounces, 1u) << ::testing::PrintToString(PostsSince(mark));
+    Frames(30);
+    EXPECT_EQ(virel::AudioOneShot::inUseCount(), 0u) << "every bounce's emitter went back to the pool";
+}
+
 TEST_F(MatchSound, SelectionsMovesAndUndoArePostedOnThePawnOrTheManager) {
     PawnHandler* enemy = FirstOf(Team::Team2);
     const std::size_t mark = Mark();
@@ -99,6 +123,39 @@ TEST_F(MatchSound, SelectionsMovesAndUndoArePostedOnThePawnOrTheManager) {
                                                           "Play_PlayerMoveClick", "Play_EnemyClick", "Play_BallPickup",
                                                           "Play_Undo"}));
     EXPECT_EQ(EmitterOf("Play_Undo", mark), manager()->gameObject());
+}
+
+TEST_F(MatchSound, TheBallsAbilitiesAndSlowMotionNoticesPostTheirEvents) {
+    struct Step {
+        const char* what;
+        std::function<void()> raise;
+        std::vector<std::string> posted;
+    };
+    const std::vector<Step> steps = {
+        {"a pass", [&] { virel::DynamicBallHandler::OnPassMade(nullptr, heroine); }, {"Play_BallCatch"}},
+        {"a slow bounce off a pawn",
+         [&] { virel::DynamicBallHandler::OnBouncedFromPawnWithNoDamage(board->DynamicBallInstance()); },
+         {"Play_BallBouncedFromPawn"}},
+        {"a hit without the thrower's own sound",
+         [&] { virel::DynamicBallHandler::OnBallHit(2, nullptr, board->DynamicBallInstance(), heroine); }, {}},
+        {"the ability aim", [&] { virel::AbilityEvents::AbilityAimStarted(); }, {"Play_AbilityAimStart"}},
+        {"its angle", [&] { virel::AbilityEvents::AbilityAimAngleUpdated(45.0f); }, {}},
+        {"its end", [&] { virel::AbilityEvents::AbilityAimStopped(); }, {"Play_AbilityAimStop"}},
+        {"slow motion for a knock-out", [&] { virel::GameSpeedManager::OnSlowmoStart(true); },
+         {"Play_SlowmoStart_PotentialKO"}},
+        {"plain slow motion", [&] { virel::GameSpeedManager::OnSlowmoStart(false); }, {"Play_SlowmoStart"}},
+        {"its end", [&] { virel::GameSpeedManager::OnSlowmoStop(); }, {"Play_SlowmoStop"}},
+        {"the intro", [&] { virel::MatchManager::OnMatchIntroStarted(); }, {"Play_Music_Intro"}},
+    };
+    for (const Step& step : steps) {
+        const std::size_t mark = Mark();
+        step.raise();
+        EXPECT_EQ(PostsSince(mark), step.posted) << step.what;
+    }
+    EXPECT_FLOAT_EQ(*engine::Audio::GetRTPCValue("BallHitCount"), 2.0f);
+    EXPECT_FLOAT_EQ(*engine::Audio::GetRTPCValue("AbilityAimAngle", manager()->gameObject()), 45.0f);
+    EXPECT_FLOAT_EQ(*engine::Audio::GetRTPCValue("RightToLeftLanguage"), 0.0f) << "English reads left to right";
+    EXPECT_EQ(sound().currentMusic(), "music_intro");
 }
 
 TEST_F(MatchSound, EveryTurnStartChecksWhetherThePlayerIsInDanger) {

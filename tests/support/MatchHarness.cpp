@@ -15,6 +15,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 
@@ -58,6 +59,7 @@ void MatchHarness::TearDown() {
     engine::SceneManager::UnregisterBuilder(kLevelScene);
     virel::Pathfinding::Data.Reset();
     virel::AbilityEvents::ClearAllListeners();
+    virel::MatchSeed::SetFixed(std::nullopt);
 }
 
 engine::GameObject* MatchHarness::Services() {

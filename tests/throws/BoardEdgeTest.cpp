@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "game/Core/BoardItems/DynamicBallHandler.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -48,9 +49,15 @@ TEST_P(BoardEdge, AFullPowerThrowAtTheEdgeEndsOnTheBoard) {
 }
 
 // West, south-west and south: straight at the near edges, and into a corner.
+std::string DirectionName(const ::testing::TestParamInfo<float>& info) {
+    static const char* const names[] = {"Pi", "OneAndAQuarterPi", "OneAndAHalfPi"};
+    return info.index < 3 ? names[info.index] : "Direction" + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(Directions, BoardEdge,
                          ::testing::Values(std::numbers::pi_v<float>, 1.25f * std::numbers::pi_v<float>,
-                                           1.5f * std::numbers::pi_v<float>));
+                                           1.5f * std::numbers::pi_v<float>),
+                         DirectionName);
 
 } // namespace
 } // namespace vtest

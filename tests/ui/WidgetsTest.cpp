@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Dropdown.h"
@@ -310,6 +311,23 @@ TEST_F(Widgets, ADropdownOpensItsListAndTakesTheChosenOption) {
     EXPECT_FALSE(dropdown->IsExpanded()) << "a click beside the list closes it";
     EXPECT_EQ(dropdown->value(), 2);
     EXPECT_EQ(behind, 0) << "and is not a click on what lies behind";
+}
+
+TEST_F(Widgets, ANavigationModeBeyondItsRangeIsLoggedAndAutomaticStays) {
+    for (const char* mode : {"4294967297", "-1", "5"}) {
+        vtest::LogRecorder log;
+        GameObject* object = nullptr;
+        {
+            engine::Engine::BuildScope scope(eng());
+            object = engine::Templates::Build(
+                engine::Json::parse(std::string(R"({"name": "Button", "components": [{"type": "Selectable", "fields": {"navigation": {"mode": )") +
+                                    mode + "}}}]}"),
+                "templates/Button.json", _canvas->transform(), nullptr);
+        }
+        ASSERT_NE(object, nullptr) << mode;
+        EXPECT_EQ(object->GetComponent<Selectable>()->navigation().mode, Navigation::Mode::Automatic) << mode;
+        EXPECT_TRUE(vtest::AnyContains(log.errors(), std::string("navigation mode ") + mode + " is not 0..4")) << mode;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/RuntimeTextures.h"
 #include "engine/render/gl/ShaderSources.h"
 
 namespace engine {
@@ -89,6 +90,13 @@ GLuint GlDevice::TextureFor(std::string_view name, bool* found) {
             *found = true;
         }
         return _textures.white();
+    }
+    std::uint64_t revision = 0;
+    if (const Image* picture = RuntimeTextures::Find(name, &revision)) {
+        if (found != nullptr) {
+            *found = true;
+        }
+        return _textures.Runtime(name, *picture, revision);
     }
     if (const RenderTexture* texture = RenderTexture::FindByName(name)) {
         // A target made here, before any camera drew into it, reads as transparent black.

@@ -19,6 +19,12 @@ void GlTextureCache::Release() {
         }
     }
     _textures.clear();
+    for (auto& [name, entry] : _runtime) {
+        if (entry.first != 0) {
+            glDeleteTextures(1, &entry.first);
+        }
+    }
+    _runtime.clear();
     if (_white != 0) {
         glDeleteTextures(1, &_white);
     }
@@ -70,6 +76,20 @@ GLuint GlTextureCache::Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     image.width = image.height = 1;
     image.rgba = {r, g, b, 255};
     return Upload(image);
+}
+
+GLuint GlTextureCache::Runtime(std::string_view name, const Image& image, std::uint64_t revision) {
+    auto it = _runtime.find(name);
+    if (it != _runtime.end() && it->second.second == revision) {
+        return it->second.first;
+    }
+    if (it != _runtime.end()) {
+        glDeleteTextures(1, &it->second.first);
+        _runtime.erase(it);
+    }
+    const GLuint texture = image.empty() ? 0 : Upload(image);
+    _runtime.emplace(std::string(name), std::make_pair(texture, revision));
+    return texture != 0 ? texture : fallback();
 }
 
 GLuint GlTextureCache::white() {

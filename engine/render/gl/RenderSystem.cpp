@@ -11,6 +11,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/DevOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -36,6 +37,7 @@ namespace engine {
 namespace {
 
 const Color kFallbackColor{1.0f, 0.0f, 1.0f, 1.0f};
+constexpr float kGizmoWidth = 0.03f;
 
 bool Contains(const std::string& text, const char* word) {
     std::string lower(text.size(), '\0');
@@ -274,6 +276,7 @@ void RenderSystem::EndFrame() {
     DevOverlay::Render();
     Window::SwapBuffers();
     device->meshes().EndFrame();
+    Gizmos::Clear();
 }
 
 void RenderSystem::DrawCamera(GlDevice& device, Camera& camera, GlFramebuffer& target, const Scene& scene) {
@@ -572,6 +575,15 @@ void RenderSystem::Gather(const Camera& camera, const Scene& scene, std::vector<
             positions.push_back(p.position);
         }
         addStream(*system, nullptr, true, first, translucent, centroid(positions), std::string());
+    }
+
+    // Developer shapes, thin and unlit, on the screen's cameras only.
+    if (!camera.targetTexture() && Gizmos::enabled()) {
+        for (const Gizmos::Line& line : Gizmos::lines()) {
+            const std::uint32_t first = static_cast<std::uint32_t>(stream.indices.size());
+            AppendRibbon(stream, {line.from, line.to}, false, kGizmoWidth, kGizmoWidth, line.color, line.color, ribbonView);
+            addStream(camera, nullptr, true, first, line.color.a < 1.0f, (line.from + line.to) * 0.5f, std::string());
+        }
     }
 
     for (Rectangle* rectangle : Visible(camera, scene.rectangles)) {

@@ -73,8 +73,8 @@ private:
     void GatherScene(Scene& scene) const;
     // The camera's post-processing layer, then its image effects, over what it drew.
     void PostProcess(GlDevice& device, const Camera& camera, GlFramebuffer& target);
-    void FullscreenPass(GlDevice& device, const Camera& camera, GlFramebuffer& target, int mode, const PostProcessLayer::Grading* grading,
-                        GLuint strip);
+    void FullscreenPass(GlDevice& device, const Camera& camera, GlFramebuffer& target, int mode,
+                        const PostProcessLayer::Grading* grading, GLuint strip);
     void ApplyProperties(GlDevice& device, const GlShader& shader, const Material* material, bool fallback,
                          const std::string& mainTexture);
 

@@ -125,8 +125,8 @@ void GoalOrientedAIController::Serialize(engine::Archive& archive) {
         return;
     }
     if (auto it = fields->find("_teamToControl"); it != fields->end()) {
-        if (it->is_number_integer() && IsKnownTeam(it->get<int>())) {
-            _teamToControl = static_cast<Team>(it->get<int>());
+        if (const std::optional<int> team = engine::JsonInteger<int>(*it); team && IsKnownTeam(*team)) {
+            _teamToControl = static_cast<Team>(*team);
         } else {
             VirelLog::Error(archive.context() + ": '_teamToControl' is not a team (0 or 1); it stays " +
                             ToString(_teamToControl));

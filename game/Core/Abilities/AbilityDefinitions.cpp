@@ -17,8 +17,8 @@ std::optional<AbilityTypes> ReadType(const engine::Json& value) {
     if (value.is_string()) {
         return ParseAbilityType(value.get<std::string>());
     }
-    if (value.is_number_integer() && IsNamedAbilityType(value.get<int>())) {
-        return static_cast<AbilityTypes>(value.get<int>());
+    if (const std::optional<int> number = engine::JsonInteger<int>(value); number && IsNamedAbilityType(*number)) {
+        return static_cast<AbilityTypes>(*number);
     }
     return std::nullopt;
 }

@@ -55,16 +55,12 @@ bool BoardFieldIO::ReadTile(const engine::Json& json, TilePos& out) {
     if (!json.is_array() || json.size() != 2) {
         return false;
     }
-    for (const auto& item : json) {
-        if (!item.is_number_integer()) {
-            return false;
-        }
-        const auto value = item.get<long long>();
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            return false;
-        }
+    const std::optional<int> x = engine::JsonInteger<int>(json[0]);
+    const std::optional<int> y = engine::JsonInteger<int>(json[1]);
+    if (!x || !y) {
+        return false;
     }
-    out = TilePos(json[0].get<int>(), json[1].get<int>());
+    out = TilePos(*x, *y);
     return true;
 }
 

@@ -32,8 +32,8 @@ bool ReadCharacterType(const Json& json, CharacterTypes& out) {
         out = *parsed;
         return true;
     }
-    if (json.is_number_integer()) {
-        out = static_cast<CharacterTypes>(json.get<int>());
+    if (const std::optional<int> number = engine::JsonInteger<int>(json)) {
+        out = static_cast<CharacterTypes>(*number);
         return true;
     }
     return false;
@@ -183,8 +183,8 @@ void LevelData::ReadFields(engine::Archive& archive) {
     archive.Field("IsRestFloor", IsRestFloor);
     archive.Field("IgnoreDifficultyBuffs", IgnoreDifficultyBuffs);
     custom("levelResetCondition", [this](const Json& j) {
-        if (j.is_number_integer()) {
-            levelResetCondition = static_cast<LevelResetConditions>(j.get<int>());
+        if (const std::optional<int> number = engine::JsonInteger<int>(j)) {
+            levelResetCondition = static_cast<LevelResetConditions>(*number);
             return true;
         }
         if (j.is_string()) {
@@ -400,6 +400,40 @@ std::vector<std::string> LevelData::Validate() const {
     for (std::size_t i = 0; i < OpponentStartTiles.size(); ++i) {
         claim("OpponentStartTiles", i, OpponentStartTiles[i]);
     }
+    return problems;
+}
+
+std::vector<std::string> LevelData::ValidateForMatch() const {
+    std::vector<std::string> problems;
+    if (PlayerStartTiles.empty()) {
+        problems.push_back("PlayerStartTiles is empty: the player's team has nowhere to start");
+    }
+    // The older Opponents form becomes a team on Awake; until then it counts as one.
+    if (OpponentTeams.empty() && Opponents.empty()) {
+        problems.push_back("OpponentTeams is empty: a match without opponents never ends");
+    }
+    auto checkTeams = [&](const std::string& name, const std::vector<OpponentTeam>& teams) {
+        for (std::size_t t = 0; t < teams.size(); ++t) {
+            const std::string label = name + "[" + std::to_string(t) + "].Team";
+            if (teams[t].Team.empty()) {
+                problems.push_back(label + " is empty: a match without opponents never ends");
+            } else if (teams[t].Team.size() > OpponentStartTiles.size()) {
+                problems.push_back(label + " has " + std::to_string(teams[t].Team.size()) + " members but there are " +
+                                   std::to_string(OpponentStartTiles.size()) + " OpponentStartTiles");
+            }
+        }
+    };
+    checkTeams("OpponentTeams", OpponentTeams);
+    checkTeams("_altNightmareTeam", _altNightmareTeam);
+    auto checkPlayers = [&](const char* name, const std::vector<CharacterTypes>& members) {
+        if (members.size() > PlayerStartTiles.size()) {
+            problems.push_back(std::string(name) + " has " + std::to_string(members.size()) +
+                               " members but there are " + std::to_string(PlayerStartTiles.size()) +
+                               " PlayerStartTiles");
+        }
+    };
+    checkPlayers("TestPlayers", TestPlayers);
+    checkPlayers("TeamCompositionOverride", TeamCompositionOverride);
     return problems;
 }
 

@@ -60,6 +60,9 @@ public:
     // board, unknown enumeration values, two pawns on one start tile, a pawn on a
     // blocked tile. Empty for a sound level.
     std::vector<std::string> Validate() const;
+    // What a match needs beyond a sound board: player start tiles, at least one opposing team
+    // with members, and a start tile for every member the level names. Empty when playable.
+    std::vector<std::string> ValidateForMatch() const;
     const std::vector<std::string>& ReadProblems() const { return _readProblems; }
 
     // Designer fields.

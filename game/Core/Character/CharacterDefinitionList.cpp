@@ -101,8 +101,9 @@ std::shared_ptr<CharacterDefinitionList> CharacterDefinitionList::FromJson(const
                 std::optional<CharacterTypes> type;
                 if (entry.is_string()) {
                     type = ParseCharacterType(entry.get_ref<const std::string&>());
-                } else if (entry.is_number_integer() && IsNamedCharacterType(entry.get<int>())) {
-                    type = static_cast<CharacterTypes>(entry.get<int>());
+                } else if (const std::optional<int> number = engine::JsonInteger<int>(entry);
+                           number && IsNamedCharacterType(*number)) {
+                    type = static_cast<CharacterTypes>(*number);
                 }
                 if (!type || *type == CharacterTypes::None || *type == CharacterTypes::Virel) {
                     VirelLog::Error("Character definition list '" + source + "': '_allAllies' holds " +

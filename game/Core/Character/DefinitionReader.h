@@ -57,11 +57,11 @@ public:
             return;
         }
         if (value->is_number_integer()) {
-            const long long number = value->get<long long>();
-            if (number >= -2147483647LL && number <= 2147483647LL && isValid(static_cast<int>(number))) {
-                field = static_cast<E>(number);
+            const std::optional<int> number = engine::JsonInteger<int>(*value);
+            if (number && isValid(*number)) {
+                field = static_cast<E>(*number);
             } else {
-                Problem(std::string(key) + ": unknown value " + std::to_string(number));
+                Problem(std::string(key) + ": unknown value " + value->dump());
             }
             return;
         }

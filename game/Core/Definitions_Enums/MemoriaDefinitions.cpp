@@ -106,13 +106,13 @@ std::optional<E> ReadEnum(const engine::Json& value, const Named<E> (&names)[N],
         return std::nullopt;
     }
     if (value.is_number_integer()) {
-        const long long number = value.get<long long>();
+        const std::optional<long long> number = engine::JsonInteger<long long>(value);
         for (const Named<E>& entry : names) {
-            if (static_cast<long long>(entry.value) == number) {
+            if (number && static_cast<long long>(entry.value) == *number) {
                 return entry.value;
             }
         }
-        error = "unknown value " + std::to_string(number);
+        error = "unknown value " + value.dump();
         return std::nullopt;
     }
     error = "expected a name or a number";
@@ -129,11 +129,11 @@ std::optional<MemoriaTypes> ReadMemoriaType(const engine::Json& value, std::stri
         return std::nullopt;
     }
     if (value.is_number_integer()) {
-        const long long number = value.get<long long>();
-        if (number >= 0 && number <= 2147483647LL && IsNamedMemoriaType(static_cast<int>(number))) {
-            return static_cast<MemoriaTypes>(number);
+        const std::optional<int> number = engine::JsonInteger<int>(value);
+        if (number && *number >= 0 && IsNamedMemoriaType(*number)) {
+            return static_cast<MemoriaTypes>(*number);
         }
-        error = "unknown memoria " + std::to_string(number);
+        error = "unknown memoria " + value.dump();
         return std::nullopt;
     }
     error = "expected a memoria name or number";

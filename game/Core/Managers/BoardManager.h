@@ -270,7 +270,7 @@ public:
 
     int SnapShotCount() const { return static_cast<int>(_snapShots->size()); }
     SnapShotList& UndoSnapshots() { return *_snapShots; }
-    // The stack's list object itself; the save record holds this very list after a match snapshot.
+    // The stack's list object itself.
     const std::shared_ptr<SnapShotList>& UndoSnapshotList() const { return _snapShots; }
     RandomGeneratorState& AIRandomState() { return _AIRandomState; }
     const SnapShotData& LevelStartSnapShot() const { return _levelStartSnapShot; }
@@ -302,6 +302,10 @@ public:
     static bool SnapShotFromJsonValue(const engine::Json& value, SnapShotData& out);
     // Empty when sound; otherwise the first fault found.
     static std::string ValidateSnapShot(const SnapShotData& snapshot);
+    // ValidateSnapShot, then whether the record can stand on this board as a match: nothing on a
+    // pillar of the loaded level, hit points within 1..maximum, opponents present, the knocked-out
+    // marker only while the heroine is down. Empty when it can be applied, else the first fault.
+    std::string ValidateSnapShotOnBoard(const SnapShotData& snapshot) const;
 
     void Start() override;
     void OnEnable() override;
@@ -412,7 +416,7 @@ private:
     bool _boardLoaded = false;
     // Undo stack and level-start snapshot (BoardManager_Snapshots.cpp).
     void SubscribeMatchEvents();
-    void AppendSavedUndoSnapshots(const std::shared_ptr<SnapShotList>& saved);
+    void AppendSavedUndoSnapshots(const SnapShotList* saved);
     void UnsubscribeMatchEvents();
     std::shared_ptr<SnapShotList> _snapShots;
     SnapShotData _levelStartSnapShot;

@@ -22,14 +22,11 @@ namespace {
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
 std::string TemplateObjectName(const engine::TemplateAsset& asset) {
-    for (const engine::Json* d = &asset.description; d != nullptr;) {
-        if (auto it = d->find("name"); it != d->end() && it->is_string()) {
+    for (const engine::TemplateAsset* link : engine::Templates::BaseChain(asset)) {
+        const engine::Json& d = link->description;
+        if (auto it = d.find("name"); it != d.end() && it->is_string()) {
             return it->get<std::string>();
         }
-        auto base = d->find("template");
-        const engine::TemplateAsset* parent =
-            base != d->end() && base->is_string() ? engine::Templates::Find(base->get<std::string>()) : nullptr;
-        d = parent != nullptr && parent != &asset ? &parent->description : nullptr;
     }
     const std::size_t slash = asset.name.find_last_of('/');
     return slash == std::string::npos ? asset.name : asset.name.substr(slash + 1);
@@ -39,14 +36,14 @@ std::string TemplateObjectName(const engine::TemplateAsset& asset) {
 
 float BoardManager::TemplateHeight(const std::string& templateName) {
     const engine::TemplateAsset* asset = engine::Templates::Find(templateName);
-    // Follow base templates a few levels; a cycle would be a data fault, not a reason to hang.
-    for (int depth = 0; asset != nullptr && depth < 8; ++depth) {
-        const engine::Json& d = asset->description;
+    if (asset == nullptr) {
+        return 0.0f;
+    }
+    for (const engine::TemplateAsset* link : engine::Templates::BaseChain(*asset)) {
+        const engine::Json& d = link->description;
         if (auto it = d.find("position"); it != d.end() && it->is_array() && it->size() == 3 && (*it)[1].is_number()) {
             return (*it)[1].get<float>();
         }
-        auto base = d.find("template");
-        asset = base != d.end() && base->is_string() ? engine::Templates::Find(base->get<std::string>()) : nullptr;
     }
     return 0.0f;
 }

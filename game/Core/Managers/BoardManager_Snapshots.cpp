@@ -13,6 +13,7 @@
 #include "game/Core/Analytics/AnalyticsService.h"
 #include "game/Core/BoardItems/ChristmasPresentTile.h"
 #include "game/Core/BoardItems/DamageTrap.h"
+#include "game/Core/BoardItems/DynamicBallHandler.h"
 #include "game/Core/BoardItems/HealingTile.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/SlowTrap.h"
@@ -22,6 +23,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
 #include "game/HelperClasses/DeterministicRNG.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 namespace virel {
@@ -383,7 +385,7 @@ BoardManager::SnapShotData BoardManager::CreateNewSnapShot() {
 }
 
 bool BoardManager::ApplySnapShot(SnapShotData snapshot) {
-    const std::string fault = ValidateSnapShot(snapshot);
+    const std::string fault = ValidateSnapShotOnBoard(snapshot);
     if (!fault.empty()) {
         VirelLog::Error("The board snapshot is refused: " + fault);
         return false;
@@ -571,7 +573,11 @@ void BoardManager::ResetLevel() {
 }
 
 void BoardManager::OnMatchStarted(bool /*isNewMatch*/) {
-    _AIRandomState = DeterministicRNG::CreateRandomState(DeterministicRNG::GetPseudoRandomSeed());
+    const int seed = MatchSeed::Current();
+    _AIRandomState = DeterministicRNG::CreateRandomState(MatchSeed::ComputerSeed(seed));
+    if (_dynamicBallInstance) {
+        _dynamicBallInstance->SetRandomSeed(MatchSeed::BallSeed(seed));
+    }
     _levelStartSnapShot = CreateNewSnapShot();
 }
 
@@ -589,16 +595,16 @@ void BoardManager::LoadUndoSnapshotsFromSave() {
 }
 
 void BoardManager::LoadUndoSnapshotsFromSave_Challenge() {
-    const std::shared_ptr<SnapShotList> saved = kestrel::Service<SaveGameManager>::IsValid()
-                                                    ? kestrel::Service<SaveGameManager>::Instance()->GetChallengeUndo()
-                                                    : nullptr;
+    const SnapShotList* saved = kestrel::Service<SaveGameManager>::IsValid()
+                                    ? kestrel::Service<SaveGameManager>::Instance()->GetChallengeUndo()
+                                    : nullptr;
     AppendSavedUndoSnapshots(saved);
 }
 
-void BoardManager::AppendSavedUndoSnapshots(const std::shared_ptr<SnapShotList>& saved) {
-    if (saved != nullptr && saved != _snapShots) {
+void BoardManager::AppendSavedUndoSnapshots(const SnapShotList* saved) {
+    if (saved != nullptr && saved != _snapShots.get()) {
         for (const SnapShotData& snapshot : *saved) {
-            const std::string fault = ValidateSnapShot(snapshot);
+            const std::string fault = ValidateSnapShotOnBoard(snapshot);
             if (!fault.empty()) {
                 VirelLog::Error("A saved undo snapshot is refused: " + fault);
                 continue;

@@ -21,6 +21,7 @@
 #include "game/Core/Managers/MatchStaticEvents.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/TransitionManager.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/HelperClasses/RoutineHandler.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -50,6 +51,20 @@ RunManager* Run() {
 bool InChallengeFloor() {
     const RunManager* run = Run();
     return run != nullptr && run->InChallengeFloor();
+}
+
+// A level that would give an unplayable match (no one to play, no one to beat) never starts one.
+bool AcceptLevelForMatch(const LevelData& level) {
+    const std::vector<std::string> problems = level.ValidateForMatch();
+    if (problems.empty()) {
+        return true;
+    }
+    const std::string name = level.gameObject() != nullptr ? level.gameObject()->name() : "level";
+    for (const std::string& problem : problems) {
+        VirelLog::Error("Match: level '" + name + "': " + problem);
+    }
+    VirelLog::Error("Match: level '" + name + "' was refused; the match does not start");
+    return false;
 }
 
 } // namespace
@@ -114,12 +129,16 @@ engine::Routine MatchManager::WaitWhileMovementOnBoard() {
 
 engine::Routine MatchManager::StartRoutine() {
     SetCurrentState(State::Intro);
+    MatchSeed::BeginMatch();
     LevelData* level = engine::FindObjectOfType<LevelData>();
     if (level == nullptr) {
         VirelLog::Error("MatchManager was called when a LevelData was not present in the scene ");
         co_return;
     }
     _levelData = level;
+    if (!AcceptLevelForMatch(*level)) {
+        co_return;
+    }
     BoardManager* board = Board();
     TeamManager* teams = Teams();
     if (board == nullptr || teams == nullptr) {
@@ -136,7 +155,9 @@ engine::Routine MatchManager::StartRoutine() {
     SaveGameManager* save = Save();
     const RunManager* run = Run();
     const ChallengeDefinition* challenge = run != nullptr ? run->ChallengeLevelData() : nullptr;
+    // An empty key is the record's "no challenge saved", never a match for a challenge without a key.
     const bool savedChallenge = challenge != nullptr && save != nullptr && save->IsReady() &&
+                                !save->saveData()->SavedChallengeKey.empty() &&
                                 save->saveData()->SavedChallengeKey == challenge->UnlockKey;
     const bool inMatchSave = challenge == nullptr && save != nullptr && save->InMatchSaveExists();
     if (savedChallenge || inMatchSave) {

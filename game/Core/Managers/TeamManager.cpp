@@ -22,6 +22,7 @@
 #include "game/Core/Managers/PoolManager.h"
 #include "game/HelperClasses/FollowTargetObject.h"
 #include "game/MetaGame/ChallengeDefinition.h"
+#include "game/MetaGame/MasteryDefinitions.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 
@@ -66,6 +67,7 @@ void TeamManager::Serialize(engine::Archive& archive) {
     archive.Field("_characterDefinitions", _characterDefinitionsAsset);
     archive.Field("_abilityDefinitions", _abilityDefinitionsAsset);
     archive.Field("_memoriaDefinitions", _memoriaDefinitionsAsset);
+    archive.Field("_masteryDefinitions", _masteryDefinitionsAsset);
     archive.Field("_team1LayerMask", _team1LayerMask);
     archive.Field("_team2LayerMask", _team2LayerMask);
     archive.Field("_healVfx_template", _healVfx_template);
@@ -84,6 +86,9 @@ void TeamManager::Register() {
     }
     if (!_memoriaDefinitionsAsset.empty()) {
         _memoriaDefinitions = MemoriaDefinitions::Load(_memoriaDefinitionsAsset);
+    }
+    if (!_masteryDefinitionsAsset.empty()) {
+        _masteryDefinitions = MasteryDefinitions::Load(_masteryDefinitionsAsset);
     }
 }
 

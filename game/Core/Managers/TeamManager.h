@@ -32,6 +32,7 @@ class AbilityDefinitions;
 class ChallengeDefinition;
 class CharacterDefinitionList;
 class LevelData;
+class MasteryDefinitions;
 class MemoriaDefinitions;
 class PawnHandler;
 
@@ -58,6 +59,7 @@ public:
     const CharacterDefinitionList* CharacterDefinitions() const { return _characterDefinitions.get(); }
     const virel::AbilityDefinitions* AbilityDefinitions() const { return _abilityDefinitions.get(); }
     const virel::MemoriaDefinitions* MemoriaDefinitions() const { return _memoriaDefinitions.get(); }
+    const virel::MasteryDefinitions* MasteryDefinitions() const { return _masteryDefinitions.get(); }
     void SetCharacterDefinitions(std::shared_ptr<CharacterDefinitionList> definitions);
     void SetAbilityDefinitions(std::shared_ptr<virel::AbilityDefinitions> definitions);
     void SetMemoriaDefinitions(std::shared_ptr<virel::MemoriaDefinitions> definitions);
@@ -144,6 +146,7 @@ private:
     std::string _characterDefinitionsAsset;
     std::string _abilityDefinitionsAsset;
     std::string _memoriaDefinitionsAsset;
+    std::string _masteryDefinitionsAsset;
     int _team1LayerMask = 0;
     int _team2LayerMask = 0;
     std::string _healVfx_template;
@@ -152,6 +155,7 @@ private:
     std::shared_ptr<CharacterDefinitionList> _characterDefinitions;
     std::shared_ptr<virel::AbilityDefinitions> _abilityDefinitions;
     std::shared_ptr<virel::MemoriaDefinitions> _memoriaDefinitions;
+    std::shared_ptr<virel::MasteryDefinitions> _masteryDefinitions;
 
     int _team1Layer = 0;
     int _team2Layer = 0;

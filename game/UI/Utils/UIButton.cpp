@@ -1,0 +1,133 @@
+#include "game/UI/Utils/UIButton.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiPath.h"
+#include "game/Audio/AudioManager.h"
+
+namespace virel {
+
+ENGINE_REGISTER_COMPONENT(UIButton);
+
+using engine::ui::SelectionState;
+
+void UIButton::SetHighlightColors(const engine::Color& hover, const engine::Color& press, const engine::Color& selected,
+                                  const engine::Color& normal) {
+    _highlightHoverColor = hover;
+    _highlightPressColor = press;
+    _highlightSelectedColor = selected;
+    _highlightNormalColor = normal;
+}
+
+void UIButton::SetCustomSounds(engine::AudioEvent click, engine::AudioEvent highlight) {
+    _customButtonSound = std::move(click);
+    _customHighlightSound = std::move(highlight);
+}
+
+const engine::Color& UIButton::ColorFor(SelectionState state) const {
+    switch (state) {
+    case SelectionState::Highlighted:
+        return _highlightHoverColor;
+    case SelectionState::Pressed:
+        return _highlightPressColor;
+    case SelectionState::Selected:
+        return _highlightSelectedColor;
+    case SelectionState::Normal:
+    case SelectionState::Disabled:
+        break;
+    }
+    return _highlightNormalColor;
+}
+
+void UIButton::PlayClickSound() {
+    if (!kestrel::Service<AudioManager>::IsValid()) {
+        return;
+    }
+    AudioManager* audio = kestrel::Service<AudioManager>::Instance();
+    if (_customButtonSound.IsValid()) {
+        audio->PlaySpecificEvent(_customButtonSound, audio->gameObject());
+    } else {
+        audio->PlayButtonSound();
+    }
+}
+
+void UIButton::OnPointerEnter(engine::PointerEventData& eventData) {
+    Button::OnPointerEnter(eventData);
+    if (currentSelectionState() != SelectionState::Highlighted || !kestrel::Service<AudioManager>::IsValid()) {
+        return;
+    }
+    AudioManager* audio = kestrel::Service<AudioManager>::Instance();
+    if (_customHighlightSound.IsValid()) {
+        audio->PlaySpecificEvent(_customHighlightSound, audio->gameObject());
+    } else {
+        audio->PlayButtonHighlightSound();
+    }
+}
+
+void UIButton::Awake() {
+    Button::Awake();
+    if (_highlightGraphicPath.empty()) {
+        return;
+    }
+    engine::Transform* found = engine::UiPath::Resolve(transform(), _highlightGraphicPath);
+    _highlightGraphic = found != nullptr ? found->gameObject()->GetComponent<engine::ui::Graphic>() : nullptr;
+    if (!_highlightGraphic) {
+        engine::Debug::LogError("UIButton on '" + gameObject()->name() + "': _highlightGraphic '" + _highlightGraphicPath +
+                                    "' names no graphic",
+                                this);
+    }
+}
+
+void UIButton::OnEnable() {
+    Button::OnEnable();
+    _previousSelectionState = SelectionState::Normal;
+    if (engine::ui::Graphic* highlight = _highlightGraphic.get()) {
+        highlight->CrossFadeColor(_highlightNormalColor, 0.0f, true, true);
+        highlight->SetEnabled(true);
+    }
+}
+
+void UIButton::Start() {
+    if (_clickSound == 0) {
+        engine::Ref<UIButton> self(this);
+        _clickSound = onClick().Add([self] {
+            if (UIButton* button = self.get()) {
+                button->PlayClickSound();
+            }
+        });
+    }
+}
+
+void UIButton::OnDisable() {
+    if (engine::ui::Graphic* highlight = _highlightGraphic.get()) {
+        highlight->SetEnabled(false);
+    }
+    Button::OnDisable();
+}
+
+void UIButton::Update() {
+    engine::ui::Graphic* highlight = _highlightGraphic.get();
+    const SelectionState state = currentSelectionState();
+    if (highlight == nullptr || state == _previousSelectionState) {
+        return;
+    }
+    _previousSelectionState = state;
+    highlight->CrossFadeColor(ColorFor(state), _highlightFadeDuration, true, true);
+}
+
+void UIButton::Serialize(engine::Archive& archive) {
+    Button::Serialize(archive);
+    archive.Field("_customButtonSound", _customButtonSound);
+    archive.Field("_customHighlightSound", _customHighlightSound);
+    archive.Field("_highlightGraphic", _highlightGraphicPath);
+    archive.Field("_highlightHoverColor", _highlightHoverColor);
+    archive.Field("_highlightPressColor", _highlightPressColor);
+    archive.Field("_highlightSelectedColor", _highlightSelectedColor);
+    archive.Field("_highlightNormalColor", _highlightNormalColor);
+    archive.Field("_highlightFadeDuration", _highlightFadeDuration);
+}
+
+} // namespace virel

@@ -13,7 +13,5 @@ enum class LastStandType : int { None = 0, FinalPawn = 1 };
 enum class AccuracyType : int { Normal = 0, Easy = 1 };
 enum class StartWithBall : int { On = 0, Off = 1 };
 enum class StartMatchWithHPTile : int { On = 0, Off = 1 };
-// The colour-blind palette of the two teams.
-enum class ColorPreset : int { Default = 0, Preset1 = 1, Preset2 = 2 };
 
 } // namespace virel

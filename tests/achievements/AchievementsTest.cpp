@@ -218,3 +218,19 @@ TEST_F(Achievements, AnUnlockSurvivesARestartInASecondProcess) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Achievements, TheMatchSceneCountsTheFeatsOfARealThrowsDamage) {
+    PlayAgainstThree();
+    ASSERT_TRUE(kestrel::Service<AchievementsManager>::IsValid()) << "the match scene holds the manager";
+    manager = kestrel::Service<AchievementsManager>::Instance();
+    manager->OnReportAchievement.Add(this, [this](const AchievementData& data) { reported.push_back(data.steamId); },
+                                     engine::ListenerLifetime::Persistent);
+    const auto opponents = TeamOf(Team::Team2);
+    Throw({{opponents[0], 4}});
+    EXPECT_EQ(reported, (std::vector<std::string>{"SKILL_4_OR_MORE_DAMAGE"}));
+    EXPECT_TRUE(AchievementsManager::IsUnlocked(AchievementId::Skill4OrMoreDamage));
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/analytics/AnalyticsRecorder.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/io/Application.h"
 #include "game/Core/Analytics/AnalyticsService.h"
 #include "game/Core/Analytics/TesselAnalyticsProvider.h"
@@ -245,6 +246,43 @@ TEST_F(AnalyticsEvents, OnceACheatWasUsedNoEventLeavesTheGame) {
     PlayOpenField({CharacterTypes::Virel});
     KnockOutTeam(Team::Team2);
     EXPECT_TRUE(Lines().empty());
+}
+
+} // namespace
+
+namespace {
+
+class AnalyticsStartUp : public vtest::EngineTest {
+protected:
+    void TearDown() override {
+        engine::AnalyticsRecorder::ResetForTests();
+        engine::SceneManager::UnregisterBuilder("Empty");
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(AnalyticsStartUp, TheProviderIsMadeAfterTheFirstSceneAndForwardsOnlyOnceStarted) {
+    engine::SceneManager::RegisterBuilder("Empty", [](engine::Scene&) {});
+    eng().Start("Empty");
+    engine::GameObject* provider = engine::GameObject::Find(virel::TesselAnalyticsProvider::kObjectName);
+    ASSERT_NE(provider, nullptr);
+    auto* service = engine::GameObject::Create("Analytics")->AddComponent<AnalyticsService>();
+    ASSERT_NE(service, nullptr);
+    AnalyticsService::StartAnalyticsForQuorvia("profile-7");
+    AnalyticsService::SendLobbySeen();
+    EXPECT_EQ(engine::AnalyticsRecorder::RecordedCount(), 0) << "nothing is forwarded before the provider started";
+
+    Frames(1);
+    ASSERT_TRUE(provider->GetComponent<virel::TesselAnalyticsProvider>()->IsSubscribed());
+    AnalyticsService::StartAnalyticsForQuorvia("profile-7");
+    AnalyticsService::SendLobbySeen();
+    EXPECT_EQ(engine::AnalyticsRecorder::RecordedCount(), 1);
+    EXPECT_EQ(engine::AnalyticsRecorder::ExternalUserId(), "profile-7");
+
+    _log.Clear();
+    AnalyticsService::SendEvent("");
+    EXPECT_EQ(engine::AnalyticsRecorder::RecordedCount(), 1) << "a nameless event is refused";
+    EXPECT_EQ(_log.errors().size(), 1u);
 }
 
 } // namespace

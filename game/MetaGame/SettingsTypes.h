@@ -6,6 +6,7 @@ namespace virel {
 enum class CameraControlType : int { Default = 0, Buttons = 1 };
 enum class ThrowControlType : int { Default = 0, Buttons = 1 };
 enum class QuipTextSpeedType : int { Default = 0, ReduceSpeed = 1 };
+// The colour-blind palette of the two teams.
 enum class ColorPreset : int { Default = 0, Preset1 = 1, Preset2 = 2 };
 enum class UIScale : int { NotSet = 0, Large = 1, Small = 2 };
 enum class ZorDialogueOptions : int { NotSeenZorDialogueOptions = 0, UseAlternativeZorLine = 1, UseOriginalZorLine = 2 };

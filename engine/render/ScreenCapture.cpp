@@ -4,8 +4,11 @@
 
 #include "engine/core/Debug.h"
 #include "engine/io/FileUtil.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Window.h"
+#include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlDevice.h"
+#include "engine/render/gl/GlFramebuffer.h"
 
 namespace engine {
 
@@ -25,6 +28,27 @@ Image ScreenCapture::CaptureToImage() {
         image.rgba[i] = 255;
     }
     return image;
+}
+
+bool ScreenCapture::CaptureInto(RenderTexture& texture) {
+    GlDevice* device = Window::device();
+    if (device == nullptr || !device->hasFrame()) {
+        return false;
+    }
+    GlFramebuffer& screen = device->screen();
+    if (texture.width() != screen.width() || texture.height() != screen.height()) {
+        texture.SetSize(screen.width(), screen.height());
+    }
+    GlFramebuffer* target = device->Target(texture);
+    if (target == nullptr) {
+        return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->fbo());
+    glBlitFramebuffer(0, 0, screen.width(), screen.height(), 0, 0, screen.width(), screen.height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
 }
 
 bool ScreenCapture::CaptureToPng(const std::string& path) {

@@ -66,7 +66,9 @@ BoardManager::SnapShotList Detached(const BoardManager::SnapShotList& list) {
 
 void SaveGameManager::Start() {
     SlotSystem();
-    MatchManager::OnMatchStarted.Add(this, [this](bool isNewMatch) { OnMatchStarted(isNewMatch); });
+    // A service of every scene: its listener outlives each match.
+    MatchManager::OnMatchStarted.Add(
+        this, [this](bool isNewMatch) { OnMatchStarted(isNewMatch); }, engine::ListenerLifetime::Persistent);
 }
 
 void SaveGameManager::OnDestroy() {

@@ -6,6 +6,9 @@
 #include "game/Core/BoardItems/DynamicBallHandler.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TransitionManager.h"
+#include "game/Core/Managers/UIFadeManager.h"
+#include "game/Core/Transitions/BlinkTransition.h"
 #include "game/UI/Manager/CanvasLoader.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
@@ -54,6 +57,27 @@ TEST_F(SceneFlowTest, ALoaderBringsTheCanvasSceneOnceAndItOutlivesTheLevel) {
     EXPECT_TRUE(canvases->LoadingScreenCanvas()->gameObject()->activeInHierarchy());
     EXPECT_EQ(virel::VirelInput::MenusVisible(), 1);
     engine::SceneManager::UnregisterBuilder("NeedsInterface");
+}
+
+TEST_F(SceneFlowTest, TheCanvasSceneCarriesTransitionsAndFadesAcrossALevelLoad) {
+    engine::SceneManager::RegisterBuilder("Elsewhere", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene(CanvasManager::kSceneName, engine::LoadSceneMode::Additive);
+    Frames(1);
+    ASSERT_TRUE(kestrel::Service<virel::TransitionManager>::IsValid());
+    ASSERT_TRUE(kestrel::Service<virel::UIFadeManager>::IsValid());
+    virel::TransitionManager* transitions = kestrel::Service<virel::TransitionManager>::Instance();
+    std::vector<std::string> calls;
+    transitions->PlayTransitionOutIn<virel::BlinkTransition>(
+        [&] {
+            calls.push_back("covered");
+            engine::SceneManager::LoadScene("Elsewhere", engine::LoadSceneMode::Single);
+        },
+        nullptr, [&] { calls.push_back("uncovered"); });
+    kestrel::Service<virel::UIFadeManager>::Instance()->Fade([&] { calls.push_back("faded"); });
+    ASSERT_TRUE(RunUntil([&] { return !transitions->IsTransitioning(); }, 120));
+    EXPECT_EQ(calls, (std::vector<std::string>{"faded", "covered", "uncovered"}));
+    EXPECT_TRUE(kestrel::Service<CanvasManager>::IsValid());
+    engine::SceneManager::UnregisterBuilder("Elsewhere");
 }
 
 TEST_F(SceneFlowTest, UnloadingTheMatchDropsItsSceneListenersAndKeepsPersistentOnes) {

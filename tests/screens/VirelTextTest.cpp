@@ -3,6 +3,8 @@
 #include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/Templates.h"
+#include "game/UI/Localisation/SetPronounHelper.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,6 +31,8 @@ protected:
                       std::string(R"({"play": ")") + kArabic + R"(", "quit": "Quit"})");
         _folder.Write("data/localization/th/MenuTable.json", R"({"play": "เล่น", "quit": "ออก"})");
         _folder.Write("data/localization/tr/MenuTable.json", R"({"play": "Oyna", "quit": "Çıkış"})");
+        _folder.Write("data/localization/en/PronounTable.json", R"({"sheThey": "she/they"})");
+        _folder.Write("data/localization/tr/PronounTable.json", R"({"sheThey": "o"})");
         engine::Application::SetDataPath((_folder.path() / "data").string());
         canvas = engine::GameObject::Create("Canvas")->AddComponent<engine::ui::Canvas>();
     }
@@ -111,6 +115,32 @@ TEST_F(VirelTextTest, AnUpperCaseStyleUsesTheLocalesCase) {
     EXPECT_TRUE(label->settings().bold);
     label->SetText("");
     EXPECT_EQ(label->text(), "");
+}
+
+TEST_F(VirelTextTest, PronounsShowInBracketsFollowTheLanguageOrRemoveTheirObject) {
+    auto make = [](int pronoun) {
+        engine::Json description = {
+            {"name", "Pronouns"},
+            {"components",
+             {{{"type", "RectTransform"}},
+              {{"type", "VirelText"}},
+              {{"type", "SetPronounHelper"},
+               {"fields",
+                {{"Pronoun", pronoun},
+                 {"_pronounText", ""},
+                 {"_pronounSheThey", {{"table", "PronounTable"}, {"key", "sheThey"}}}}}}}}};
+        engine::Templates::Register("test/Pronouns", description);
+        return engine::Templates::Instantiate(*engine::Templates::Find("test/Pronouns"));
+    };
+    engine::Ref<engine::GameObject> shown(make(4));
+    engine::Ref<engine::GameObject> removed(make(0));
+    Frames(2);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(shown->GetComponent<VirelText>()->text(), "(she/they)");
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("tr"));
+    EXPECT_EQ(shown->GetComponent<VirelText>()->text(), "(o)");
+    EXPECT_EQ(shown->GetComponent<virel::SetPronounHelper>()->GetPronounText(static_cast<virel::Pronouns>(9)), "");
 }
 
 } // namespace

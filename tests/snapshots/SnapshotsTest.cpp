@@ -457,7 +457,7 @@ TEST_F(SnapshotsOnPillars, RecordsThatCannotStandOnThisBoardAreRefusedWhole) {
 
         // Saved undo records meet the same checks.
         const int undoBefore = board->SnapShotCount();
-        save->saveData()->UndoData_challenge = std::make_shared<BoardManager::SnapShotList>(BoardManager::SnapShotList{broken});
+        save->saveData()->UndoData_challenge = BoardManager::SnapShotList{broken};
         board->LoadUndoSnapshotsFromSave_Challenge();
         EXPECT_EQ(board->SnapShotCount(), undoBefore) << c.name;
     }

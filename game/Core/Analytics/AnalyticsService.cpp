@@ -8,6 +8,7 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/MetaGame/ChallengeDefinition.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/MetaGame/SettingsPref.h"
 
@@ -134,6 +135,122 @@ void AnalyticsService::SendLevelLost() {
 }
 
 void AnalyticsService::SendUndoPressed() { SendEventWithLevelInfo("undoPressed", {}); }
+
+void AnalyticsService::SendTutorialSteps(int step, const std::string& name) {
+    // The steps go to the platform's first-time-experience telemetry, which this build has no facade for.
+    (void)step;
+    (void)name;
+}
+
+void AnalyticsService::SendStartTutorial() {}
+
+void AnalyticsService::SendEndOfTutorial() {
+    AnalyticsService* service = Live();
+    if (service == nullptr) {
+        return;
+    }
+    SendEvent("tutorialFinish");
+    service->_tutorialEndTime = engine::Time::realtimeSinceStartup();
+}
+
+void AnalyticsService::SendStartNewRun() {
+    AnalyticsService* service = Live();
+    if (service == nullptr) {
+        return;
+    }
+    SendEvent("runStarted");
+    const double now = engine::Time::realtimeSinceStartup();
+    if (service->_tutorialEndTime >= 0.0 && now - service->_tutorialEndTime < kRecentSeconds) {
+        SendEvent("runStartedAfterTutorialEnd");
+    }
+    if (service->_levelLostTime >= 0.0 && now - service->_levelLostTime < kRecentSeconds) {
+        SendEvent("runStartedAfterLevelLost");
+    }
+}
+
+void AnalyticsService::SendFinishedGame() { SendEvent("finishedGame", RunSummary()); }
+
+void AnalyticsService::SendAbilitySelection(const std::string& selectedAbility, const std::string& notSelectedAbility) {
+    SendEvent("abilitySelected", {Param<std::string>("typeName", selectedAbility)});
+    SendEvent("abilityNotSelected", {Param<std::string>("typeName", notSelectedAbility)});
+}
+
+namespace {
+
+int RunNumber() {
+    SaveGameManager* save = Save();
+    return save != nullptr && save->saveData() != nullptr ? save->saveData()->RunCount : 0;
+}
+
+} // namespace
+
+void AnalyticsService::SendAbilityMastered(AbilityTypes ability) {
+    SaveGameManager* save = Save();
+    SendEvent("abilityMastered",
+              {Param<std::string>("abilityType", ToString(ability)), Param<int>("runNumber", RunNumber()),
+               Param<int>("virelLevel", save != nullptr ? save->GetCharacterLevel(CharacterTypes::Virel) : 0)});
+}
+
+void AnalyticsService::SendChallengeStarted(const ChallengeDefinition& challenge) {
+    SendEvent("challengeStarted",
+              {Param<std::string>("sceneName", challenge.Scene), Param<int>("runNumber", RunNumber())});
+}
+
+void AnalyticsService::SendChallengeWon(const ChallengeDefinition& challenge) {
+    SendEvent("challengeWon", {Param<int>("runNumber", RunNumber()), Param<std::string>("mapName", challenge.Scene)});
+}
+
+void AnalyticsService::SendChallengeLost(const ChallengeDefinition& challenge) {
+    SendEvent("challengeLost", {Param<int>("runNumber", RunNumber()), Param<std::string>("mapName", challenge.Scene)});
+}
+
+void AnalyticsService::SendLevelUpEvent(CharacterTypes character, int newLevel) {
+    SendEventWithLevelInfo("characterLevelUp", {Param<std::string>("typeName", ToString(character)),
+                                                Param<int>("charLevel", newLevel),
+                                                Param<int>("runNumber", RunNumber())});
+}
+
+void AnalyticsService::SendGoalCompleteEvent(const std::string& goalDataTitle) {
+    SendEvent("goalComplete", {Param<std::string>("typeName", goalDataTitle), Param<int>("runNumber", RunNumber())});
+}
+
+void AnalyticsService::SendLobbySeen() { SendEvent("lobbySeen"); }
+
+void AnalyticsService::SendChallengeMenuSeen(bool challengePipVisible) {
+    SendEvent("challengeMenuSeen", {Param<bool>("pipVisible", challengePipVisible)});
+}
+
+void AnalyticsService::SendZorDialog(bool isOriginal) { SendEvent(isOriginal ? "zorOrg" : "zorAlt"); }
+
+void AnalyticsService::SendLoadoutExit(bool abilityOrMemoriaViewed, bool abilityOrMemoriaChanged,
+                                       bool abilityOrMemoriaPipActive, bool hadChoiceForAlly, bool allyChanged) {
+    SaveGameManager* save = Save();
+    if (save == nullptr || save->saveData() == nullptr) {
+        return;
+    }
+    const SaveData& record = *save->saveData();
+    SendEvent("loadOutExit", {Param<bool>("viewed", abilityOrMemoriaViewed),
+                              Param<bool>("changed", abilityOrMemoriaChanged),
+                              Param<bool>("pipVisible", abilityOrMemoriaPipActive),
+                              Param<int>("abilityCount", static_cast<int>(record.AcquiredVirelAbilities.size())),
+                              Param<int>("memoriaCount", static_cast<int>(record.AcquiredVirelMemoria.size())),
+                              Param<bool>("hadChoiceForAlly", hadChoiceForAlly),
+                              Param<bool>("allyChanged", allyChanged)});
+}
+
+void AnalyticsService::SendSlideshowWaited() { SendEvent("slideshowWaited"); }
+
+void AnalyticsService::SendSlideshowSkipped() { SendEvent("slideshowSkipped"); }
+
+void AnalyticsService::SetDialogTextShown() {
+    if (AnalyticsService* service = Live()) {
+        service->_dialogShownTime = engine::Time::realtimeSinceStartup();
+    }
+}
+
+void AnalyticsService::StartAnalyticsForQuorvia(const std::string& userId) { OnUserIdChanged.Invoke(userId); }
+
+void AnalyticsService::StopAnalytics() { OnRequestStop.Invoke(); }
 
 void AnalyticsService::Start() {
     // A service of every scene: its listener outlives each match.

@@ -61,8 +61,10 @@ void UIFadeManager::Fade(std::function<void()> callback, float duration) {
 
 engine::Routine UIFadeManager::FadeRoutine(float duration) {
     co_await engine::WaitForEndOfFrame{};
-    if (engine::Window::device() != nullptr) {
-        _capture = engine::ScreenCapture::CaptureToImage();
+    _capture = engine::RenderTexture::Create(engine::Window::width(), engine::Window::height(), 0);
+    _capture->SetName(kCaptureTextureName);
+    if (!engine::ScreenCapture::CaptureInto(*_capture)) {
+        _capture.reset();  // headless: nothing was drawn to capture
     }
     std::vector<std::function<void()>> callbacks = std::exchange(_pendingCallbacks, {});
     for (std::function<void()>& callback : callbacks) {
@@ -70,13 +72,19 @@ engine::Routine UIFadeManager::FadeRoutine(float duration) {
             callback();
         }
     }
-    engine::ui::RawImage* image = _image.get();
+    engine::ui::RawImage* image = _capture ? _image.get() : nullptr;
     if (image != nullptr) {
+        image->SetTexture(kCaptureTextureName);
         image->SetEnabled(true);
     }
     float elapsed = 0.0f;
     while (elapsed < duration) {
-        engine::Shader::SetGlobalFloat(kFadeProperty, _curve.Evaluate(elapsed / duration));
+        const float value = _curve.Evaluate(elapsed / duration);
+        engine::Shader::SetGlobalFloat(kFadeProperty, value);
+        // The interface renderer draws the capture plainly: its opacity carries the fade.
+        if ((image = _capture ? _image.get() : nullptr) != nullptr) {
+            image->SetColor(engine::Color(1.0f, 1.0f, 1.0f, 1.0f - std::clamp(value, 0.0f, 1.0f)));
+        }
         co_await engine::NextFrame{};
         elapsed += std::min(engine::Time::unscaledDeltaTime(), 1.0f / 30.0f);
     }
@@ -85,10 +93,11 @@ engine::Routine UIFadeManager::FadeRoutine(float duration) {
 }
 
 void UIFadeManager::ReleaseCapture() {
-    _capture = engine::Image{};
     if (engine::ui::RawImage* image = _image.get()) {
+        image->SetTexture("");
         image->SetEnabled(false);
     }
+    _capture.reset();
 }
 
 } // namespace virel

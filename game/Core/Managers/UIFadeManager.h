@@ -18,7 +18,9 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/render/gl/Image.h"
+#include <memory>
+
+#include "engine/render/RenderTexture.h"
 #include "kestrel/core/Service.h"
 
 namespace engine::ui {
@@ -34,10 +36,12 @@ public:
     void Fade(std::function<void()> callback);
     void Fade(std::function<void()> callback, float duration);
 
+    static constexpr const char* kCaptureTextureName = "UIFadeManager/Capture";
+
     bool IsFading() const { return _fadeRoutine.IsRunning(); }
     float DefaultDuration() const { return _defaultDuration; }
-    // The still picture shown while fading; empty when no window drew a frame.
-    const engine::Image& Capture() const { return _capture; }
+    // The still picture shown while fading; null when none is held (or no window drew a frame).
+    const engine::RenderTexture* Capture() const { return _capture.get(); }
 
     void Serialize(engine::Archive& archive) override;
 
@@ -53,7 +57,7 @@ private:
     engine::Ref<engine::ui::RawImage> _image;
     std::string _imagePath;
     engine::Coroutine _fadeRoutine;
-    engine::Image _capture;
+    std::shared_ptr<engine::RenderTexture> _capture;
     // Callbacks of fades not called yet, oldest first.
     std::vector<std::function<void()>> _pendingCallbacks;
 };

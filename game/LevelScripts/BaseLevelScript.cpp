@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "engine/core/Archive.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 
 #include "engine/core/Time.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
@@ -301,10 +303,31 @@ void BaseLevelScript::ReadCharacterList(engine::Archive& archive, const char* na
     }
 }
 
-std::vector<engine::Ref<engine::GameObject>> BaseLevelScript::FindObjects(const std::vector<std::string>& names) {
+engine::GameObject* BaseLevelScript::FindSceneObject(const std::string& nameOrPath) const {
+    engine::Scene* scene = gameObject()->scene();
+    if (scene == nullptr || nameOrPath.empty()) {
+        return nullptr;
+    }
+    const std::size_t slash = nameOrPath.find('/');
+    const std::string head = nameOrPath.substr(0, slash);
+    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+        if (root == nullptr || root->IsDestroyPending() || root->name() != head) {
+            continue;
+        }
+        if (slash == std::string::npos) {
+            return root;
+        }
+        if (engine::Transform* child = root->transform()->Find(nameOrPath.substr(slash + 1))) {
+            return child->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<engine::Ref<engine::GameObject>> BaseLevelScript::FindObjects(const std::vector<std::string>& names) const {
     std::vector<engine::Ref<engine::GameObject>> objects;
     for (const std::string& name : names) {
-        if (engine::GameObject* object = engine::GameObject::Find(name)) {
+        if (engine::GameObject* object = FindSceneObject(name)) {
             objects.emplace_back(object);
         } else {
             VirelLog::Error("Level script: no scene object '" + name + "'");

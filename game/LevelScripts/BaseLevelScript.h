@@ -148,10 +148,12 @@ protected:
     // Designer fields shared by the scripts: character names ("KidForest") and scene object
     // names or paths, resolved when the script starts. Bad entries are logged and skipped.
     static void ReadCharacterList(engine::Archive& archive, const char* name, std::vector<CharacterTypes>& out);
-    static std::vector<engine::Ref<engine::GameObject>> FindObjects(const std::vector<std::string>& names);
+    // Objects of this script's scene by name or "root/child" path, inactive ones included.
+    engine::GameObject* FindSceneObject(const std::string& nameOrPath) const;
+    std::vector<engine::Ref<engine::GameObject>> FindObjects(const std::vector<std::string>& names) const;
     template <typename T>
-    static T* FindComponentOn(const std::string& objectName) {
-        engine::GameObject* object = objectName.empty() ? nullptr : engine::GameObject::Find(objectName);
+    T* FindComponentOn(const std::string& objectName) const {
+        engine::GameObject* object = FindSceneObject(objectName);
         T* component = object != nullptr ? object->GetComponent<T>() : nullptr;
         if (component == nullptr && !objectName.empty()) {
             VirelLogError("Level script: no " + std::string(typeid(T).name()) + " on the scene object '" + objectName + "'");

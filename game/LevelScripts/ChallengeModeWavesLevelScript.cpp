@@ -81,14 +81,17 @@ engine::Routine ChallengeModeWavesLevelScript::WaveChange(int nextWave) {
     MidMatchSpawner* spawner =
         FindComponentOn<MidMatchSpawner>(nextWave == 2 ? _characterSpawner_Wave2 : _characterSpawner_Wave3);
     MidMatchSpawner* healing = FindComponentOn<MidMatchSpawner>(_healingTileSpawner);
-    const std::vector<CharacterTypes> opponents = nextWave == 2 ? _opponentsWave2 : _opponentsWave3;
+    std::vector<CharacterTypes> opponents;
     std::vector<engine::Ref<engine::GameObject>> hide;
     std::vector<engine::Ref<engine::GameObject>> reveal;
     if (nextWave == 2) {
+        opponents = _opponentsWave2;
         hide = FindObjects(_wave1Objects);
         reveal = FindObjects(_wave2Objects);
+    } else {
+        opponents = _opponentsWave3;
     }
-    co_await BlinkTransition(std::move(hide), std::move(reveal), [this, spawner, healing, opponents] {
+    std::function<void()> eyesClosed = [this, spawner, healing, opponents] {
         ResetForNewWave();
         if (spawner != nullptr) {
             for (CharacterTypes character : opponents) {
@@ -98,7 +101,9 @@ engine::Routine ChallengeModeWavesLevelScript::WaveChange(int nextWave) {
         if (healing != nullptr) {
             healing->SpawnHealingTileAtVacantPoint();
         }
-    });
+    };
+    engine::Routine blink = BlinkTransition(std::move(hide), std::move(reveal), std::move(eyesClosed));
+    co_await std::move(blink);
     HideHUD(false);
 }
 

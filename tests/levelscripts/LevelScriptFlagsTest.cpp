@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
@@ -171,6 +172,29 @@ TEST_F(LevelScriptFlags, PawnsDeadAcceptsBelowZeroButAllPawnsDeadWantsExactlyZer
     enemy->SetHPFromLevelScript(-1);
     EXPECT_TRUE(EndsWithin(script->WaitForPawnsDead({enemy}), 1));
     EXPECT_FALSE(EndsWithin(script->WaitForAllPawnsDead({enemy}), 3));
+}
+
+TEST_F(LevelScriptFlags, DialogueWithoutAScreenAdvancesEachLineAfterItsTime) {
+    EXPECT_FALSE(script->ShowDialogue({}).has_value()) << "no lines, no dialogue";
+    virel::DialogueLineData line;
+    line.Text = "Three waves. Keep the ball moving.";
+    std::optional<engine::Coroutine> running = script->ShowDialogue({line, line});
+    ASSERT_TRUE(running.has_value());
+    const int lineFrames = static_cast<int>(BaseLevelScript::DialogueLineSeconds(line) * 60.0f);
+    Frames(lineFrames);
+    EXPECT_TRUE(running->IsRunning()) << "the second line is still up";
+    EXPECT_TRUE(RunUntil([&] { return !running->IsRunning(); }, lineFrames + 5));
+}
+
+TEST_F(LevelScriptFlags, BlinkWithoutATransitionGoesOnAfterItsTimeoutAndActsOnce) {
+    int eyesClosed = 0;
+    engine::Coroutine blink = script->StartCoroutine(script->BlinkTransition({}, {}, [&] { ++eyesClosed; }));
+    Frames(1);
+    EXPECT_TRUE(virel::VirelInput::ShouldDisableInput());
+    const int bound = static_cast<int>((1.0f + 2.0f * BaseLevelScript::BlinkTimeoutSeconds) * 60.0f) + 10;
+    ASSERT_TRUE(RunUntil([&] { return !blink.IsRunning(); }, bound));
+    EXPECT_EQ(eyesClosed, 1);
+    EXPECT_FALSE(virel::VirelInput::ShouldDisableInput());
 }
 
 } // namespace

@@ -96,8 +96,12 @@ bool MatchHarness::LoadMatchAsset(const std::string& levelAsset) {
 
 bool MatchHarness::LoadMatch(const engine::Json& levelFields) {
     const engine::Json level = {{"name", "Level"}, {"components", {{{"type", "LevelData"}, {"fields", levelFields}}}}};
-    engine::SceneManager::RegisterBuilder(kLevelScene, [level](engine::Scene& scene) {
+    const engine::Json extra = extraLevelObjects;
+    engine::SceneManager::RegisterBuilder(kLevelScene, [level, extra](engine::Scene& scene) {
         engine::Templates::Build(level, "harness level", nullptr, &scene);
+        for (const engine::Json& object : extra) {
+            engine::Templates::Build(object, "harness level", nullptr, &scene);
+        }
     });
     // The match's own start runs in the frame that loads it: hear its events from the moment it exists.
     const engine::ListenerId loaded = engine::SceneManager::sceneLoaded().Add(

@@ -74,6 +74,8 @@ protected:
     // "Eliminated Team2", "Concluded Team1", "OutroComplete", "Reset", in the order they were raised.
     std::vector<std::string> events;
     std::vector<std::string> analyticsEvents;
+    // More objects of the level scene (scene-file object descriptions), built after the level.
+    engine::Json extraLevelObjects = engine::Json::array();
 
 private:
     engine::GameObject* Services();

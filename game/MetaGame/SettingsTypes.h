@@ -6,7 +6,6 @@ namespace virel {
 enum class CameraControlType : int { Default = 0, Buttons = 1 };
 enum class ThrowControlType : int { Default = 0, Buttons = 1 };
 enum class QuipTextSpeedType : int { Default = 0, ReduceSpeed = 1 };
-enum class ColorPreset : int { Default = 0, Preset1 = 1, Preset2 = 2 };
 enum class UIScale : int { NotSet = 0, Large = 1, Small = 2 };
 enum class ZorDialogueOptions : int { NotSeenZorDialogueOptions = 0, UseAlternativeZorLine = 1, UseOriginalZorLine = 2 };
 enum class LastStandType : int { None = 0, FinalPawn = 1 };

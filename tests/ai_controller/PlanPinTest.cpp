@@ -33,16 +33,16 @@ struct PinnedPlay {
 
 // Recorded on the code before the planning was made cheaper.
 const PinnedPlay kPinned[] = {
-    {"OpenField", 11, 17132675858308522953ull},
-    {"OpenField", 20261227, 15980475517891055709ull},
-    {"BallsInTheOpen", 11, 14411385216855610941ull},
-    {"BallsInTheOpen", 20261227, 10649825394167719716ull},
-    {"Courtyard", 11, 15508551197757298432ull},
-    {"Courtyard", 20261227, 3597730290512004112ull},
-    {"StonePillars", 11, 1420274123001343867ull},
-    {"StonePillars", 20261227, 759938376060091866ull},
-    {"WalledCorridors", 11, 3632169304328096022ull},
-    {"WalledCorridors", 20261227, 14375286973638423575ull},
+    {"OpenField", 11, 7578997634944451503ull},
+    {"OpenField", 20261227, 4915311350019045234ull},
+    {"BallsInTheOpen", 11, 6819858966927736413ull},
+    {"BallsInTheOpen", 20261227, 12309295098617559693ull},
+    {"Courtyard", 11, 2038478856494041573ull},
+    {"Courtyard", 20261227, 11186358701006535126ull},
+    {"StonePillars", 11, 3782450247254913793ull},
+    {"StonePillars", 20261227, 7231360050477625256ull},
+    {"WalledCorridors", 11, 5215033979569092646ull},
+    {"WalledCorridors", 20261227, 3248222749691180399ull},
 };
 
 class PlanPin : public aitest::AIMatch {
@@ -59,10 +59,27 @@ protected:
         }
     }
 
+    // A state without the pawns' instance ids, which depend on what the process built before.
+    static std::uint64_t StateDigest(const AIBoardState& state) {
+        std::uint64_t digest = 14695981039346656037ull;
+        for (const virel::AIPawnState& pawn : state.PawnStates()) {
+            Mix(digest, pawn.PawnInstance != nullptr ? static_cast<std::uint64_t>(pawn.PawnInstance->CharacterType) : 99u);
+            for (int value : {static_cast<int>(pawn.Team), pawn.HP, pawn.AP, static_cast<int>(pawn.HasBall),
+                              static_cast<int>(pawn.AbilityActivated), pawn.ChargedBallDamage,
+                              static_cast<int>(pawn.IsLocked), pawn.MapPos.x, pawn.MapPos.y}) {
+                Mix(digest, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+            }
+        }
+        for (const virel::TilePos& ball : state.StaticBallPositions()) {
+            Mix(digest, static_cast<std::uint64_t>(ball.x * 64 + ball.y));
+        }
+        return digest;
+    }
+
     static std::uint64_t CandidatesDigest(const GoalOrientedAIController& ai) {
         std::uint64_t digest = 14695981039346656037ull;
         for (const auto& [state, score] : ai.FinalStateScores()) {
-            Mix(digest, state.GetHashCode());
+            Mix(digest, StateDigest(state));
             Mix(digest, static_cast<std::uint64_t>(std::llround(static_cast<double>(score) * 1000.0)));
         }
         Mix(digest, ai.FinalStateScores().size());
@@ -91,7 +108,7 @@ protected:
             return trace;
         }
         std::uint64_t lastCandidates = CandidatesDigest(*ai);
-        std::uint32_t lastBoard = 0;
+        std::uint64_t lastBoard = 0;
         for (int turn = 0; turn < 2 && match->CurrentState() == MatchManager::State::Match; ++turn) {
             if (!EndTurnAndWait()) {
                 ADD_FAILURE() << level << ": the computer's turn did not begin";
@@ -104,8 +121,8 @@ protected:
                 // Only a played plan is written down: how many frames a planning spans is not pinned.
                 AIBoardState now;
                 now.PopulateFromBoard();
-                if (now.GetHashCode() != lastBoard) {
-                    lastBoard = now.GetHashCode();
+                if (StateDigest(now) != lastBoard) {
+                    lastBoard = StateDigest(now);
                     const std::uint64_t candidates = CandidatesDigest(*ai);
                     if (candidates != lastCandidates) {
                         lastCandidates = candidates;

@@ -29,6 +29,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/Core/Throwing/ThrowHelper.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 namespace {
@@ -153,6 +154,7 @@ void BM_PlanOneAction(benchmark::State& state, const std::string& levelAsset) {
     std::vector<const virel::AIActionBase*> kinds;
     std::size_t endStates = 0;
     for (auto _ : state) {
+        const virel::ThrowHelper::MemoScope lineMemo;
         if (goals.DontBlockBigShotScore != 0.0f) {
             ai->CacheBigshotBlockingTiles();
         }

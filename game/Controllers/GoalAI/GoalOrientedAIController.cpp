@@ -27,6 +27,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/Core/Throwing/ThrowHelper.h"
 #include "game/HelperClasses/DeterministicRNG.h"
 
 namespace virel {
@@ -507,6 +508,9 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
         co_return;
     }
 
+    // Nothing moves while a frame's share of the planning runs: its line questions are asked once.
+    std::optional<ThrowHelper::MemoScope> lineMemo;
+    lineMemo.emplace();
     const float baseScore = CalculateScore(goals, currentState, currentState, index);
     const CharacterDefAsset* definition = pawn->CharacterDefinition();
     const bool preferAbility = definition != nullptr && definition->PreferToUseAbility;
@@ -526,7 +530,9 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     int counter = 0;
     for (const AIBoardState& state : endStates) {
         if (counter % STATES_PER_FRAME == 0) {
+            lineMemo.reset();
             co_await engine::NextFrame{};
+            lineMemo.emplace();
             if (!pawnRef) {
                 *skipped = true;
                 co_return;
@@ -542,6 +548,7 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
         minScore = std::min(minScore, score);
     }
 
+    lineMemo.reset();
     std::vector<int> passing;
     const bool allEqual = ApproximatelyEqual(maxScore, minScore);
     for (std::size_t i = 0; i < _finalStateScores.size(); ++i) {

@@ -155,7 +155,7 @@ TEST_F(CameraMapping, MainIsTheEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), second);
     Frames(1);
     EXPECT_EQ(Camera::main(), second);
-    second->gameObject()->SetTag("Untagged");
+    second->SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
 }
 

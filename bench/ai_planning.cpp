@@ -6,8 +6,11 @@
 // level's resting balls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -29,6 +32,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/Core/Throwing/ThrowHelper.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 namespace {
@@ -112,8 +116,9 @@ public:
     GoalOrientedAIController* ai = nullptr;
     bool started = false;
 
-private:
     void Frames(int count) { _engine->RunFrames(count, 1.0f / 60.0f); }
+
+private:
     template <typename Predicate>
     bool RunUntil(Predicate predicate, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -131,7 +136,9 @@ private:
 
 // Steps 1 to 8 of a planning: caches, permitted kinds, the filled board and its own score, the
 // enumeration with de-duplication, and the scores of the distinct end states.
+// Argument 1 remembers the throw-line answers as the controller does, 0 asks the physics world each time.
 void BM_PlanOneAction(benchmark::State& state, const std::string& levelAsset) {
+    const bool remember = state.range(0) != 0;
     ShippedMatch shipped(levelAsset);
     if (!shipped.Ready()) {
         state.SkipWithError("the shipped match did not start");
@@ -153,6 +160,10 @@ void BM_PlanOneAction(benchmark::State& state, const std::string& levelAsset) {
     std::vector<const virel::AIActionBase*> kinds;
     std::size_t endStates = 0;
     for (auto _ : state) {
+        std::optional<virel::ThrowHelper::MemoScope> lineMemo;
+        if (remember) {
+            lineMemo.emplace();
+        }
         if (goals.DontBlockBigShotScore != 0.0f) {
             ai->CacheBigshotBlockingTiles();
         }
@@ -181,7 +192,69 @@ void BM_PlanOneAction(benchmark::State& state, const std::string& levelAsset) {
     state.counters["kinds"] = static_cast<double>(kinds.size());
 }
 
-BENCHMARK_CAPTURE(BM_PlanOneAction, BallsInTheOpen, std::string("BallsInTheOpen"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlanOneAction, Courtyard, std::string("Courtyard"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlanOneAction, OpenField, std::string("OpenField"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlanOneAction, BallsInTheOpen, std::string("BallsInTheOpen"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlanOneAction, Courtyard, std::string("Courtyard"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlanOneAction, StonePillars, std::string("StonePillars"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlanOneAction, WalledCorridors, std::string("WalledCorridors"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A whole computer turn on a shipped level, every computer pawn given `points` action points when
+// the turn opens (99 stands for unlimited): the time summed over the turn's frames and the longest
+// single frame, which the spread-out planning keeps short.
+void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsset) {
+    const int points = static_cast<int>(state.range(0));
+    double longestMs = 0.0;
+    double turnMs = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shipped = std::make_unique<ShippedMatch>(levelAsset);
+        if (!shipped->Ready()) {
+            state.SkipWithError("the shipped match did not start");
+            return;
+        }
+        shipped->match->EndTurn(Team::Team1);
+        for (int i = 0; i < 600 && (shipped->match->CurrentActiveTeam() != Team::Team2 ||
+                                    shipped->match->IsTurnChangeInProgress);
+             ++i) {
+            shipped->Frames(1);
+        }
+        for (PawnHandler* pawn : shipped->teams->GetTeamList(Team::Team2)) {
+            pawn->SetAP(points);
+        }
+        state.ResumeTiming();
+        longestMs = 0.0;
+        turnMs = 0.0;
+        frames = 0;
+        for (int i = 0; i < 60 * 60 * 3 && shipped->match->CurrentActiveTeam() == Team::Team2 &&
+                        shipped->match->CurrentState() == virel::MatchManager::State::Match;
+             ++i) {
+            // The thread's own processor time: the machine's other load does not count.
+            const double start = ThreadMilliseconds();
+            shipped->Frames(1);
+            const double ms = ThreadMilliseconds() - start;
+            longestMs = std::max(longestMs, ms);
+            turnMs += ms;
+            ++frames;
+        }
+        state.PauseTiming();
+        shipped.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longestMs;
+    state.counters["turn_ms"] = turnMs;
+    state.counters["frames"] = frames;
+}
+
+BENCHMARK_CAPTURE(BM_ComputerTurnFrames, Courtyard, std::string("Courtyard"))
+    ->Arg(2)->Arg(3)->Arg(4)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComputerTurnFrames, StonePillars, std::string("StonePillars"))
+    ->Arg(2)->Arg(3)->Arg(4)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -23,12 +23,29 @@ Ray::Ray(const glm::vec3& originValue, const glm::vec3& directionValue) : origin
     direction = length > 0.0f ? directionValue / length : glm::vec3(0.0f, 0.0f, 1.0f);
 }
 
+namespace {
+// Every camera in creation order, the engine's own component order: main() looks at these few
+// instead of scanning every component of the scene each time it is asked.
+std::vector<Camera*>& LiveCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+} // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+
+Camera::~Camera() {
+    std::vector<Camera*>& cameras = LiveCameras();
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+}
+
 Camera* Camera::main() {
     if (!Engine::HasCurrent()) {
         return nullptr;
     }
-    for (Camera* camera : Engine::Current().FindObjectsOfType<Camera>()) {
-        if (camera->enabled() && camera->CompareTag("MainCamera")) {
+    for (Camera* camera : LiveCameras()) {
+        if (!camera->IsDestroyPending() && camera->gameObject()->activeInHierarchy() && camera->enabled() &&
+            camera->CompareTag("MainCamera")) {
             return camera;
         }
     }

@@ -41,6 +41,9 @@ struct PixelRect {
 
 class Camera final : public Component {
 public:
+    Camera();
+    ~Camera() override;
+
     // The first enabled camera on an active object tagged "MainCamera"; null when there is none.
     static Camera* main();
     // The enabled cameras on active objects, in drawing order (depth, then creation).

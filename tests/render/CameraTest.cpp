@@ -148,6 +148,14 @@ TEST_F(CameraMapping, MainIsTheEnabledCameraTaggedMainCamera) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], first) << "lower depth draws first";
     EXPECT_EQ(all[1], untagged);
+
+    // A destroyed camera is forgotten once it is gone.
+    engine::Object::Destroy(first->gameObject());
+    second->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Camera::main(), second);
+    second->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
 }
 
 TEST_F(CameraMapping, DesignerFieldsAreRead) {

@@ -36,6 +36,20 @@ TEST_F(LineOfThrow, OnlyTheTwoPawnsOwnBodiesMayLieOnTheLine) {
     EXPECT_EQ(ThrowHelper::DirectThrowCastAll(TilePos(1, 1), TilePos(5, 1)).size(), 3u) << "the full cast sees all three";
 }
 
+TEST_F(LineOfThrow, AMemoScopeRemembersAnswersOnlyUntilItCloses) {
+    PawnHandler* a = SpawnBodyPawn({1, 5}, Team::Team1);
+    PawnHandler* b = SpawnBodyPawn({4, 5}, Team::Team2);
+    {
+        const ThrowHelper::MemoScope memo;
+        EXPECT_TRUE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5)));
+        AddBox(glm::vec3(2.5f, 0.6f, 5.0f), glm::vec3(0.1f, 1.2f, 1.0f));
+        EXPECT_TRUE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5))) << "answered from memory";
+        EXPECT_FALSE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(2, 5)))
+            << "another tile is a new question, cast against the wall as it stands";
+    }
+    EXPECT_FALSE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5))) << "closed: the wall is seen";
+}
+
 TEST_F(LineOfThrow, WallsBlockTheLineOnTheEnvironmentLayer) {
     PawnHandler* a = SpawnBodyPawn({1, 5}, Team::Team1);
     PawnHandler* b = SpawnBodyPawn({4, 5}, Team::Team2);

@@ -19,6 +19,7 @@
 #include "game/Controllers/GoalAI/AIPrimedShotAbilityAction.h"
 #include "game/Controllers/GoalAI/AITargetTileAbilityAction.h"
 #include "game/Controllers/GoalAI/AIThrowAction.h"
+#include "game/Controllers/GoalAI/EndStateEnumeration.h"
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Character/CharacterDefAsset.h"
@@ -27,6 +28,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
+#include "game/Core/Throwing/ThrowHelper.h"
 #include "game/HelperClasses/DeterministicRNG.h"
 
 namespace virel {
@@ -417,68 +419,11 @@ void GoalOrientedAIController::Skip(PawnHandler* pawn, GroupRun& run) {
 std::vector<AIBoardState> GoalOrientedAIController::EnumerateEndStates(const std::vector<const AIActionBase*>& kinds,
                                                                        const AIBoardState& currentState, int index,
                                                                        int depth, bool preferAbility) {
-    std::vector<AIBoardState> distinct;
-    std::unordered_map<std::uint32_t, std::size_t> byHash;
-    int enumerated = 0;
-    bool cut = false;
-
-    auto keep = [&](const AIBoardState& state) {
-        const std::uint32_t hash = state.GetHashCode();
-        auto found = byHash.find(hash);
-        if (found == byHash.end()) {
-            byHash.emplace(hash, distinct.size());
-            distinct.push_back(state);
-            return;
-        }
-        AIBoardState& stored = distinct[found->second];
-        if (!stored.Equals(state)) {
-            VirelLog::Error("Hashcode (" + std::to_string(hash) + ") collision detected on different states");
-            return;
-        }
-        const bool newUsed = AIHelpers::HasUsedAbility(state);
-        const bool storedUsed = AIHelpers::HasUsedAbility(stored);
-        if (preferAbility && newUsed != storedUsed) {
-            if (newUsed) {
-                stored = state;
-            }
-            return;
-        }
-        const auto& pawns = state.PawnStates();
-        const auto& storedPawns = stored.PawnStates();
-        if (pawns[static_cast<std::size_t>(index)].DistanceTravelled <
-            storedPawns[static_cast<std::size_t>(index)].DistanceTravelled) {
-            stored = state;
-        }
-    };
-
-    // Depth first, the first kind's outputs first at every level.
-    std::function<void(const AIBoardState&, int)> walk = [&](const AIBoardState& state, int levelsLeft) {
-        if (levelsLeft == 0) {
-            if (enumerated >= MAX_ENUMERATED_END_STATES) {
-                cut = true;
-                return;
-            }
-            ++enumerated;
-            keep(state);
-            return;
-        }
-        for (const AIActionBase* action : kinds) {
-            for (const AIBoardState& next : action->CalculateActionOutputs(state, index)) {
-                walk(next, levelsLeft - 1);
-                if (cut) {
-                    return;
-                }
-            }
-        }
-    };
-    walk(currentState, depth);
-    _lastDistinctEndStates = static_cast<int>(distinct.size());
-    _lastEnumerationCut = cut;
-    if (cut) {
-        VirelLog::Warn("GoalOrientedAIController: planning stopped after " + std::to_string(enumerated) +
-                       " end states");
-    }
-    return distinct;
+    EndStateEnumeration walk(kinds, currentState, index, depth, preferAbility, MAX_ENUMERATED_END_STATES);
+    walk.Advance(std::numeric_limits<int>::max());
+    _lastDistinctEndStates = static_cast<int>(walk.Distinct().size());
+    _lastEnumerationCut = walk.WasCut();
+    return walk.TakeDistinct();
 }
 
 engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> pawnRef, GroupRun* run, bool* skipped) {
@@ -507,11 +452,26 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
         co_return;
     }
 
+    // Nothing moves while a frame's share of the planning runs: its line questions are asked once.
+    std::optional<ThrowHelper::MemoScope> lineMemo;
+    lineMemo.emplace();
     const float baseScore = CalculateScore(goals, currentState, currentState, index);
     const CharacterDefAsset* definition = pawn->CharacterDefinition();
     const bool preferAbility = definition != nullptr && definition->PreferToUseAbility;
     const int depth = std::clamp(pawn->AP(), 0, MAX_PLANNING_DEPTH);
-    const std::vector<AIBoardState> endStates = EnumerateEndStates(_actionsICanTake, currentState, index, depth, preferAbility);
+    EndStateEnumeration walk(_actionsICanTake, currentState, index, depth, preferAbility, MAX_ENUMERATED_END_STATES);
+    while (!walk.Advance(EXPANSIONS_PER_FRAME)) {
+        lineMemo.reset();
+        co_await engine::NextFrame{};
+        lineMemo.emplace();
+        if (!pawnRef) {
+            *skipped = true;
+            co_return;
+        }
+    }
+    _lastDistinctEndStates = static_cast<int>(walk.Distinct().size());
+    _lastEnumerationCut = walk.WasCut();
+    const std::vector<AIBoardState> endStates = walk.TakeDistinct();
 
     _finalStateScores.clear();
     float maxScore = std::numeric_limits<float>::lowest();
@@ -526,7 +486,9 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     int counter = 0;
     for (const AIBoardState& state : endStates) {
         if (counter % STATES_PER_FRAME == 0) {
+            lineMemo.reset();
             co_await engine::NextFrame{};
+            lineMemo.emplace();
             if (!pawnRef) {
                 *skipped = true;
                 co_return;
@@ -542,6 +504,7 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
         minScore = std::min(minScore, score);
     }
 
+    lineMemo.reset();
     std::vector<int> passing;
     const bool allEqual = ApproximatelyEqual(maxScore, minScore);
     for (std::size_t i = 0; i < _finalStateScores.size(); ++i) {

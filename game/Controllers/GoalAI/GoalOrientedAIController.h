@@ -44,6 +44,9 @@ public:
     static constexpr int MAX_ENUMERATED_END_STATES = 60000;
     // Scoring waits one frame after this many distinct end states.
     static constexpr int STATES_PER_FRAME = 50;
+    // Enumeration waits one frame after this many expansions (one kind's outputs of one state), so
+    // that a deep planning never stalls a frame; a count, not a clock, keeps replays exact.
+    static constexpr int EXPANSIONS_PER_FRAME = 150;
 
     // "_teamToControl" (team number), "_fallbackGoal" (a goals record) and "_characterGoals": an
     // object from character type (name or number) to a goals record, or the name of a data asset

@@ -23,6 +23,14 @@ constexpr float kPulseLifetimeSeconds = 2.0f;
 
 } // namespace
 
+namespace {
+int g_liveCount = 0;
+} // namespace
+
+DamageGatePillar::DamageGatePillar() { ++g_liveCount; }
+DamageGatePillar::~DamageGatePillar() { --g_liveCount; }
+int DamageGatePillar::LiveCount() { return g_liveCount; }
+
 void DamageGatePillar::Serialize(engine::Archive& archive) {
     archive.Field("_damageGateBuff", _damageGateBuff);
     archive.Field("_damageGateTrail", _damageGateTrail);

@@ -24,6 +24,11 @@ class DamageGatePillar : public MapItemBase {
 public:
     static constexpr ThrowDecalType DECAL_TYPE = ThrowDecalType::DamagePillar;
 
+    DamageGatePillar();
+    ~DamageGatePillar() override;
+    // Pillars in existence: where there is none, no throw line can pass through one.
+    static int LiveCount();
+
     void Serialize(engine::Archive& archive) override;
     void Awake() override;
     void Start() override;

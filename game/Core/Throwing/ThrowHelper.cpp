@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -14,6 +16,38 @@
 #include "game/Core/Throwing/ThrowSettings.h"
 
 namespace virel {
+
+namespace {
+
+struct LineQuestion {
+    const PawnHandler* from;
+    const PawnHandler* to;
+    TilePos fromTile;
+    TilePos toTile;
+    int triggers;
+    bool operator==(const LineQuestion&) const = default;
+};
+
+struct LineQuestionHash {
+    std::size_t operator()(const LineQuestion& q) const {
+        std::size_t h = std::hash<const void*>()(q.from) * 31u + std::hash<const void*>()(q.to);
+        h = h * 131u + static_cast<std::size_t>((q.fromTile.x * 64 + q.fromTile.y) * 4096 + q.toTile.x * 64 + q.toTile.y);
+        return h * 7u + static_cast<std::size_t>(q.triggers);
+    }
+};
+
+int g_memoDepth = 0;
+std::unordered_map<LineQuestion, bool, LineQuestionHash> g_lineAnswers;
+
+} // namespace
+
+ThrowHelper::MemoScope::MemoScope() { ++g_memoDepth; }
+
+ThrowHelper::MemoScope::~MemoScope() {
+    if (--g_memoDepth == 0) {
+        g_lineAnswers.clear();
+    }
+}
 
 ThrowAimData ThrowHelper::MakeAimData(TilePos fromTile, TilePos toTile, PawnHandler* thrower, float power) {
     const glm::vec2 direction(static_cast<float>(toTile.x - fromTile.x), static_cast<float>(toTile.y - fromTile.y));
@@ -65,7 +99,17 @@ bool ThrowHelper::PawnCanHitPawnFromCustomLocation(PawnHandler* fromPawn, PawnHa
     if (fromPawn == nullptr || toPawn == nullptr) {
         return false;
     }
-    return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toPawn->MapPos(), triggers), fromPawn, toPawn);
+    if (g_memoDepth == 0) {
+        return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toPawn->MapPos(), triggers), fromPawn, toPawn);
+    }
+    const LineQuestion question{fromPawn, toPawn, fromTile, toPawn->MapPos(), static_cast<int>(triggers)};
+    if (auto found = g_lineAnswers.find(question); found != g_lineAnswers.end()) {
+        return found->second;
+    }
+    const bool answer =
+        OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, question.toTile, triggers), fromPawn, toPawn);
+    g_lineAnswers.emplace(question, answer);
+    return answer;
 }
 
 bool ThrowHelper::PawnCanHitPawnFromToCustomLocations(PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
@@ -102,7 +146,7 @@ bool ThrowHelper::DoesThrowLineHitEnvironment(TilePos fromTile, TilePos toTile,
 bool ThrowHelper::DoesThrowLinePassThroughDamageGate(PawnHandler* thrower, TilePos fromTile, TilePos toTile,
                                                      DamageGatePillar*& pillar) {
     pillar = nullptr;
-    if (thrower == nullptr) {
+    if (thrower == nullptr || DamageGatePillar::LiveCount() == 0) {
         return false;
     }
     glm::vec3 origin;

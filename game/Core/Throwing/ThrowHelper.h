@@ -41,6 +41,16 @@ public:
     static bool PawnCanHitPawnFromCustomLocation(
         PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
         engine::QueryTriggerInteraction triggers = engine::QueryTriggerInteraction::UseGlobal);
+    // While one is open, PawnCanHitPawnFromCustomLocation answers a repeated question from memory:
+    // a planning asks the same (pawn, tile, target) many times over a world that does not move.
+    // Open one only where nothing moves until it closes; scopes nest.
+    class MemoScope {
+    public:
+        MemoScope();
+        ~MemoScope();
+        MemoScope(const MemoScope&) = delete;
+        MemoScope& operator=(const MemoScope&) = delete;
+    };
     static bool PawnCanHitPawnFromToCustomLocations(PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
                                                     TilePos toTile);
     // The first thing the line meets on the given layers.

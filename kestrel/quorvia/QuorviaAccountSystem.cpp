@@ -26,8 +26,9 @@ void QuorviaAccountSystem::Authenticate(AuthenticationResponseDelegate callback)
     if (authenticationResponseCallbacks.size() > 1) {
         return;  // answered with the first, by the same check
     }
-    // The platform reports once per sign-in; a request made after that report would wait for ever.
-    if (QuorviaSignInReport::HasReported()) {
+    // The platform reports once per sign-in: a request made after that report, or where no
+    // platform library exists to report, would wait for ever.
+    if (QuorviaSignInReport::HasReported() || !quorvia::QuorviaGamesSdk::Instance().IsProfilesFeatureSupported()) {
         OnProfileSignedIn();
     }
 }

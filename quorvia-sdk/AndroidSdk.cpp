@@ -1,4 +1,5 @@
 #include "quorvia-sdk/AndroidSdk.h"
+#include "quorvia-sdk/telemetry/AndroidTelemetryApi.h"
 
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/JavaProxy.h"
@@ -116,5 +117,7 @@ void AndroidSdk::PublishToEventSink(const std::string& name, const std::string& 
 std::unique_ptr<IProfilesApi> AndroidSdk::CreateProfilesApi() { return std::make_unique<AndroidProfilesApi>(JavaSdk()); }
 
 std::unique_ptr<IBlobStoreApi> AndroidSdk::CreateBlobStoreApi() { return std::make_unique<AndroidBlobStore>(JavaSdk()); }
+
+std::unique_ptr<ITelemetryApi> AndroidSdk::CreateTelemetryApi() { return std::make_unique<AndroidTelemetryApi>(JavaSdk()); }
 
 } // namespace quorvia

@@ -34,6 +34,7 @@ public:
 protected:
     std::unique_ptr<IProfilesApi> CreateProfilesApi() override;
     std::unique_ptr<IBlobStoreApi> CreateBlobStoreApi() override;
+    std::unique_ptr<ITelemetryApi> CreateTelemetryApi() override;
 };
 
 } // namespace quorvia

@@ -8,6 +8,7 @@ namespace quorvia {
 
 class IBlobStoreApi;
 class IProfilesApi;
+class ITelemetryApi;
 
 class IPlatformSdk {
 public:
@@ -20,6 +21,8 @@ public:
     virtual std::string GetNativeSdkVersion() = 0;
     virtual IProfilesApi* GetProfilesApi() = 0;
     virtual IBlobStoreApi* GetBlobStoreApi() = 0;
+    virtual ITelemetryApi* GetTelemetryApi() = 0;
+    virtual bool IsTelemetryFeatureSupported() = 0;
     virtual void PublishToEventSink(const std::string& name, const std::string& data) = 0;
     virtual bool IsProfilesFeatureSupported() = 0;
     virtual bool IsBlobStoreFeatureSupported() = 0;

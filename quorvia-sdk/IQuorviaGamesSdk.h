@@ -5,12 +5,15 @@ namespace quorvia {
 
 class IBlobStoreApi;
 class IProfilesApi;
+class ITelemetryApi;
 
 class IQuorviaGamesSdk {
 public:
     virtual ~IQuorviaGamesSdk() = default;
     virtual IBlobStoreApi& BlobStoreApi() = 0;
     virtual IProfilesApi& ProfilesApi() = 0;
+    virtual ITelemetryApi& TelemetryApi() = 0;
+    virtual bool IsTelemetryFeatureSupported() = 0;
     virtual std::string SdkVersion() = 0;
     virtual bool IsProfilesFeatureSupported() = 0;
     virtual bool IsBlobStoreFeatureSupported() = 0;

@@ -30,10 +30,18 @@ void PlatformSdk::PublishToEventSink(const std::string&, const std::string&) { Q
 
 bool PlatformSdk::IsProfilesFeatureSupported() { return dynamic_cast<NoOpProfilesApi*>(GetProfilesApi()) == nullptr; }
 
+ITelemetryApi* PlatformSdk::GetTelemetryApi() {
+    return _telemetry.Get([this] { return CreateTelemetryApi(); });
+}
+
+bool PlatformSdk::IsTelemetryFeatureSupported() { return dynamic_cast<NoOpTelemetryApi*>(GetTelemetryApi()) == nullptr; }
+
 bool PlatformSdk::IsBlobStoreFeatureSupported() { return dynamic_cast<NoOpBlobStoreApi*>(GetBlobStoreApi()) == nullptr; }
 
 std::unique_ptr<IProfilesApi> PlatformSdk::CreateProfilesApi() { return std::make_unique<NoOpProfilesApi>(); }
 
 std::unique_ptr<IBlobStoreApi> PlatformSdk::CreateBlobStoreApi() { return std::make_unique<NoOpBlobStoreApi>(); }
+
+std::unique_ptr<ITelemetryApi> PlatformSdk::CreateTelemetryApi() { return std::make_unique<NoOpTelemetryApi>(); }
 
 } // namespace quorvia

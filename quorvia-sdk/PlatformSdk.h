@@ -4,6 +4,7 @@
 #include "quorvia-sdk/IPlatformSdk.h"
 #include "quorvia-sdk/blobstore/IBlobStoreApi.h"
 #include "quorvia-sdk/profiles/IProfilesApi.h"
+#include "quorvia-sdk/telemetry/ITelemetryApi.h"
 
 #include <atomic>
 #include <memory>
@@ -22,6 +23,8 @@ public:
     std::string GetNativeSdkVersion() override;
     IProfilesApi* GetProfilesApi() override;
     IBlobStoreApi* GetBlobStoreApi() override;
+    ITelemetryApi* GetTelemetryApi() override;
+    bool IsTelemetryFeatureSupported() override;
     void PublishToEventSink(const std::string& name, const std::string& data) override;
     bool IsProfilesFeatureSupported() override;
     bool IsBlobStoreFeatureSupported() override;
@@ -29,6 +32,7 @@ public:
 protected:
     virtual std::unique_ptr<IProfilesApi> CreateProfilesApi();
     virtual std::unique_ptr<IBlobStoreApi> CreateBlobStoreApi();
+    virtual std::unique_ptr<ITelemetryApi> CreateTelemetryApi();
 
 private:
     template <typename Api>
@@ -56,6 +60,7 @@ private:
     engine::Event<> _onUpdate;
     ApiSlot<IProfilesApi> _profiles;
     ApiSlot<IBlobStoreApi> _blobStore;
+    ApiSlot<ITelemetryApi> _telemetry;
 };
 
 } // namespace quorvia

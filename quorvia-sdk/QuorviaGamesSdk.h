@@ -5,6 +5,7 @@
 #include "quorvia-sdk/IQuorviaGamesSdk.h"
 #include "quorvia-sdk/blobstore/IBlobStoreApi.h"
 #include "quorvia-sdk/profiles/IProfilesApi.h"
+#include "quorvia-sdk/telemetry/ITelemetryApi.h"
 
 namespace quorvia {
 
@@ -19,6 +20,8 @@ public:
 
     IBlobStoreApi& BlobStoreApi() override { return *_sdk.GetBlobStoreApi(); }
     IProfilesApi& ProfilesApi() override { return *_sdk.GetProfilesApi(); }
+    ITelemetryApi& TelemetryApi() override { return *_sdk.GetTelemetryApi(); }
+    bool IsTelemetryFeatureSupported() override { return _sdk.IsTelemetryFeatureSupported(); }
     std::string SdkVersion() override { return _sdk.GetNativeSdkVersion(); }
     bool IsProfilesFeatureSupported() override { return _sdk.IsProfilesFeatureSupported(); }
     bool IsBlobStoreFeatureSupported() override { return _sdk.IsBlobStoreFeatureSupported(); }

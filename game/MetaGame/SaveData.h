@@ -64,7 +64,6 @@ struct SaveData {
         virel::AccuracyType Accuracy = virel::AccuracyType::Normal;
         virel::StartWithBall StartWithBall = virel::StartWithBall::Off;
         virel::StartMatchWithHPTile StartMatchWithHpTile = virel::StartMatchWithHPTile::Off;
-        virel::ColorPreset ColorBlindPreset = virel::ColorPreset::Default;
         // Not stored: changes since the last write.
         int ModifiedCount = 0;
         void IncreaseModifiedCount() { ++ModifiedCount; }

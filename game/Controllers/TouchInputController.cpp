@@ -1,5 +1,7 @@
 #include "game/Controllers/TouchInputController.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -278,6 +280,14 @@ bool TouchInputController::PressReleased() const {
     }
     engine::Mouse* mouse = engine::Mouse::current();
     return mouse == nullptr || !mouse->leftButton()->isPressed();
+}
+
+bool TouchInputController::IsPointerOverUIElement() const {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    if (events == nullptr || (engine::Mouse::current() == nullptr && engine::Touchscreen::current() == nullptr)) {
+        return false;
+    }
+    return events->IsScreenPointOverInterface(GetInputScreenPos());
 }
 
 glm::vec2 TouchInputController::GetInputScreenPos() const {

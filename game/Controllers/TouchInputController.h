@@ -54,7 +54,8 @@ public:
     glm::vec2 GetInputScreenPos() const;
     glm::vec3 GetInputWorldPos() const;
     // No user-interface layer answers pointer queries yet, so nothing counts as over it.
-    bool IsPointerOverUIElement() const { return false; }
+    // The pointer is over an interface element that takes it (the HUD's buttons), so the board ignores it.
+    bool IsPointerOverUIElement() const;
     bool IsSelectionBlocked(PawnHandler* pawn) const;
 
     bool IsPlayerTurn() const;

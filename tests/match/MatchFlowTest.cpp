@@ -204,14 +204,29 @@ TEST_F(MatchFlow, TurnsAlternateWithTheirEventsInOrder) {
     EXPECT_EQ(FirstOf(Team::Team2)->AP(), opponentAP) << "the opposing team keeps its points through the player's turn";
 }
 
-TEST_F(MatchFlow, EndingATurnTwiceStartsOneOpponentTurn) {
+TEST_F(MatchFlow, ASecondEndTurnRequestInOneTurnChangesNothing) {
     Play();
     match->EndTurn(Team::Team1);
     match->EndTurn(Team::Team1);
     Frames(5);
-    EXPECT_EQ(events, (Events{"PreEnd Team1", "Ended Team1", "Started Team2", "PreEnd Team2"}))
-        << "the second request is refused after its pre-end event, which names the active team";
-    EXPECT_EQ(match->CurrentActiveTeam(), Team::Team2);
+    EXPECT_EQ(events, (Events{"PreEnd Team1", "Ended Team1", "Started Team2"}))
+        << "a double tap in one frame";
+    ASSERT_EQ(match->CurrentActiveTeam(), Team::Team2);
+
+    events.clear();
+    board->SetMovementOnBoardInProgress(FirstOf(Team::Team2));
+    match->EndTurn(Team::Team2);
+    Frames(2);
+    match->EndTurn(Team::Team2);
+    board->StopMovementOnBoardInProgress();
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1; }, 10));
+    Frames(5);
+    EXPECT_EQ(events, (Events{"PreEnd Team2", "Ended Team2", "Started Team1"}))
+        << "a second tap while the first waits for the board";
+
+    events.clear();
+    ASSERT_TRUE(EndTurnAndWait());
+    EXPECT_EQ(events, (Events{"PreEnd Team1", "Ended Team1", "Started Team2"})) << "the next turn is heard again";
 }
 
 TEST_F(MatchFlow, EndingATurnWaitsUntilNothingMovesOnTheBoard) {
@@ -367,7 +382,7 @@ TEST_F(MatchFlow, APlayerKnockOutInALevelThatResetsOnKnockOutResetsInsteadOfElim
     ASSERT_EQ(TeamOf(Team::Team1).size(), 1u);
     EXPECT_GT(TeamOf(Team::Team1).front()->HP(), 0);
     EXPECT_EQ(TeamOf(Team::Team1).front()->MapPos(), start);
-    EXPECT_EQ(events, (Events{"Reset", "PreEnd Team1"}))
+    EXPECT_EQ(events, (Events{"Reset"}))
         << "the reset's end-turn request for the opposing team changes nothing during the player's turn";
     EXPECT_EQ(match->CurrentState(), MatchManager::State::Match);
     EXPECT_EQ(match->CurrentActiveTeam(), Team::Team1);
@@ -380,7 +395,8 @@ TEST_F(MatchFlow, ALevelThatResetsOnThePlayersTurnEndKeepsThePlayerGoing) {
     events.clear();
     match->EndTurn(Team::Team1);
     Frames(3);
-    EXPECT_EQ(events, (Events{"PreEnd Team1", "Reset", "PreEnd Team1"}));
+    EXPECT_EQ(events, (Events{"PreEnd Team1", "Reset"}))
+        << "the reset's request for the opposing team raises no second pre-end";
     EXPECT_EQ(match->CurrentActiveTeam(), Team::Team1);
 }
 

@@ -107,7 +107,8 @@ TEST_F(SceneFlowTest, UnloadingTheMatchDropsItsSceneListenersAndKeepsPersistentO
     EXPECT_EQ(staleCalls, 0);
     EXPECT_EQ(persistentCalls, 1);
     // The canvas manager still hears the next match's start.
-    EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr) << "the shipped scene has no HUD yet: its show hides the loading screen";
+    ASSERT_NE(canvases->MatchHudCanvas(), nullptr);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->MatchHudCanvas()) << "the match HUD replaces the loading screen";
 }
 
 } // namespace

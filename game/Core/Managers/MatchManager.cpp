@@ -388,20 +388,31 @@ engine::Routine MatchManager::StartTeamTurn(Team team, bool isFirstTurn) {
         co_await engine::NextFrame{};
     }
     IsTurnChangeInProgress = false;
+    _endTurnRequested = false;
     OnTeamTurnStarted(team, UseDiscreteTurnStarts, false);
 }
 
-void MatchManager::EndTurn(Team team) { StartCoroutine(EndTurnRoutine(team)); }
+void MatchManager::EndTurn(Team team) {
+    // A second request (a double tap) in one turn, or one naming a team whose turn it is not, would raise
+    // the pre-end event and the turn-end effects again.
+    if (_endTurnRequested || team != _currentActiveTeam) {
+        return;
+    }
+    _endTurnRequested = true;
+    StartCoroutine(EndTurnRoutine(team));
+}
 
 engine::Routine MatchManager::EndTurnRoutine(Team team) {
     OnTeamTurnPreEnd(_currentActiveTeam);
     co_await WaitWhileMovementOnBoard();
     if (team != _currentActiveTeam || _currentState != State::Match) {
+        _endTurnRequested = false;
         co_return;
     }
     const LevelData* level = _levelData.get();
     if (team == Team::Team1 && level != nullptr &&
         level->LevelResetCondition() == LevelResetConditions::OnPlayerTurnEnd) {
+        _endTurnRequested = false;
         StartCoroutine(ResetRoutine());
         co_return;
     }

@@ -135,6 +135,7 @@ private:
     engine::Ref<LevelData> _levelData;
     bool _disallowMatchEnd = false;
     bool _disallowPlayerVictory = false;
+    bool _endTurnRequested = false;
     RoutineFactory _matchIntroRoutine;
     RoutineFactory _playerWonOutroRoutine;
     RoutineFactory _playerLostOutroRoutine;

@@ -111,6 +111,12 @@ void CanvasManager::Start() {
         _stateEnterSubscription = kestrel::Service<GameStateManager>::Instance()->OnStateEnter.SubscribePersistent(
             [this](GameStateManager::ApplicationState state) { HandleStateEnter(state); });
     }
+    // Loaded after a match that skipped its loadout had already started: the start event is gone.
+    if (kestrel::Service<MatchManager>::IsValid() &&
+        kestrel::Service<MatchManager>::Instance()->CurrentState() == MatchManager::State::Match &&
+        _currentScreenCanvas.get() == nullptr) {
+        HandleMatchStarted();
+    }
 }
 
 void CanvasManager::OnDestroy() {

@@ -1,0 +1,129 @@
+// The match HUD on a real match, pressed through simulated touches on the laid-out screen.
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/Controllers/TouchInputController.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Utils/UIButton.h"
+#include "tests/support/MatchHarness.h"
+
+namespace vtest {
+namespace {
+
+using virel::MatchHudCanvas;
+using virel::PawnHandler;
+using virel::Team;
+
+class MatchHud : public MatchHarness {
+protected:
+    void SetUp() override {
+        MatchHarness::SetUp();
+        AddSaveService();
+        save->Lineup() = {virel::CharacterTypes::Virel, virel::CharacterTypes::Lu};
+        ASSERT_TRUE(LoadMatchAsset("OpenField"));
+        ASSERT_TRUE(StartMatch());
+        ASSERT_TRUE(RunUntil([] { return kestrel::Service<virel::CanvasManager>::IsValid(); }, 10))
+            << "the match scene loads the interface";
+        Frames(2);
+        auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+        hud = dynamic_cast<MatchHudCanvas*>(canvases->CurrentScreenCanvas());
+        ASSERT_NE(hud, nullptr) << "the HUD is the screen of a started match";
+        sim.emplace();
+        sim->AddTouchscreen();
+        Frames(1);
+    }
+
+    static glm::vec2 CentreOf(engine::Component* element) {
+        auto* rect = element->gameObject()->GetComponent<engine::ui::RectTransform>();
+        const auto corners = rect->GetWorldCorners();
+        return glm::vec2(corners[0] + corners[2]) * 0.5f;
+    }
+    static glm::vec2 ScreenOf(const glm::vec3& world) {
+        const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+        return glm::vec2(screen.x, screen.y);
+    }
+    void Tap(glm::vec2 at) {
+        sim->BeginTouch(1, at);
+        Frames(1);
+        sim->EndTouch(1, at);
+        Frames(1);
+    }
+    bool EndTurnShown() const { return hud->EndTurnButton()->gameObject()->activeInHierarchy(); }
+
+    std::optional<engine::InputSimulator> sim;
+    MatchHudCanvas* hud = nullptr;
+};
+
+TEST_F(MatchHud, ShowsWhoseTurnItIsAndTheEndTurnButtonOnlyInThePlayersTurn) {
+    EXPECT_EQ(hud->TurnText()->text(), "Your turn");
+    ASSERT_TRUE(EndTurnShown());
+    int preEnds = 0;
+    match->OnTeamTurnPreEnd.Add([&](Team) { ++preEnds; });
+
+    const glm::vec2 button = CentreOf(hud->EndTurnButton());
+    Tap(button);
+    Tap(button);
+    EXPECT_EQ(preEnds, 1) << "a double tap ends one turn";
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team2; }, 60));
+    Frames(1);
+    EXPECT_EQ(hud->TurnText()->text(), "Opponent's turn");
+    EXPECT_FALSE(EndTurnShown());
+
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1 && EndTurnShown(); }, 60 * 60))
+        << "the computer's turn ends and the button comes back";
+    EXPECT_EQ(hud->TurnText()->text(), "Your turn");
+}
+
+TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHudLeaveTheBoardAlone) {
+    EXPECT_FALSE(hud->CharacterInfoGroup()->activeInHierarchy());
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    Tap(ScreenOf(heroine->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    EXPECT_TRUE(hud->CharacterInfoGroup()->activeInHierarchy());
+    EXPECT_EQ(hud->CharacterInfoName()->text(), heroine->DisplayName);
+    const std::string points = "HP " + std::to_string(heroine->HP()) + "/" + std::to_string(heroine->MaxHP()) +
+                               "   AP " + std::to_string(heroine->AP()) + "/" + std::to_string(heroine->MaxAP());
+    EXPECT_EQ(hud->PointsText()->text().rfind(points, 0), 0u) << hud->PointsText()->text();
+
+    heroine->HoldBall();
+    heroine->SetAP(heroine->AP() - 1);
+    Frames(1);
+    EXPECT_NE(hud->PointsText()->text().find("Ball"), std::string::npos);
+    EXPECT_NE(hud->PointsText()->text().find("AP " + std::to_string(heroine->AP()) + "/"), std::string::npos);
+
+    // The panel and labels take no touch, so the board under them stays playable; the button does.
+    auto* touch = kestrel::Service<virel::TouchInputController>::Instance();
+    sim->BeginTouch(1, CentreOf(hud->CharacterInfoGroup()->GetComponent<engine::ui::RectTransform>()));
+    Frames(1);
+    EXPECT_FALSE(touch->IsPointerOverUIElement());
+    sim->MoveTouch(1, CentreOf(hud->EndTurnButton()));
+    Frames(1);
+    EXPECT_TRUE(touch->IsPointerOverUIElement());
+    sim->EndTouch(1, CentreOf(hud->EndTurnButton()));
+    Frames(1);
+}
+
+TEST_F(MatchHud, TheResultShowsWhenTheMatchEnds) {
+    for (PawnHandler* pawn : TeamOf(Team::Team2)) {
+        pawn->SetHP(0);
+    }
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentState() == virel::MatchManager::State::Concluded; }, 600));
+    Frames(2);
+    EXPECT_TRUE(hud->ResultText()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(hud->ResultText()->text(), "Victory!");
+    EXPECT_FALSE(EndTurnShown());
+}
+
+} // namespace
+} // namespace vtest

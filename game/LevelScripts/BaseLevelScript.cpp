@@ -10,6 +10,8 @@
 
 #include "engine/core/Time.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
+#include "game/Core/Abilities/IDeflectBallHit.h"
+#include "game/Core/Abilities/IDodgeBallHit.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardLoading/LevelData.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -486,6 +488,23 @@ engine::Routine BaseLevelScript::WaitForPawnToHoldBall(PawnHandler* pawn) {
 engine::Routine BaseLevelScript::WaitForPawnToReleaseBall(PawnHandler* pawn) {
     engine::Ref<PawnHandler> watched(pawn);
     return WaitForCondition([watched] { return !watched || !watched->IsHoldingBall(); });
+}
+
+std::optional<engine::Routine> BaseLevelScript::WaitForPawnToDodge(PawnHandler* pawn) {
+    IDodgeBallHit* dodge = pawn != nullptr ? pawn->gameObject()->GetComponentInChildren<IDodgeBallHit>(true) : nullptr;
+    if (dodge == nullptr) {
+        return std::nullopt;
+    }
+    return WaitForFlagRaised(MakeFlag<>(dodge->OnDodged(), nullptr));
+}
+
+std::optional<engine::Routine> BaseLevelScript::WaitForPawnToDeflect(PawnHandler* pawn) {
+    IDeflectBallHit* deflect =
+        pawn != nullptr ? pawn->gameObject()->GetComponentInChildren<IDeflectBallHit>(true) : nullptr;
+    if (deflect == nullptr) {
+        return std::nullopt;
+    }
+    return WaitForFlagRaised(MakeFlag<>(deflect->OnDeflected(), nullptr));
 }
 
 engine::Routine BaseLevelScript::WaitForMatchConclusion() {

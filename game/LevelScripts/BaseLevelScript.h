@@ -128,6 +128,9 @@ public:
     engine::Routine WaitForPawnToReleaseBall(PawnHandler* pawn);
     engine::Routine WaitForPawnToThrow(PawnHandler* pawn) { return WaitForFlagRaised(FlagBallThrow(pawn)); }
     engine::Routine WaitForPawnToCatch(PawnHandler* pawn) { return WaitForFlagRaised(FlagBallCatch(pawn)); }
+    // None for a pawn without that ability: there is nothing to wait for.
+    std::optional<engine::Routine> WaitForPawnToDodge(PawnHandler* pawn);
+    std::optional<engine::Routine> WaitForPawnToDeflect(PawnHandler* pawn);
     engine::Routine WaitForPawnDamage(PawnHandler* pawn) { return WaitForFlagRaised(FlagDamage(pawn)); }
     engine::Routine WaitForVictory() { return WaitForFlagRaised(FlagVictory()); }
     engine::Routine WaitForMatchConclusion();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/AbilityComponents/SpareAPDodgeAbility.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Input/VirelInput.h"
@@ -172,6 +173,18 @@ TEST_F(LevelScriptFlags, PawnsDeadAcceptsBelowZeroButAllPawnsDeadWantsExactlyZer
     enemy->SetHPFromLevelScript(-1);
     EXPECT_TRUE(EndsWithin(script->WaitForPawnsDead({enemy}), 1));
     EXPECT_FALSE(EndsWithin(script->WaitForAllPawnsDead({enemy}), 3));
+}
+
+TEST_F(LevelScriptFlags, DodgeWaitExistsOnlyForAPawnThatCanDodge) {
+    EXPECT_FALSE(script->WaitForPawnToDodge(player).has_value());
+    EXPECT_FALSE(script->WaitForPawnToDeflect(player).has_value());
+    auto* dodge = dynamic_cast<virel::SpareAPDodgeAbility*>(player->gameObject()->AddComponent("SpareAPDodgeAbility"));
+    ASSERT_NE(dodge, nullptr);
+    std::optional<engine::Routine> wait = script->WaitForPawnToDodge(player);
+    ASSERT_TRUE(wait.has_value());
+    ASSERT_TRUE(wait->MoveNext());
+    dodge->OnDodged().Invoke();
+    EXPECT_FALSE(wait->MoveNext());
 }
 
 TEST_F(LevelScriptFlags, DialogueWithoutAScreenAdvancesEachLineAfterItsTime) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/Controllers/TouchInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -112,6 +113,39 @@ TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHud
     EXPECT_TRUE(touch->IsPointerOverUIElement());
     sim->EndTouch(1, CentreOf(hud->EndTurnButton()));
     Frames(1);
+}
+
+TEST_F(MatchHud, ThePlayerSelectsWalksAndEndsTurnsOnlyThroughTheScreen) {
+    for (int round = 0; round < 3 && match->CurrentState() == virel::MatchManager::State::Match; ++round) {
+        SCOPED_TRACE(round);
+        PawnHandler* pawn = FirstOf(Team::Team1);
+        ASSERT_NE(pawn, nullptr);
+        Tap(ScreenOf(pawn->transform()->position()));
+        ASSERT_EQ(board->SelectedPawn(), pawn);
+        std::optional<virel::TilePos> target;
+        for (int x = 0; x < virel::BoardManager::BOARD_SIZE && !target; ++x) {
+            for (int y = 0; y < virel::BoardManager::BOARD_SIZE && !target; ++y) {
+                virel::TileHandler* tile = board->GetTileHandler(virel::TilePos{x, y});
+                if (tile != nullptr && tile->CurrentlyHighligtedForMovement() && pawn->MapPos() != virel::TilePos{x, y}) {
+                    target = virel::TilePos{x, y};
+                }
+            }
+        }
+        ASSERT_TRUE(target.has_value()) << "the selected pawn shows where it may walk";
+        Tap(ScreenOf(glm::vec3(target->x, 0.0f, target->y)));
+        ASSERT_TRUE(RunUntil([&] { return pawn->MapPos() == *target && !board->MovementOnBoardInProgress(); }, 600))
+            << "the tapped tile is walked to";
+        ASSERT_TRUE(EndTurnShown());
+        Tap(CentreOf(hud->EndTurnButton()));
+        ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team2; }, 120));
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                return match->CurrentState() != virel::MatchManager::State::Match ||
+                       (match->CurrentActiveTeam() == Team::Team1 && EndTurnShown());
+            },
+            60 * 60))
+            << "the computer's turn ends within a minute";
+    }
 }
 
 TEST_F(MatchHud, TheResultShowsWhenTheMatchEnds) {

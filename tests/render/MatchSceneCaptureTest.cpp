@@ -13,6 +13,7 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardLoading/LevelData.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/UI/Manager/CanvasManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
 #include "kestrel/core/Service.h"
@@ -45,6 +46,11 @@ protected:
             auto* teams = kestrel::Service<virel::TeamManager>::IsValid() ? kestrel::Service<virel::TeamManager>::Instance() : nullptr;
             if (match != nullptr && teams != nullptr && match->CurrentState() == virel::MatchManager::State::Match &&
                 !teams->GetTeamList(virel::Team::Team1).empty() && !teams->GetTeamList(virel::Team::Team2).empty()) {
+                // These captures measure the scene's colours; the HUD would cover most of so small a window.
+                Frames(2);
+                if (kestrel::Service<virel::CanvasManager>::IsValid()) {
+                    kestrel::Service<virel::CanvasManager>::Instance()->gameObject()->SetActive(false);
+                }
                 return true;
             }
         }

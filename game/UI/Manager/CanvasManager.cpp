@@ -111,7 +111,13 @@ void CanvasManager::Start() {
         _stateEnterSubscription = kestrel::Service<GameStateManager>::Instance()->OnStateEnter.SubscribePersistent(
             [this](GameStateManager::ApplicationState state) { HandleStateEnter(state); });
     }
-    // Loaded after a match that skipped its loadout had already started: the start event is gone.
+    StartCoroutine(CatchUpWithRunningMatch());
+}
+
+engine::Routine CanvasManager::CatchUpWithRunningMatch() {
+    // Loaded after a match that skipped its loadout had already started, the start event is gone. One frame
+    // later, once the scene's own objects stand as loaded.
+    co_await engine::NextFrame{};
     if (kestrel::Service<MatchManager>::IsValid() &&
         kestrel::Service<MatchManager>::Instance()->CurrentState() == MatchManager::State::Match &&
         _currentScreenCanvas.get() == nullptr) {

@@ -24,6 +24,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Subscription.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/UI/Manager/GameScreenCanvas.h"
@@ -119,6 +120,7 @@ protected:
     void Register() override;
 
 private:
+    engine::Routine CatchUpWithRunningMatch();
     engine::GameObject* InstantiatePopup(std::string_view templateName);
     void DiscardPopup(engine::GameObject* copy, std::string_view templateName);
     void ResolveScreens();

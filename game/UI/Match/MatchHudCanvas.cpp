@@ -1,7 +1,6 @@
 #include "game/UI/Match/MatchHudCanvas.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

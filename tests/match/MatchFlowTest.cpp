@@ -140,9 +140,10 @@ TEST_F(MatchFlow, TheSkippedLoadoutTakesTheLevelsTeamOrItsTestPlayers) {
 }
 
 TEST_F(MatchFlow, TheStartWaitsForTheScreenTransition) {
-    engine::GameObject* camera = engine::GameObject::Create("Camera");
-    engine::DontDestroyOnLoad(camera);
-    auto* transitions = camera->AddComponent<virel::TransitionManager>();
+    // The transition service comes with the interface scene, which the match scene would load too.
+    engine::SceneManager::LoadScene("CanvasManager", engine::LoadSceneMode::Additive);
+    ASSERT_TRUE(RunUntil([] { return kestrel::Service<virel::TransitionManager>::IsValid(); }, 1));
+    auto* transitions = kestrel::Service<virel::TransitionManager>::Instance();
     EXPECT_FALSE(transitions->IsTransitioning()) << "off when created";
     transitions->SetEnabled(true);
     ASSERT_FALSE(LoadMatchAsset("OpenField")) << "the start routine is held";

@@ -327,18 +327,8 @@ void ScrollRect::Awake() {
     if (gameObject()->GetComponent<RectTransform>() == nullptr) {
         gameObject()->AddComponent<RectTransform>();
     }
-    auto resolve = [&](const std::string& path, Ref<RectTransform>& slot, const char* what) {
-        if (path.empty()) {
-            return;
-        }
-        Transform* found = UiPath::Resolve(transform(), path);
-        slot = found != nullptr ? found->gameObject()->GetComponent<RectTransform>() : nullptr;
-        if (!slot) {
-            Debug::LogError("ScrollRect on '" + gameObject()->name() + "': " + what + " '" + path + "' names no rectangle", this);
-        }
-    };
-    resolve(_contentPath, _content, "content");
-    resolve(_viewportPath, _viewport, "viewport");
+    _content = UiPath::ResolveRect(*this, _contentPath, "content");
+    _viewport = UiPath::ResolveRect(*this, _viewportPath, "viewport");
 }
 
 void ScrollRect::OnEnable() { _hasPrev = false; }

@@ -207,18 +207,8 @@ void Slider::OnMove(AxisEventData& eventData) {
 
 void Slider::Awake() {
     Selectable::Awake();
-    auto resolve = [&](const std::string& path, Ref<RectTransform>& slot, const char* what) {
-        if (path.empty()) {
-            return;
-        }
-        Transform* found = UiPath::Resolve(transform(), path);
-        slot = found != nullptr ? found->gameObject()->GetComponent<RectTransform>() : nullptr;
-        if (!slot) {
-            Debug::LogError("Slider on '" + gameObject()->name() + "': " + what + " '" + path + "' names no rectangle", this);
-        }
-    };
-    resolve(_fillPath, _fillRect, "fillRect");
-    resolve(_handlePath, _handleRect, "handleRect");
+    _fillRect = UiPath::ResolveRect(*this, _fillPath, "fillRect");
+    _handleRect = UiPath::ResolveRect(*this, _handlePath, "handleRect");
 }
 
 void Slider::OnEnable() {

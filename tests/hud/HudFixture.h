@@ -11,6 +11,7 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/Controllers/TouchInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/TileHandler.h"
@@ -62,9 +63,10 @@ protected:
         Frames(1);
     }
     void TapButton(engine::Component* button) { Tap(CentreOf(button)); }
-    bool Shown(engine::Component* element) const {
+    static bool Shown(const engine::Component* element) {
         return element != nullptr && element->gameObject()->activeInHierarchy();
     }
+    static bool Shown(const engine::GameObject* object) { return object != nullptr && object->activeInHierarchy(); }
 
     // Presses on `from`, moves the finger to `to` over `frames` frames and holds it there for `hold`
     // more; the finger stays down (End with Lift).

@@ -30,6 +30,7 @@
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
+#include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
 
@@ -188,8 +189,7 @@ void MatchHudCanvas::BuildWidgets() {
     _endTurnButton = MakeButton("EndTurnButton", standard, {1.0f, 0.0f}, {-140.0f, 56.0f}, {240.0f, 76.0f},
                                 engine::Color::White(), "End turn", 28.0f);
     _endTurnButton->onClick().Add([this] { OnEndTurnPressed(); });
-    engine::ui::Text* endTurnText = nullptr;
-    (void)endTurnText;
+    _endTurnImage = _endTurnButton->gameObject()->GetComponent<engine::ui::Image>();
     _undoButton = MakeButton("UndoButton", standard, {1.0f, 0.0f}, {-330.0f, 56.0f}, {120.0f, 76.0f},
                              engine::Color::White(), "Undo", 26.0f);
     _undoButton->onClick().Add([] {
@@ -247,6 +247,26 @@ void MatchHudCanvas::BuildWidgets() {
     _hintMessageText = MakeLabel("HintText", hint->transform(), 24.0f);
     _hintMessageRoot->SetActive(false);
 
+    // The end-turn question covers the board, so a touch beside it does not reach the pawns.
+    engine::ui::Image* blocker = MakePanel("EndTurnPopup", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f},
+                                           engine::Color(0.0f, 0.0f, 0.0f, 0.45f), "Interface/White");
+    blocker->gameObject()->GetComponent<engine::ui::RectTransform>()->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f),
+                                                            glm::vec2(0.0f), glm::vec2(0.0f));
+    engine::ui::Image* question = MakePanel("Question", blocker->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                            {560.0f, 220.0f}, kPanelColor);
+    engine::ui::RectTransform* questionRow =
+        MakeElement("QuestionRow", question->transform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {540.0f, 80.0f});
+    MakeLabel("QuestionText", questionRow->transform(), 28.0f)->SetText("End your turn with action points left?");
+    UIButton* yes = MakeButton("YesButton", question->transform(), {0.5f, 0.0f}, {-120.0f, 60.0f}, {200.0f, 72.0f},
+                               engine::Color::White(), "End turn", 26.0f);
+    UIButton* no = MakeButton("NoButton", question->transform(), {0.5f, 0.0f}, {120.0f, 60.0f}, {200.0f, 72.0f},
+                              engine::Color::White(), "Keep playing", 26.0f);
+    _endTurnPopupGroup = blocker->gameObject()->AddComponent<EndTurnPopup>();
+    _endTurnPopupGroup->SetButtons(yes, no);
+    _endTurnPopupGroup->OnEndTurnConfirm.Add([this] { OnEndTurnConfirmed(); });
+    _endTurnPopupGroup->OnEndTurnCancel.Add([this] { OnEndTurnCancelled(); });
+    blocker->gameObject()->SetActive(false);
+
     engine::ui::Image* result = MakePanel("Result", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 140.0f}, kPanelColor);
     result->SetRaycastTarget(false);
     _resultText = MakeLabel("ResultText", result->transform(), 56.0f);
@@ -291,8 +311,19 @@ void MatchHudCanvas::OnEnable() {
     _shownTurn.clear();
     _shownPanel.clear();
     if (MatchManager* match = Match()) {
-        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team, bool, bool) { _endTurnPressed = false; });
-        _subscriptions += match->OnMatchReset.Subscribe([this] { _endTurnPressed = false; });
+        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool, bool) {
+            _endTurnPressed = false;
+            if (team == Team::Team1) {
+                // The player has points again: ending the turn asks first.
+                _showEndTurnPopup = true;
+                _endTurnFocus = false;
+            }
+        });
+        _subscriptions += match->OnMatchReset.Subscribe([this] {
+            _endTurnPressed = false;
+            _showEndTurnPopup = true;
+            _endTurnFocus = false;
+        });
     }
     // The zones start hidden; the aiming state is kept, and the frame check shows a zone that should be.
     if (_standardCanvasGroup) {
@@ -369,11 +400,72 @@ void MatchHudCanvas::ShowHintMessage(const std::string& text) {
 void MatchHudCanvas::OnEndTurnPressed() {
     MatchManager* match = Match();
     if (match == nullptr || match->CurrentState() != MatchManager::State::Match ||
-        match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress) {
+        match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress || _endTurnPressed) {
         return;
     }
     if (AudioManager* sound = Sound()) {
         sound->PlayEndTurnSound();
+    }
+    if (!_showEndTurnPopup) {
+        EndTurnNow();
+        return;
+    }
+    SetPauseButtonActive(false);
+    SetEndTurnInteractable(false);
+    FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
+        if (MatchHudCanvas* hud = self.get(); hud != nullptr && hud->_endTurnPopupGroup) {
+            hud->_endTurnPopupGroup->gameObject()->SetActive(true);
+            for (UIButton* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
+                if (button != nullptr) {
+                    button->SetInteractable(true);
+                }
+            }
+        }
+    });
+}
+
+void MatchHudCanvas::OnEndTurnConfirmed() {
+    if (_endTurnPopupGroup) {
+        // One answer per question: a second tap during the fade does nothing.
+        _endTurnPopupGroup->YesButton()->SetInteractable(false);
+        _endTurnPopupGroup->NoButton()->SetInteractable(false);
+    }
+    FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
+        if (MatchHudCanvas* hud = self.get()) {
+            hud->SetPauseButtonActive(true);
+            hud->EndTurnNow();
+            hud->SetEndTurnInteractable(true);
+        }
+    });
+}
+
+void MatchHudCanvas::OnEndTurnCancelled() {
+    if (_endTurnPopupGroup) {
+        _endTurnPopupGroup->YesButton()->SetInteractable(false);
+        _endTurnPopupGroup->NoButton()->SetInteractable(false);
+    }
+    FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
+        if (MatchHudCanvas* hud = self.get()) {
+            hud->SetPauseButtonActive(true);
+            SetActiveIfChanged(hud->_endTurnPopupGroup ? hud->_endTurnPopupGroup->gameObject() : nullptr, false);
+            hud->SetEndTurnInteractable(true);
+        }
+    });
+}
+
+void MatchHudCanvas::SetEndTurnInteractable(bool value) {
+    if (_endTurnButton) {
+        _endTurnButton->SetInteractable(value);
+    }
+}
+
+void MatchHudCanvas::EndTurnNow() {
+    _endTurnFocus = false;
+    SetActiveIfChanged(_endTurnPopupGroup ? _endTurnPopupGroup->gameObject() : nullptr, false);
+    MatchManager* match = Match();
+    if (match == nullptr || match->CurrentState() != MatchManager::State::Match ||
+        match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress || _endTurnPressed) {
+        return;
     }
     _endTurnPressed = true;
     if (BoardManager* board = Board()) {
@@ -443,6 +535,11 @@ void MatchHudCanvas::Refresh() {
             _boardSubscriptions += board->OnSnapShotCountChanged.Subscribe([this](int) { Refresh(); });
             _boardSubscriptions += board->OnPawnSelected.Subscribe([this](PawnHandler*) { Refresh(); });
             _boardSubscriptions += board->OnPawnPickedUpBallFromFloor.Subscribe([this](PawnHandler*) { Refresh(); });
+            _boardSubscriptions += board->OnUndo.Subscribe([this] {
+                _showEndTurnPopup = true;
+                _endTurnFocus = false;
+                Refresh();
+            });
         }
     }
     const bool moving = board != nullptr && board->MovementOnBoardInProgress();
@@ -469,6 +566,21 @@ void MatchHudCanvas::Refresh() {
         }
     }
     const bool playerCanAct = playing && playerTurn && !match->IsTurnChangeInProgress && !_endTurnPressed;
+    TeamManager* teams = kestrel::Service<TeamManager>::IsValid() ? kestrel::Service<TeamManager>::Instance() : nullptr;
+    if (playerCanAct && !moving && teams != nullptr && teams->IsTeamAtZeroAP(Team::Team1)) {
+        // Every point spent and the board still: the turn ends without asking, and the button says so.
+        _showEndTurnPopup = false;
+        _endTurnFocus = true;
+    }
+    if (engine::ui::Image* image = _endTurnImage.get()) {
+        const float pulse = _endTurnFocus ? 0.5f + 0.5f * std::sin(engine::Time::unscaledTime() * 6.0f) : 1.0f;
+        const engine::Color color = _endTurnFocus
+                                        ? engine::Color(1.0f, 0.78f + 0.22f * pulse, 0.35f + 0.65f * pulse, 1.0f)
+                                        : engine::Color::White();
+        if (image->color() != color) {
+            image->SetColor(color);
+        }
+    }
     if (UIButton* button = _endTurnButton.get()) {
         // Shown again only by a new turn or a reset, never in the frames between a press and the turn end;
         // hidden while anything moves, so a turn never ends under a running throw.

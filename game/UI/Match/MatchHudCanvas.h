@@ -33,6 +33,7 @@ namespace virel {
 
 class ActivatableAbilityComponent;
 class BoardManager;
+class EndTurnPopup;
 class PassiveAbilityComponent;
 class PawnHandler;
 class PawnHUDManager;
@@ -66,8 +67,11 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-    // End turn as the button does; nothing outside the player's turn.
+    // End turn as the button does; nothing outside the player's turn. With action points left it
+    // asks first (through a screen fade); with none left it ends the turn at once.
     void OnEndTurnPressed();
+    void OnEndTurnConfirmed();
+    void OnEndTurnCancelled();
     // The pause button: opens the pause menu (through a screen fade) unless a throw is being aimed.
     void OnPausePressed();
     // The profile button: opens the selected pawn's profile through a screen fade.
@@ -95,6 +99,10 @@ public:
     bool CancelUiState() const { return _cancelUiState; }
     bool CanPause() const { return _canPause; }
     UIButton* EndTurnButton() const { return _endTurnButton.get(); }
+    EndTurnPopup* EndTurnPopupGroup() const { return _endTurnPopupGroup.get(); }
+    bool ShowEndTurnPopup() const { return _showEndTurnPopup; }
+    // The end-turn button draws attention once every action point is spent.
+    bool EndTurnFocus() const { return _endTurnFocus; }
     UIButton* UndoButton() const { return _undoButton.get(); }
     UIButton* PauseButton() const { return _pauseButton.get(); }
     UIButton* MatchProfileButton() const { return _matchProfileButton.get(); }
@@ -130,6 +138,8 @@ private:
     void OnAbilityCancelPressed();
     void OnAbilityHintPressed();
     void OnStartAimPressed();
+    void EndTurnNow();
+    void SetEndTurnInteractable(bool value);
     void ApplyCancelZoneAlpha(float zoneAlpha);
     void SetGroupsInteractable(bool showCancelUI);
     engine::Routine CancelUIFade(bool show);
@@ -144,6 +154,10 @@ private:
     engine::Ref<engine::ui::CanvasGroup> _pauseCanvasGroup;
     engine::Ref<UIButton> _endTurnButton;
     engine::Ref<engine::ui::Text> _endTurnText;
+    engine::Ref<engine::ui::Image> _endTurnImage;
+    engine::Ref<EndTurnPopup> _endTurnPopupGroup;
+    bool _showEndTurnPopup = true;
+    bool _endTurnFocus = false;
     engine::Ref<UIButton> _undoButton;
     engine::Ref<UIButton> _pauseButton;
     engine::Ref<UIButton> _matchProfileButton;

@@ -44,7 +44,7 @@ private:
     void RemoveHUD(PawnHandler* pawn);
     void UndoCheck();
 
-    glm::vec3 _worldOffset{0.0f, 1.25f, 0.0f};
+    glm::vec3 _worldOffset{0.0f, 1.0f, 0.0f};
     // Keyed by the pawn's address; the entry's Ref tells a pawn that is gone.
     struct Entry {
         engine::Ref<PawnHandler> pawn;

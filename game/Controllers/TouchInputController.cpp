@@ -70,6 +70,8 @@ AimLineRenderer* AimLine() {
     return input != nullptr ? input->GetAimLineRenderer() : nullptr;
 }
 
+constexpr const char* kHoldLongerHint = "Hold the pull a moment before letting go to throw.";
+
 // The match HUD, when the interface is loaded: the throw-cancel zone lives there.
 MatchHudCanvas* Hud() {
     if (!kestrel::Service<CanvasManager>::IsValid()) {
@@ -447,6 +449,27 @@ glm::vec3 TouchInputController::GetInputWorldPos() const {
     return ray.origin + ray.direction * distance;
 }
 
+glm::vec3 TouchInputController::GetPullWorldPos() const {
+    engine::Camera* camera = engine::Camera::main();
+    if (!_hasPressCamera || camera == nullptr) {
+        return GetInputWorldPos();
+    }
+    const glm::vec3 viewport = camera->ScreenToViewportPoint(glm::vec3(GetInputScreenPos(), 0.0f));
+    const glm::vec2 ndc(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f);
+    glm::vec4 nearPoint = _pressInverseViewProjection * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 farPoint = _pressInverseViewProjection * glm::vec4(ndc, 1.0f, 1.0f);
+    if (std::abs(nearPoint.w) < 1e-9f || std::abs(farPoint.w) < 1e-9f) {
+        return GetInputWorldPos();
+    }
+    const glm::vec3 origin = glm::vec3(nearPoint) / nearPoint.w;
+    const glm::vec3 direction = glm::vec3(farPoint) / farPoint.w - origin;
+    if (std::abs(direction.y) < 1e-6f) {
+        return glm::vec3(0.0f);
+    }
+    const float distance = -origin.y / direction.y;
+    return distance < 0.0f ? glm::vec3(0.0f) : origin + direction * distance;
+}
+
 bool TouchInputController::TryGetTileUnderMouse(TileHandler*& tile) const {
     tile = nullptr;
     BoardManager* board = Board();
@@ -575,6 +598,10 @@ void TouchInputController::HandleTouchStarted() {
         }
         _startDraggingPoint = pawn->transform()->position();
         _aimStartTime = engine::Time::unscaledTime();
+        if (engine::Camera* camera = engine::Camera::main()) {
+            _pressInverseViewProjection = glm::inverse(camera->projectionMatrix() * camera->worldToCameraMatrix());
+            _hasPressCamera = true;
+        }
         _isAimPassedThrowThreshold = false;
         _hasAimEverPassedThrowThreshold = false;
         _aimLineStarted = false;
@@ -656,6 +683,10 @@ void TouchInputController::HandleTouchReleased() {
                 if (AudioManager* sound = Sound()) {
                     sound->PlayThrowCancelledSound();
                 }
+                // A flick is refused on purpose; say so, or it looks like the throw was lost.
+                if (hud != nullptr) {
+                    hud->ShowHintMessage(kHoldLongerHint);
+                }
             } else if (_activeAimSelectAbility != nullptr) {
                 if (buttons) {
                     _aimingState = AimingState::InAimingPoseHold;
@@ -696,6 +727,7 @@ void TouchInputController::HandleTouchReleased() {
     }
     _touchStartState = TouchStartState::None;
     _dragStarted = false;
+    _hasPressCamera = false;
     if (_aimingState != AimingState::InAimingPoseHold) {
         _aimLineStarted = false;
         // A press that left the aim over the zone or under the cancel distance must not leave the
@@ -824,7 +856,7 @@ ThrowAimData TouchInputController::GetAimData(bool setAim) {
         return ThrowAimData(thrower, _currentAimDirection, 1.0f, nullptr);
     }
     PawnHandler* pawn = _selectedPawn.get();
-    const glm::vec3 p = GetInputWorldPos();
+    const glm::vec3 p = GetPullWorldPos();
     const glm::vec2 pull(_startDraggingPoint.x - p.x, _startDraggingPoint.z - p.z);
     const float length = glm::length(pull);
     const float angle = std::atan2(pull.y, pull.x);

@@ -115,6 +115,8 @@ private:
     PawnHandler* GetPawnUnderMouse() const;
     void RefreshAimSelectState();
     float ScreenWidth() const;
+    // The finger's point on the floor through the camera of the press (else the current camera).
+    glm::vec3 GetPullWorldPos() const;
 
     // The pull-back aim from the drag start point to the finger's point on the floor.
     ThrowAimData GetAimData(bool setAim);
@@ -155,6 +157,10 @@ private:
     FixedSizedQueue<ThrowAimData> _aimDataQueue{3};
     bool _aimWillHitAPawn = false;
     bool _cancelThrowHighlighted = false;
+    // The camera as it was when the press on a pawn began: the pull is read through it, so a camera
+    // that frames the aim never moves the aim under a held finger.
+    glm::mat4 _pressInverseViewProjection{1.0f};
+    bool _hasPressCamera = false;
     // The key typing "z" on the current layout; kept for the keyboard scheme, unused by touch.
     engine::InputControl* _undoKey = nullptr;
     std::map<const PawnHandler*, float> _pawnLastAimDirections;

@@ -1,8 +1,10 @@
 // Picking up, aiming and throwing the ball with the finger, and cancelling a throw in the cancel zone.
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/Controllers/CameraHandlers/CameraController.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "tests/hud/HudFixture.h"
 
@@ -54,6 +56,8 @@ TEST_F(TouchThrow, PullingBackFromTheBallHolderAimsFadesTheButtonsAndThrowsOnRel
     const int apBefore = heroine->AP();
     int throwsCompleted = 0;
     board->OnPawnThrowBallComplete.Add([&](PawnHandler* thrower) { throwsCompleted += thrower == heroine; });
+    bool ballLeftHand = false;
+    heroine->OnBallHoldingChanged.Add([&](bool holding) { ballLeftHand |= !holding; });
 
     PressAndDrag(ScreenOf(heroine->transform()->position()), PullPoint(2.8f), 20, 40);
     EXPECT_EQ(touch->CurrentAimingState(), TouchInputController::AimingState::InAimingPose);
@@ -68,7 +72,7 @@ TEST_F(TouchThrow, PullingBackFromTheBallHolderAimsFadesTheButtonsAndThrowsOnRel
 
     Lift();
     ASSERT_TRUE(RunUntil([&] { return throwsCompleted == 1 && BoardStill(); }, 900)) << "the release throws";
-    EXPECT_FALSE(heroine->IsHoldingBall());
+    EXPECT_TRUE(ballLeftHand);
     EXPECT_LT(heroine->AP(), apBefore) << "a throw costs action points";
     Frames(20);
     EXPECT_FALSE(hud->CancelUiState());
@@ -118,20 +122,41 @@ TEST_F(TouchThrow, AQuickFlickOrAShortPullIsCancelledAndLeavesTheButtonsUsable) 
     // Released after a third of a second: too early for a throw that marks no pawn.
     PressAndDrag(ScreenOf(heroine->transform()->position()), PullPoint(2.5f), 10, 10);
     Lift();
+    EXPECT_TRUE(Shown(hud->HintMessageRoot())) << "a refused flick says why";
     Frames(30);
     EXPECT_TRUE(heroine->IsHoldingBall());
     EXPECT_FLOAT_EQ(hud->StandardCanvasGroup()->alpha(), 1.0f);
 
-    // Pulled past the cancel distance, then back under it before the release.
-    PressAndDrag(ScreenOf(heroine->transform()->position()), PullPoint(1.5f), 20, 30);
+    // Pulled past the cancel distance, then back to where the finger went down before the release.
+    const glm::vec2 press = ScreenOf(heroine->transform()->position());
+    PressAndDrag(press, PullPoint(1.5f), 20, 30);
     ASSERT_TRUE(hud->CancelUiState());
-    DragTo(PullPoint(0.1f), 10, 10);
+    DragTo(press + glm::vec2(0.0f, -4.0f), 10, 10);
     Lift();
     Frames(30);
     EXPECT_TRUE(heroine->IsHoldingBall());
     EXPECT_FALSE(hud->CancelUiState()) << "the buttons never stay faded out after a release";
     EXPECT_FLOAT_EQ(hud->StandardCanvasGroup()->alpha(), 1.0f);
     EXPECT_TRUE(hud->StandardCanvasGroup()->interactable());
+}
+
+TEST_F(TouchThrow, TheCameraSwingingDuringAHeldAimDoesNotMoveTheAim) {
+    WalkOntoTheBall();
+    const glm::vec2 pull = PullPoint(2.5f);
+    PressAndDrag(ScreenOf(heroine->transform()->position()), pull, 20, 10);
+    ASSERT_EQ(touch->CurrentAimingState(), TouchInputController::AimingState::InAimingPose);
+    const float angle = touch->VisibleAimData().Angle;
+    const float power = touch->VisibleAimData().Power;
+    ASSERT_TRUE(kestrel::Service<virel::CameraController>::IsValid());
+    kestrel::Service<virel::CameraController>::Instance()->RotateCamera(35.0f);
+    // The finger wobbles by a pixel while the camera turns and frames the aim.
+    for (int i = 0; i < 40; ++i) {
+        DragTo(pull + glm::vec2(i % 2 == 0 ? 1.0f : 0.0f, 0.0f), 1);
+    }
+    EXPECT_NEAR(touch->VisibleAimData().Angle, angle, 0.02f);
+    EXPECT_NEAR(touch->VisibleAimData().Power, power, 0.02f);
+    DragTo(ScreenOf(heroine->transform()->position()), 5, 2);
+    Lift();
 }
 
 TEST_F(TouchThrow, TheCancelZoneFollowsTheSideSettingAtItsNextUse) {

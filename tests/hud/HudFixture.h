@@ -26,6 +26,8 @@
 namespace vtest {
 
 class HudMatch : public MatchHarness {
+    friend class PointerPlayer;
+
 protected:
     // Loads the level with the lineup and starts the match; false (with a failure) when it could not.
     void StartOn(const std::string& level, std::vector<virel::CharacterTypes> lineup) {

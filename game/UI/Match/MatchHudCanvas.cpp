@@ -415,7 +415,7 @@ void MatchHudCanvas::OnEndTurnPressed() {
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get(); hud != nullptr && hud->_endTurnPopupGroup) {
             hud->_endTurnPopupGroup->gameObject()->SetActive(true);
-            for (UIButton* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
+            for (engine::ui::Button* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
                 if (button != nullptr) {
                     button->SetInteractable(true);
                 }

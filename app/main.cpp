@@ -84,13 +84,16 @@ int main(int argc, char** argv) {
     platformOptions.cloudFolder = options->cloudDir;
     const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
 
-    // Without --scene the game opens on the level's scene with the match scene loaded over it.
-    const bool matchOnLevel = options->scene.empty();
+    // --level opens on the level's scene with the match scene loaded over it; without --level or --scene the
+    // game goes through its start-up scene to the sign-in splash and the lobby.
+    const bool matchOnLevel = options->scene.empty() && !options->level.empty();
     if (matchOnLevel && !app::CheckLevel(options->level, app::ShippedLevels(), &error)) {
         std::fprintf(stderr, "virel: %s\n", error.c_str());
         return 1;
     }
-    const std::string scene = matchOnLevel ? app::LevelSceneName(options->level) : options->scene;
+    const std::string scene = matchOnLevel           ? app::LevelSceneName(options->level)
+                              : options->scene.empty() ? std::string(app::kStartupScene)
+                                                       : options->scene;
     if (!engine::SceneManager::SceneExists(scene)) {
         std::fprintf(stderr, "virel: there is no scene named '%s'\n", scene.c_str());
         return 1;

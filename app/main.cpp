@@ -24,6 +24,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         engine::Application::SetPersistentDataPath(options->dataDir);
     }
     virel::MatchSeed::SetFixed(options->seed);
+    virel::VideoConfig::InitVideoConfig();
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
     // The platform's library on this machine, behind the Java bridge.

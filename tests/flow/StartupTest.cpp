@@ -176,3 +176,31 @@ TEST_F(Startup, SplashHoldsAtItsFirstWaitWhileGameTimeStands) {
 
 } // namespace
 } // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+TEST_F(Startup, SettingsWrittenBeforeARestartAreReadBackAfterIt) {
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_OpenField"); }));
+    virel::SettingsPref::SetMusicVolume(0.3f);
+    virel::SettingsPref::SetCancelThrowButtonLocation(virel::ThrowButtonLocation::Right);
+    virel::SettingsPref::SetAccuracy(virel::AccuracyType::Easy);
+    virel::SettingsPref::SetColorBlindPreset(virel::ColorPreset::Preset2);
+    const int writes = Saves()->WriteCount();
+    virel::SettingsPref::Save(true);
+    ASSERT_TRUE(RunUntil([&] { return Saves()->WriteCount() > writes && !Saves()->IsWriteRequested(); }));
+
+    Restart();
+    EXPECT_FLOAT_EQ(virel::SettingsPref::MusicVolume(), 1.0f) << "before the splash loads the settings";
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs(virel::GameStateManager::kLobbyScene) && InState(State::Lobby); }));
+    EXPECT_FLOAT_EQ(virel::SettingsPref::MusicVolume(), 0.3f);
+    EXPECT_EQ(virel::SettingsPref::CancelThrowButtonLocation(), virel::ThrowButtonLocation::Right);
+    EXPECT_EQ(virel::SettingsPref::Accuracy(), virel::AccuracyType::Easy);
+    EXPECT_EQ(virel::SettingsPref::ColorBlindPreset(), virel::ColorPreset::Preset2);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("qv-player-1_MusicVolumeKey", -1.0f), 0.3f);
+}
+
+} // namespace
+} // namespace flowtest

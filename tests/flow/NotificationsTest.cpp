@@ -33,7 +33,7 @@ protected:
 
     // The reminder component as a designer sets it up, over these challenges.
     virel::ScheduledPushNotification* AddReminders(const engine::Json& challenges) {
-        auto text = [](const std::string& key) { return engine::Json{{"table", "MenusTable"}, {"key", key}}; };
+        auto text = [](const std::string& key) { return engine::Json{{"table", "LobbyTable"}, {"key", key}}; };
         engine::TemplateAsset asset{"Reminders", "test", engine::Json{
             {"name", "Reminders"},
             {"components", engine::Json::array({engine::Json{

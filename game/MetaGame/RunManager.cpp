@@ -470,7 +470,12 @@ engine::Routine RunManager::FadeRoutine(void (RunManager::*action)()) {
 
 void RunManager::ShowMatchResults() { SetState(GameStateManager::ApplicationState::MatchResults); }
 void RunManager::ShowRunLose() { SetState(GameStateManager::ApplicationState::RunLost); }
-void RunManager::ShowLobbyScreen() { SetState(GameStateManager::ApplicationState::Lobby); }
+// Through the state service, which brings the lobby scene back when the player is elsewhere.
+void RunManager::ShowLobbyScreen() {
+    if (kestrel::Service<GameStateManager>::IsValid()) {
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
+    }
+}
 
 void RunManager::LoadRunOutro() { engine::SceneManager::LoadSceneAsync(kRunOutroScene, engine::LoadSceneMode::Single); }
 

@@ -88,6 +88,7 @@ public:
 
     // Loaded on first use from the designer assets named by the fields.
     const CharacterDefinitionList* CharacterDefinitions() const;
+    void SetCharacterDefinitions(std::shared_ptr<CharacterDefinitionList> value) { _characterDefinitions = std::move(value); }
     const virel::ChallengeDefinitions& ChallengeDefinitions() const;
     const virel::MasteryDefinitions& MasteryDefinitions() const;
     const virel::NightmareSettings& NightmareSettings() const;

@@ -28,7 +28,7 @@ engine::Routine AllyRecruitmentPopUpHelper::ShowAllyRecruitmentPopUp(CharacterTy
         co_return;
     }
     popup->SetUpWithCharacter(type, isChallengeLevel);
-    co_await engine::WaitUntil([dismissed] { return *dismissed; });
+    co_await engine::WaitUntil([&dismissed] { return *dismissed; });
 }
 
 } // namespace virel

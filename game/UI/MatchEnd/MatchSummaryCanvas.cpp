@@ -146,7 +146,7 @@ engine::Routine MatchSummaryCanvas::ShowAllyRecruitmentPopUp(CharacterTypes type
                                    : nullptr;
     if (popup != nullptr) {
         popup->SetUpWithCharacter(type, true);
-        co_await engine::WaitUntil([dismissed] { return *dismissed; });
+        co_await engine::WaitUntil([&dismissed] { return *dismissed; });
     }
     FadeTo(ShowChallengeSelectionScreen);
 }

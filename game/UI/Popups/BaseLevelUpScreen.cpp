@@ -236,8 +236,10 @@ void BaseLevelUpScreen::RefreshText() {
 
 engine::Routine BaseLevelUpScreen::WaitForClose() {
     engine::Ref<BaseLevelUpScreen> self(this);
-    // A popup destroyed without a close (its scene gone) counts as closed, so no waiter hangs.
-    co_await engine::WaitUntil([self] { return !self || self->_close; });
+    // A popup destroyed without a close (its scene gone) counts as closed, so no waiter hangs. The lambda
+    // captures by reference: this compiler destroys a co_await operand's temporaries twice, which would
+    // give back a counted handle twice.
+    co_await engine::WaitUntil([&self] { return !self || self->_close; });
 }
 
 bool BaseLevelUpScreen::ReachedMaxLevel(const CharacterProgressionResult& progression) const {

@@ -207,7 +207,7 @@ engine::Routine CharacterProgressCanvas::ShowLevelUpUI(const CharacterProgressio
     } else {
         open();
     }
-    co_await engine::WaitUntil([opening] { return opening->done; });
+    co_await engine::WaitUntil([&opening] { return opening->done; });
     if (MainLevelUpScreen* popup = opening->popup.get()) {
         _openPopup = popup;
         co_await popup->WaitForClose();

@@ -51,6 +51,10 @@ void VideoPlayer::Serialize(Archive& archive) {
 void VideoPlayer::Awake() {
     _textureName = "video:" + std::to_string(GetInstanceID());
     if (_targetImagePath.empty()) {
+        // "" is the player's own object, which may have no image (a player only for sound or tests).
+        if (auto* own = gameObject()->GetComponent<ui::RawImage>()) {
+            SetTargetImage(own);
+        }
         return;
     }
     Transform* found = UiPath::Resolve(transform(), _targetImagePath);

@@ -67,7 +67,8 @@ public:
     Event<VideoPlayer*> loopPointReached;
     Event<VideoPlayer*, const std::string&> errorReceived;
 
-    // "clip" (file under data/video/), "isLooping", "targetImage" (path to a RawImage),
+    // "clip" (file under data/video/), "isLooping", "targetImage" (path to a RawImage; "" or absent: the
+    // raw image on the player's own object, if any),
     // "audioBus" (default "Music"), "volume".
     void Serialize(Archive& archive) override;
     void Awake() override;

@@ -4,6 +4,7 @@
 #include "engine/render/RuntimeTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Screen.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/UI/Localisation/VirelText.h"
@@ -123,8 +124,11 @@ TEST_F(StoryVideo, SubtitlesFollowTheVideoTimeAnEmptyOneHidesTheBarAndTheLastSta
         PlayTo(step.time);
         EXPECT_EQ(Subtitle(), step.expected) << "at " << player->time();
     }
-    // A video frame is on the screen's raw image.
+    // The clip's pictures are what the screen's raw image draws.
     EXPECT_NE(engine::RuntimeTextures::Find(player->textureName()), nullptr);
+    auto* screen = player->gameObject()->GetComponent<engine::ui::RawImage>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->texture(), player->textureName());
 }
 
 TEST_F(StoryVideo, TheOffsetIsAddedToTheVideoTime) {

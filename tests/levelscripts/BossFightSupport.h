@@ -44,7 +44,7 @@ protected:
         AddSaveService();
         save->saveData()->RunShufflerData.ChapterIndex = kChapter;
         save->saveData()->RunShufflerData.LevelIndex = kLevel;
-        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Jayce};
+        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Jayce, CharacterTypes::Charlie};
     }
 
     // The scene as shipped (script fields patched), on the record made before; false when it did not load.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BossFightSupport.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/LevelScripts/PawnHUDSwitch.h"
 
 namespace {
@@ -216,5 +217,36 @@ TEST_F(SunFight, ResetDuringTheSecondWaveReplaysItAgainstTheResetBoardAndBalance
     EXPECT_EQ(match->WinningTeam(), Team::Team1);
     EXPECT_FALSE(VirelInput::ShouldDisableInput());
 }
+
+} // namespace
+
+namespace {
+
+constexpr int kComputerFightFrameCap = 60 * 60 * 30;  // half an hour of game time
+
+class ComputerBossFight : public BossScene, public ::testing::WithParamInterface<FightCase> {};
+
+TEST_P(ComputerBossFight, PlaysToItsEndWithTheComputerOnBothSides) {
+    const FightCase& c = GetParam();
+    virel::MatchSeed::SetFixed(20261227);
+    ASSERT_TRUE(LoadScene(c.scene));
+    ComputerPlaysThePlayer();
+    ASSERT_TRUE(StartMatch());
+    int frames = 0;
+    while (frames < kComputerFightFrameCap && !Concluded()) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(Concluded()) << c.scene << " did not end within " << kComputerFightFrameCap << " frames; wave part "
+                             << Script()->CurrentRoutineIndex();
+    if (match->WinningTeam() == Team::Team1) {
+        EXPECT_EQ(Script()->CurrentRoutineIndex(), static_cast<int>(c.wave3.empty() ? 2 : 4))
+            << "the player wins only in the last wave";
+    }
+    EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fights, ComputerBossFight, ::testing::ValuesIn(StoryFights()),
+                         [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
 
 } // namespace

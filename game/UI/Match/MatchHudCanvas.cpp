@@ -12,6 +12,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
 
@@ -115,6 +116,10 @@ void MatchHudCanvas::BuildWidgets() {
     result->SetRaycastTarget(false);
     _resultText = MakeLabel("ResultText", result->transform(), 56.0f);
     result->gameObject()->SetActive(false);
+
+    engine::GameObject* quips = engine::GameObject::Create("Quips");
+    quips->transform()->SetParent(root, false);
+    quips->AddComponent<QuipUIHandler>();
 }
 
 void MatchHudCanvas::OnEnable() {

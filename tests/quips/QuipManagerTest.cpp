@@ -272,6 +272,30 @@ TEST_F(QuipManagerTest, TheSavedMemoryIsReadBackAndBadTextStartsEmpty) {
     }
 }
 
+TEST_F(QuipManagerTest, ACoolDownSurvivesARestartThroughTheStoredRecord) {
+    using T = QuipTriggerType;
+    auto quip = Quip(12, T::PlayerMoves);
+    quip->_cooldown = {QuipData::QuipCooldownType::MatchChanges, 2};
+    Replace({quip});
+    board->OnPawnMoved(player, false);
+    AfterWindow();
+    ASSERT_EQ(chosen, std::vector<int>{12});
+    ASSERT_NE(save->QuipSaveJson().find("\"MatchExpirations\":[{\"Key\":-1949354189,\"Value\":2}]"), std::string::npos)
+        << save->QuipSaveJson();
+
+    // A new start: the record as stored, read into a fresh one; the next match's manager takes the
+    // memory from it.
+    const std::string stored = save->saveData()->ToJson();
+    save->CreateNewSaveData(false);
+    ASSERT_TRUE(save->QuipSaveJson().empty());
+    ASSERT_TRUE(save->saveData()->ReadJsonOver(stored));
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    ASSERT_TRUE(kestrel::Service<QuipManager>::IsValid());
+    const virel::QuipFacts& facts = kestrel::Service<QuipManager>::Instance()->Facts();
+    EXPECT_EQ(facts.GetFact(Key("12IsInCooldown")), 1);
+    EXPECT_EQ(virel::QuipFacts::GetValueOrDefault(facts.MatchExpirations, Key("12IsInCooldown"), 0), 2);
+}
+
 TEST_F(QuipManagerTest, EveryShippedQuipLoadsAndHasItsLines) {
     LogRecorder log;
     const auto quips = QuipData::LoadAll();

@@ -31,6 +31,7 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
 
@@ -271,6 +272,10 @@ void MatchHudCanvas::BuildWidgets() {
     result->SetRaycastTarget(false);
     _resultText = MakeLabel("ResultText", result->transform(), 56.0f);
     result->gameObject()->SetActive(false);
+
+    engine::GameObject* quips = engine::GameObject::Create("Quips");
+    quips->transform()->SetParent(root, false);
+    quips->AddComponent<QuipUIHandler>();
 }
 
 MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {

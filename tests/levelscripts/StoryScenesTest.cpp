@@ -222,7 +222,18 @@ TEST_F(ChapterIntro, ThePlayerAnswersTheQuestionByTouchAndTheGentlerLinePlays) {
     sim.BeginTouch(1, centre);
     Frames(1);
     sim.EndTouch(1, centre);
-    ASSERT_TRUE(RunUntil([&] { return match->CurrentState() == MatchManager::State::Match; }, 1200));
+    // The intro's dialogue follows; the player taps through its lines.
+    int frame = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (++frame % 20 == 0) {
+                sim.BeginTouch(1, centre);
+            } else if (frame % 20 == 1) {
+                sim.EndTouch(1, centre);
+            }
+            return match->CurrentState() == MatchManager::State::Match;
+        },
+        1200));
     EXPECT_EQ(save->Settings().ZorDialogueOption, ZorDialogueOptions::UseAlternativeZorLine);
     SaveData::LevelDialogData record;
     EXPECT_FALSE(save->GetLevelDialogData(kChapter, kLevel, record)) << "the gentler key leaves the rotation alone";

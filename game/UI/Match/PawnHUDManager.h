@@ -44,7 +44,8 @@ private:
     void RemoveHUD(PawnHandler* pawn);
     void UndoCheck();
 
-    glm::vec3 _worldOffset{0.0f, 1.0f, 0.0f};
+    // The characters' own heights (PawnHudOffsetY) already lift the HUD over the head.
+    glm::vec3 _worldOffset{0.0f, 0.25f, 0.0f};
     // Keyed by the pawn's address; the entry's Ref tells a pawn that is gone.
     struct Entry {
         engine::Ref<PawnHandler> pawn;

@@ -91,8 +91,22 @@ TEST_F(PawnHud, AHudStandsOverItsPawnAndGoesWhenThePawnIsKnockedOut) {
     EXPECT_LT(centre.y, feet.y + 200.0f);
 
     const std::size_t before = huds->HudCount();
-    ASSERT_TRUE(KnockOut(opponent));
+    opponent->SetHP(opponent->HP() - 1);
+    EXPECT_EQ(huds->FloatingTexts(), std::vector<std::string>{"-1"}) << "a hit shows what it did";
+    Frames(120);
+    EXPECT_EQ(huds->FloatingTextCount(), 0u) << "and the text goes";
+    bool knockOutShown = false;
+    opponent->SetHP(0);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (const std::string& text : huds->FloatingTexts()) {
+                knockOutShown |= text == "Knocked out!";
+            }
+            return huds->HudOf(opponent) == nullptr;
+        },
+        600));
     Frames(2);
+    EXPECT_TRUE(knockOutShown) << "a knock-out says so where the pawn stood";
     EXPECT_EQ(huds->HudCount(), before - 1);
     EXPECT_EQ(huds->HudOf(opponent), nullptr);
 }

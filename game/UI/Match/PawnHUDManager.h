@@ -4,6 +4,7 @@
 // gone. A HUD is rebuilt when its pawn's maximum hit points change, after a hit-point swap and after
 // an undo that changed them. Lives on the match HUD and is enabled with it.
 #include <map>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,9 +12,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
+#include "engine/render/Color.h"
 
 namespace engine::ui {
 class RectTransform;
+class Text;
 }
 
 namespace virel {
@@ -32,6 +35,12 @@ public:
     // Nothing when the pawn has no HUD.
     void SetActiveForPawnHUD(PawnHandler* pawn, bool active);
     void RefreshPawnHUD(PawnHandler* pawn);
+
+    // A rising, fading text over a board point: the damage a hit did, a knock-out.
+    void ShowFloatingText(const glm::vec3& world, const std::string& text, const engine::Color& color);
+    std::size_t FloatingTextCount() const { return _floatingTexts.size(); }
+    // The texts shown now, oldest first.
+    std::vector<std::string> FloatingTexts() const;
 
     // The pawn's HUD, or null.
     PawnHUDHandler* HudOf(const PawnHandler* pawn) const;
@@ -53,6 +62,13 @@ private:
     };
     std::map<const PawnHandler*, Entry> _pawnHUDs;
     std::vector<const PawnHandler*> _toCleanup;
+    struct FloatingText {
+        engine::Ref<engine::ui::Text> text;
+        glm::vec3 world{0.0f};
+        engine::Color color;
+        float age = 0.0f;
+    };
+    std::vector<FloatingText> _floatingTexts;
     engine::Ref<TeamManager> _subscribedTeams;
     engine::SubscriptionList _subscriptions;
 };

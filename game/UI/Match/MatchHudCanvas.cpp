@@ -178,9 +178,9 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -28.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -6.0f}, {400.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     _characterInfoGroup->SetActive(false);
 
@@ -276,17 +276,27 @@ void MatchHudCanvas::BuildWidgets() {
 MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {
     ThrowCancelZone zone;
     const glm::vec2 anchor(right ? 1.0f : 0.0f, 0.5f);
-    engine::ui::Image* image = MakePanel(name, transform(), anchor, {right ? -130.0f : 130.0f, 0.0f}, {220.0f, 420.0f},
-                                         _throwCancelNormalColor, "Interface/ButtonWhite");
-    engine::ui::Text* label = MakeLabel(name + "Text", image->transform(), 30.0f);
+    // A dark pane that takes the release, with a ring painted in the normal or the highlight colour.
+    engine::ui::Image* pane = MakePanel(name, transform(), anchor, {right ? -130.0f : 130.0f, 50.0f}, {220.0f, 360.0f},
+                                        engine::Color(0.08f, 0.09f, 0.13f, 0.72f));
+    engine::ui::RectTransform* ringRect =
+        MakeElement(name + "Ring", pane->transform(), {0.5f, 0.5f}, {0.0f, 50.0f}, {132.0f, 132.0f});
+    auto* ring = ringRect->gameObject()->AddComponent<engine::ui::Image>();
+    ring->SetSprite("Interface/Ring");
+    ring->SetColor(_throwCancelNormalColor);
+    ring->SetRaycastTarget(false);
+    engine::ui::Text* cross = MakeLabel(name + "Cross", ringRect->transform(), 84.0f);
+    cross->SetText("X");
+    engine::ui::RectTransform* labelRect =
+        MakeElement(name + "Label", pane->transform(), {0.5f, 0.0f}, {0.0f, 14.0f}, {210.0f, 120.0f});
+    engine::ui::Text* label = MakeLabel(name + "Text", labelRect->transform(), 26.0f);
     engine::TextSettings settings = label->settings();
     settings.wrap = true;
     label->SetSettings(settings);
-    label->SetColor(engine::Color(0.55f, 0.08f, 0.08f, 1.0f));
-    label->SetText("Drop here to cancel the throw");
-    zone.canvasGroup = image->gameObject()->AddComponent<engine::ui::CanvasGroup>();
-    zone.rectTransform = image->gameObject()->GetComponent<engine::ui::RectTransform>();
-    zone.highlightImages.emplace_back(image);
+    label->SetText("Let go here to cancel the throw");
+    zone.canvasGroup = pane->gameObject()->AddComponent<engine::ui::CanvasGroup>();
+    zone.rectTransform = pane->gameObject()->GetComponent<engine::ui::RectTransform>();
+    zone.highlightImages.emplace_back(ring);
     zone.canvasGroup->SetAlpha(0.0f);
     zone.canvasGroup->SetInteractable(false);
     zone.canvasGroup->SetBlocksRaycasts(false);

@@ -22,6 +22,8 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Definitions_Enums/Team.h"
 #include "game/Core/Input/VirelInput.h"
+#include "game/Core/Input/VirelInputActions.h"
+#include "engine/input/InputAction.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
@@ -335,6 +337,29 @@ void MatchHudCanvas::OnEnable() {
             _endTurnFocus = false;
         });
     }
+    if (VirelInputActions* actions = VirelInput::Actions()) {
+        if (engine::InputAction* pause = actions->Match().Pause()) {
+            _actionSubscriptions += pause->performed().Subscribe([this](const engine::InputAction::CallbackContext&) {
+                if (!_canPause || _cancelUiState) {
+                    return;
+                }
+                if (AudioManager* sound = Sound()) {
+                    sound->PlayPauseEvent();
+                }
+                OnPausePressed();
+            });
+        }
+        if (engine::InputAction* endTurn = actions->Match().EndTurn()) {
+            _actionSubscriptions += endTurn->performed().Subscribe([this](const engine::InputAction::CallbackContext&) {
+                if (_standardCanvasGroup && !_standardCanvasGroup->interactable()) {
+                    return;
+                }
+                if (_endTurnButton && _endTurnButton->gameObject()->activeInHierarchy()) {
+                    OnEndTurnPressed();
+                }
+            });
+        }
+    }
     // The zones start hidden; the aiming state is kept, and the frame check shows a zone that should be.
     if (_standardCanvasGroup) {
         _standardCanvasGroup->SetAlpha(1.0f);
@@ -356,6 +381,7 @@ void MatchHudCanvas::OnEnable() {
 
 void MatchHudCanvas::OnDisable() {
     _subscriptions.Clear();
+    _actionSubscriptions.Clear();
     _boardSubscriptions.Clear();
     _subscribedBoard = nullptr;
     _cancelUIFadeRoutine = engine::Coroutine();
@@ -394,6 +420,19 @@ void MatchHudCanvas::LateUpdate() {
     if (_cancelUiState && !_cancelUIFadeRoutine.IsRunning() && zone.canvasGroup && zone.canvasGroup->alpha() < 1.0f) {
         _cancelUiState = false;
         SetThrowAimTransparencyImmediate(true);
+    }
+}
+
+void MatchHudCanvas::OnApplicationPause(bool paused) {
+    if (paused || !gameObject()->activeInHierarchy() || !_pauseButton || !_pauseCanvasGroup) {
+        return;
+    }
+    if (_pauseButton->gameObject()->activeInHierarchy() && _pauseButton->enabled() && _pauseButton->IsInteractable() &&
+        _pauseCanvasGroup->gameObject()->activeInHierarchy()) {
+        if (AudioManager* sound = Sound()) {
+            sound->PlayPauseEvent();
+        }
+        OnPausePressed();
     }
 }
 

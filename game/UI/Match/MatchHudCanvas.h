@@ -66,6 +66,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
+    // Back from the background mid-match: the pause menu opens, as when the player presses pause.
+    void OnApplicationPause(bool paused) override;
 
     // End turn as the button does; nothing outside the player's turn. With action points left it
     // asks first (through a screen fade); with none left it ends the turn at once.
@@ -195,6 +197,7 @@ private:
     bool _canPause = true;
 
     engine::SubscriptionList _subscriptions;
+    engine::SubscriptionList _actionSubscriptions;
     // The board's notices refresh the buttons in the frame they come; the board is taken when it appears.
     engine::Ref<BoardManager> _subscribedBoard;
     engine::SubscriptionList _boardSubscriptions;

@@ -9,6 +9,7 @@
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
 // (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Color.h"
@@ -51,6 +52,10 @@ public:
         engine::Ref<engine::ui::RectTransform> rectTransform;
         std::vector<engine::Ref<engine::ui::Image>> highlightImages;
     };
+
+    // The HUD's texts, by key, in the current locale.
+    static constexpr const char* kTextTable = "MatchHudTable";
+    static std::string Text(std::string_view key);
 
     // The preference that puts the throw-cancel zone on the right when not 0.
     static constexpr const char* kCancelThrowLocationKey = "CancelThrowLocationKey";

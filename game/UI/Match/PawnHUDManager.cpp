@@ -14,6 +14,7 @@
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Match/PawnHUDHandler.h"
 #include "kestrel/core/Service.h"
 
@@ -69,7 +70,7 @@ void PawnHUDManager::SubscribeToMatch(TeamManager* teams) {
     });
     _subscriptions += teams->OnBeginPawnEliminationVFX.Subscribe([this](PawnHandler* pawn) {
         if (pawn != nullptr) {
-            ShowFloatingText(pawn->transform()->position() + glm::vec3(0.0f, 0.6f, 0.0f), "Knocked out!",
+            ShowFloatingText(pawn->transform()->position() + glm::vec3(0.0f, 0.6f, 0.0f), MatchHudCanvas::Text("hud_knocked_out"),
                              kKnockOutColor);
         }
     });

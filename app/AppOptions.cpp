@@ -161,4 +161,12 @@ bool CheckDataDir(const std::string& dir, std::string* error) {
     return true;
 }
 
+bool IsSilentFallbackDriver(const char* chosen, const char* requested) {
+    if (requested != nullptr && requested[0] != '\0') {
+        return false;
+    }
+    const std::string driver = chosen != nullptr ? chosen : "";
+    return driver == "offscreen" || driver == "dummy";
+}
+
 } // namespace app

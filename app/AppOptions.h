@@ -31,4 +31,9 @@ bool CheckLevel(const std::string& level, const std::vector<std::string>& shippe
 // written in. Otherwise false with the reason, for the game to say and stop on.
 bool CheckDataDir(const std::string& dir, std::string* error);
 
+// SDL falls back to a driver that shows nothing ("offscreen", "dummy") when no display answers;
+// unless that driver was asked for (`requested`, the SDL_VIDEODRIVER setting, may be null), the
+// game has no display and should say so.
+bool IsSilentFallbackDriver(const char* chosen, const char* requested);
+
 } // namespace app

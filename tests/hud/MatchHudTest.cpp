@@ -13,6 +13,7 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/GameSpeedManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"

@@ -135,7 +135,10 @@ TEST_F(Lobby, NoticesFollowOneAnotherAsEachIsClosedAndEachShowsOnce) {
         EXPECT_FALSE(lobby->Notices()->Title()->text().empty());
         // Under the notice the lobby cannot be pressed.
         Tap(lobby->StartButton());
+        Frames(30);
         EXPECT_TRUE(InState(State::Lobby));
+        EXPECT_TRUE(lobby->ButtonsCanvasGroup()->interactable()) << "the lobby did not start leaving";
+        EXPECT_FALSE(Saves()->ActiveRunExists());
         Tap(lobby->Notices()->CloseButton());
     }
     ASSERT_TRUE(RunUntil([&] { return !lobby->Notices()->IsOpen(); }, 200));

@@ -96,6 +96,10 @@ void LobbyCanvas::Awake() {
                             "', which holds no notice handler");
         }
         _notificationPopupHandler = engine::Ref<NotificationPopupHandler>(handler);
+        if (handler != nullptr) {
+            // Drawn over the buttons made above, and taking the pointer before them.
+            handler->transform()->SetAsLastSibling();
+        }
     }
 }
 

@@ -90,7 +90,7 @@ void NotificationPopupHandler::BuildWidgets() {
     dim->SetColor(engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
 
     engine::ui::Image* panel = lobbyui::MakePanel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 420.0f},
-                                                  lobbyui::kPanelColor);
+                                                  lobbyui::kCardColor);
     engine::ui::RectTransform* titleRow =
         lobbyui::MakeRect("TitleRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -56.0f}, {700.0f, 70.0f});
     _title = lobbyui::MakeLabel("Title", titleRow->transform(), 40.0f);

@@ -10,6 +10,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/UI/Lobby/ChallengeListCanvas.h"
+#include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
+#include "game/UI/Lobby/ChallengeSlotUI.h"
+#include "game/UI/Lobby/ChallengeSummaryCanvas.h"
 #include "game/UI/Lobby/LobbyCanvas.h"
 #include "game/UI/Lobby/NotificationPopupHandler.h"
 #include "game/UI/Localisation/VirelText.h"
@@ -188,6 +192,81 @@ TEST_F(Lobby, UnfinishedRunIsContinuedIntoItsMatchByTouch) {
     ASSERT_TRUE(ReachMatchOn(level)) << ::testing::PrintToString(scenesLoaded);
     EXPECT_EQ(Runs()->CurrentChapterIndex(), 1);
     EXPECT_EQ(Runs()->CurrentMapSceneName, level) << "the run goes on where it stood";
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    LobbyCanvas* lobby = Screen();
+    Frames(10);
+    ASSERT_FALSE(lobby->Notices()->IsOpen());
+
+    Tap(lobby->ChallengesButton());
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+        list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->CurrentScreenCanvas());
+        return list != nullptr;
+    }, 120));
+    virel::ChallengeSlotUI* pillars = list->SlotOf("CHALLENGE_STONE_PILLARS");
+    virel::ChallengeSlotUI* courtyard = list->SlotOf("CHALLENGE_COURTYARD");
+    ASSERT_NE(pillars, nullptr);
+    ASSERT_NE(courtyard, nullptr);
+    EXPECT_EQ(courtyard->Label()->text(), "The Courtyard");
+    EXPECT_EQ(courtyard->IconSprite(), "Interface/Circle") << "new, with a reward character";
+    EXPECT_EQ(pillars->Label()->text(), "Win the others first") << "the set's last waits for the earlier ones";
+
+    Tap(pillars);
+    Frames(5);
+    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), list)
+        << "a slot locked behind the earlier challenge does not open";
+
+    Tap(courtyard);
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return summary != nullptr;
+    }, 60));
+    EXPECT_EQ(summary->NumberText()->text(), "1");
+    EXPECT_EQ(summary->TitleText()->text(), "The Courtyard");
+    EXPECT_TRUE(summary->RewardCharacterButtonRoot()->activeSelf());
+    const std::size_t team = virel::ChallengeListCanvas::SelectedChallengeDefinition()->GetTeam().size();
+    EXPECT_EQ(summary->InstantiatedPortraits().size(), team);
+    EXPECT_EQ(summary->EmptyPortraitFrameRight()->activeSelf(), team < 2);
+    EXPECT_EQ(summary->EmptyPortraitFrameLeft()->activeSelf(), team < 3);
+
+    Tap(summary->ConfirmButton());
+    EXPECT_TRUE(Saves()->CheckKeyword("CHALLENGE_COURTYARD")) << "the challenge counts as played at once";
+    ASSERT_TRUE(ReachMatchOn("Level_Courtyard")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_TRUE(Runs()->InChallengeFloor());
+    virel::ChallengeMapOverviewCanvas* overview = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        overview = dynamic_cast<virel::ChallengeMapOverviewCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return overview != nullptr;
+    }, 600)) << "the challenge shows its board before the match";
+    EXPECT_EQ(overview->TitleText()->text(), "The Courtyard");
+    EXPECT_TRUE(overview->CharacterInfoGroup()->activeSelf()) << "the first pawn of the player's team is described";
+
+    Tap(overview->ContinueButton());
+    ASSERT_TRUE(RunUntil([] {
+        return kestrel::Service<virel::MatchManager>::Instance()->CurrentState() == virel::MatchManager::State::Match;
+    }, 600));
+    EXPECT_TRUE(InState(State::InMatch));
 }
 
 } // namespace

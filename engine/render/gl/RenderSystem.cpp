@@ -1,5 +1,7 @@
 #include "engine/render/gl/RenderSystem.h"
 
+#include "engine/core/FrameTimingManager.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -33,6 +35,53 @@
 #include "engine/ui/CanvasSystem.h"
 
 namespace engine {
+namespace {
+
+// The graphics processor's time per frame, read one frame late so that asking never waits.
+struct GpuTimer {
+    GLuint queries[2] = {0, 0};
+    int current = 0;
+    bool running = false;
+    bool pending[2] = {false, false};
+
+    void Begin() {
+        if (queries[0] == 0) {
+            glGenQueries(2, queries);
+        }
+        const int other = 1 - current;
+        if (pending[other]) {
+            GLint available = 0;
+            glGetQueryObjectiv(queries[other], GL_QUERY_RESULT_AVAILABLE, &available);
+            if (available != 0) {
+                GLuint64 nanoseconds = 0;
+                glGetQueryObjectui64v(queries[other], GL_QUERY_RESULT, &nanoseconds);
+                FrameTimingManager::GpuFrameMeasured(static_cast<double>(nanoseconds) / 1e6);
+                pending[other] = false;
+            }
+        }
+        if (!pending[current]) {
+            glBeginQuery(GL_TIME_ELAPSED, queries[current]);
+            running = true;
+        }
+    }
+    void End() {
+        if (!running) {
+            return;
+        }
+        glEndQuery(GL_TIME_ELAPSED);
+        running = false;
+        pending[current] = true;
+        current = 1 - current;
+    }
+};
+
+GpuTimer& Timer() {
+    static GpuTimer timer;
+    return timer;
+}
+
+} // namespace
+
 
 namespace {
 
@@ -111,6 +160,9 @@ void RenderSystem::Render() {
         return;
     }
     Engine& engine = Engine::Current();
+    if (FrameTimingManager::enabled()) {
+        Timer().Begin();
+    }
     // Layouts and batches first, so this frame draws what this frame laid out.
     if (ui::CanvasSystem* canvases = engine.FindSystem<ui::CanvasSystem>()) {
         canvases->UpdateCanvases();
@@ -274,6 +326,7 @@ void RenderSystem::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Window::width(), Window::height());
     DevOverlay::Render();
+    Timer().End();
     Window::SwapBuffers();
     device->meshes().EndFrame();
     Gizmos::Clear();

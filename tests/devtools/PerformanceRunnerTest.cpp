@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -42,8 +43,8 @@ protected:
         virel::AbilityEvents::ClearAllListeners();
     }
 
-    // The run's levels: one tutorial and, as a story level, one whose name the runner leaves out.
-    void UseLevels(const std::string& tutorial, const std::string& story) {
+    // The run's levels: one tutorial, then the story levels.
+    void UseLevels(const std::string& tutorial, const std::vector<std::string>& story) {
         engine::GameObject* services = engine::GameObject::Create("Services");
         engine::DontDestroyOnLoad(services);
         auto* runs = services->AddComponent<virel::RunManager>();
@@ -53,7 +54,7 @@ protected:
             chapter.clear();
         }
         config->Chapters[0].push_back(virel::RunBucket{});
-        config->Chapters[0][0].BucketList = {story};
+        config->Chapters[0][0].BucketList = story;
         runs->Shuffler().SetConfig(config);
     }
 
@@ -74,7 +75,7 @@ protected:
     std::string playerFolder;
 };
 
-TEST_F(PerformanceRunner, PlaysALevelHeadlessAndWritesItsReportInAFolderOfItsOwn) {
+TEST_F(PerformanceRunner, PlaysLevelsHeadlessAndWritesItsReportInAFolderOfItsOwn) {
     const fs::path playerSave = fs::path(playerFolder) / "CloudSave" / "Default" / "SaveSlot0_0.dat";
     ASSERT_TRUE(engine::FileUtil::CreateDirectories(playerSave.parent_path()));
     ASSERT_TRUE(engine::FileUtil::WriteFileAtomic(playerSave, "the player's run"));
@@ -82,19 +83,20 @@ TEST_F(PerformanceRunner, PlaysALevelHeadlessAndWritesItsReportInAFolderOfItsOwn
     ASSERT_TRUE(engine::PlayerPrefs::Save());
     const std::string prefsBefore = *engine::FileUtil::ReadFile(fs::path(playerFolder) / "prefs.json");
 
-    UseLevels("Level_OpenField", "Level_TestArena");
+    UseLevels("Level_OpenField", {"Level_TestArena", "Level_StonePillars"});
     PerformanceTestRunner* runner = StartRunner();
     ASSERT_NE(runner, nullptr) << "the runner's scene holds the runner";
-    ASSERT_TRUE(RunToTheEnd(runner, 60 * 60)) << "one level must finish well within a minute of play";
+    ASSERT_TRUE(RunToTheEnd(runner, 2 * 60 * 60)) << "two levels must finish well within two minutes of play";
 
-    EXPECT_EQ(runner->levelsToTest(), (std::vector<std::string>{"Level_OpenField"}))
+    EXPECT_EQ(runner->levelsToTest(), (std::vector<std::string>{"Level_OpenField", "Level_StonePillars"}))
         << "a story level named with Test is left out";
-    EXPECT_TRUE(runner->failedLevels().empty());
+    EXPECT_TRUE(runner->failedLevels().empty()) << "each level starts a new match, not the last one's board";
     ASSERT_TRUE(PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE);
     const std::string& report = PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE_LOG_MESSAGE;
     // 2 s of play and 360 frames of camera turn at a fixed 1/60 s: sixty single-precision sixtieths
     // fall just short of a second, so every sample counts 61 frames.
     EXPECT_NE(report.find("Avg:*61* Best:*61* Worst:*61* - Level_OpenField"), std::string::npos) << report;
+    EXPECT_NE(report.find("Avg:*61* Best:*61* Worst:*61* - Level_StonePillars"), std::string::npos) << report;
     EXPECT_EQ(report.rfind(std::string(85, '-')), report.size() - 85) << "the report ends with a rule";
     EXPECT_EQ(report.rfind("Device Model: ", 0), 0u);
     EXPECT_NE(PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE_SLACK_MESSAGE.find("-Level_OpenField-"),
@@ -109,7 +111,7 @@ TEST_F(PerformanceRunner, PlaysALevelHeadlessAndWritesItsReportInAFolderOfItsOwn
 }
 
 TEST_F(PerformanceRunner, AMissingLevelIsReportedAndTheRunGoesOn) {
-    UseLevels("Level_DoesNotExist", "Level_OpenField");
+    UseLevels("Level_DoesNotExist", {"Level_OpenField"});
     PerformanceTestRunner* runner = StartRunner();
     ASSERT_NE(runner, nullptr);
     ASSERT_TRUE(RunToTheEnd(runner, 60 * 60));

@@ -41,6 +41,9 @@ namespace {
         holder->AddComponent<PerformanceTestRunner>();
         engine::DontDestroyOnLoad(holder);
     });
+    // Between levels: the last match goes (and saves its board as it goes) before the run's save
+    // is cleared, so the next match starts anew instead of resuming the last one.
+    engine::SceneManager::RegisterBuilder(PerformanceTestRunner::kIntervalSceneName, [](engine::Scene&) {});
     return true;
 }();
 
@@ -157,6 +160,9 @@ engine::Routine PerformanceTestRunner::LevelRoutine(std::string levelScene) {
         _failedLevels.push_back(levelScene);
         co_return;
     }
+    engine::SceneManager::LoadScene(kIntervalSceneName, engine::LoadSceneMode::Single);
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
     if (kestrel::Service<SaveGameManager>::IsValid()) {
         kestrel::Service<SaveGameManager>::Instance()->ClearRunSave();
     }

@@ -24,6 +24,7 @@ public:
     enum class State : int { Idle = 0, Running = 1, CoolOff = 2, Capturing = 3 };
 
     static constexpr const char* kSceneName = "PerformanceTest";
+    static constexpr const char* kIntervalSceneName = "PerformanceTestInterval";
     static constexpr const char* kDataFolder = "PerformanceTest";
     // Frames (1/60 s each at the fixed step) a level may take to set up, and then to start.
     static constexpr int kSetupFrameLimit = 60 * 30;

@@ -49,7 +49,9 @@ void FrameTimingManager::FrameFinished(double totalMs, double renderMs) {
     state.finished.cpuFrameTime = totalMs;
     state.finished.cpuRenderThreadFrameTime = renderMs;
     state.finished.cpuMainThreadFrameTime = totalMs - renderMs;
+    // A measurement counts for one frame only: a frame the renderer did not measure has none.
     state.finished.gpuFrameTime = state.lastGpuMs;
+    state.lastGpuMs = 0.0;
     state.hasFinished = true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Timings of whole frames for the developer tools. Off until a tool switches it on, so a
 // normal frame measures nothing. The frame loop reports the total and the render step; the
-// renderer reports the graphics processor's time of its last finished frame (0 without one,
-// as headless).
+// renderer reports the graphics processor's time of the frame before (0 without one, as
+// headless).
 #include <chrono>
 
 namespace engine {

@@ -139,6 +139,11 @@ void DebugConsole::HideFilter(const std::string& text) {
 
 void DebugConsole::ShowFilter(const std::string& text) { std::erase(_hiddenFilters, text); }
 
+void DebugConsole::AddLogFilterOption(const std::string& option) {
+    ShowFilter(option);
+    _filterOptions.push_back(option);
+}
+
 void DebugConsole::Draw() {
     if (!_visible) {
         return;
@@ -184,6 +189,17 @@ void DebugConsole::Draw() {
             ImGui::SameLine();
         }
         ImGui::NewLine();
+        if (!_filterOptions.empty() && ImGui::Button(_filterListShown ? "Hide filters" : "Filters")) {
+            ToggleFilterList();
+        }
+        if (_filterListShown) {
+            for (const std::string& option : _filterOptions) {
+                bool shown = std::find(_hiddenFilters.begin(), _hiddenFilters.end(), option) == _hiddenFilters.end();
+                if (ImGui::Checkbox(option.c_str(), &shown)) {
+                    shown ? ShowFilter(option) : HideFilter(option);
+                }
+            }
+        }
         if (!_hiddenFilters.empty()) {
             std::string hidden = "Hidden:";
             for (const std::string& filter : _hiddenFilters) {

@@ -61,6 +61,12 @@ public:
     void HideFilter(const std::string& text);
     void ShowFilter(const std::string& text);
     const std::vector<std::string>& hiddenFilters() const { return _hiddenFilters; }
+    // A filter row on the log tab, shown at first; switching it off hides what holds its text.
+    void AddLogFilterOption(const std::string& option);
+    const std::vector<std::string>& filterOptions() const { return _filterOptions; }
+    bool filterListShown() const { return _filterListShown; }
+    // The filter button: shows or hides the filter list.
+    void ToggleFilterList() { _filterListShown = !_filterListShown; }
 
     // The left edge of the panel in pixels (it slides in from the left); 0 when fully shown.
     void SetPanelOffset(float pixels) { _panelOffset = pixels; }
@@ -80,6 +86,8 @@ private:
     std::string _activeTab = "SystemInformation";
     bool _levelShown[5] = {true, true, true, true, true};
     std::vector<std::string> _hiddenFilters;
+    std::vector<std::string> _filterOptions;
+    bool _filterListShown = false;
     float _panelOffset = 0.0f;
 };
 

@@ -37,32 +37,25 @@
 namespace engine {
 namespace {
 
-// The graphics processor's time per frame, read one frame late so that asking never waits.
+// The graphics processor's time per frame, read when the next frame begins (the last one has
+// been shown by then, so the wait is short); only while the developer tools record timings.
 struct GpuTimer {
-    GLuint queries[2] = {0, 0};
-    int current = 0;
+    GLuint query = 0;
     bool running = false;
-    bool pending[2] = {false, false};
+    bool pending = false;
 
     void Begin() {
-        if (queries[0] == 0) {
-            glGenQueries(2, queries);
+        if (query == 0) {
+            glGenQueries(1, &query);
         }
-        const int other = 1 - current;
-        if (pending[other]) {
-            GLint available = 0;
-            glGetQueryObjectiv(queries[other], GL_QUERY_RESULT_AVAILABLE, &available);
-            if (available != 0) {
-                GLuint64 nanoseconds = 0;
-                glGetQueryObjectui64v(queries[other], GL_QUERY_RESULT, &nanoseconds);
-                FrameTimingManager::GpuFrameMeasured(static_cast<double>(nanoseconds) / 1e6);
-                pending[other] = false;
-            }
+        if (pending) {
+            GLuint64 nanoseconds = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
+            FrameTimingManager::GpuFrameMeasured(static_cast<double>(nanoseconds) / 1e6);
+            pending = false;
         }
-        if (!pending[current]) {
-            glBeginQuery(GL_TIME_ELAPSED, queries[current]);
-            running = true;
-        }
+        glBeginQuery(GL_TIME_ELAPSED, query);
+        running = true;
     }
     void End() {
         if (!running) {
@@ -70,8 +63,7 @@ struct GpuTimer {
         }
         glEndQuery(GL_TIME_ELAPSED);
         running = false;
-        pending[current] = true;
-        current = 1 - current;
+        pending = true;
     }
 };
 
@@ -318,6 +310,12 @@ void RenderSystem::EndFrame() {
         return;
     }
     const GlFramebuffer& screen = device->screen();
+    if (DevOverlay::shownInCaptures()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo());
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, screen.width(), screen.height());
+        DevOverlay::Render();
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -325,7 +323,9 @@ void RenderSystem::EndFrame() {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Window::width(), Window::height());
-    DevOverlay::Render();
+    if (!DevOverlay::shownInCaptures()) {
+        DevOverlay::Render();
+    }
     Timer().End();
     Window::SwapBuffers();
     device->meshes().EndFrame();

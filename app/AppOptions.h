@@ -15,6 +15,7 @@ struct AppOptions {
     std::string dataDir;
     std::string cloudDir;  // the simulated platform's cloud folder, shared by game processes on this machine
     std::string screenshot;  // a PNG of the screen after the last frame, then exit
+    bool developerPanel = false;  // open the developer panel once it is set up (development builds)
     // Grading means for the scenes that grade: "built-in", "fullscreen", "inline" or "none"; empty: the scene's own.
     std::string grading;
     std::optional<int> seed;  // the match seed; the clock when not given

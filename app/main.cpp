@@ -10,6 +10,9 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#ifdef VIREL_DEVELOPMENT_TOOLS
+#include "kestrel/developer-panel/DeveloperPanel.h"
+#endif
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -142,6 +145,13 @@ int main(int argc, char** argv) {
         // the recording device and need no sound card.
         engine::Audio::UseSoundEngine(windowed);
         app::MatchLauncher launcher;
+#ifdef VIREL_DEVELOPMENT_TOOLS
+        // The developer panel needs a window to draw into.
+        kestrel::DeveloperPanel* developerPanel = windowed ? kestrel::DeveloperPanel::CreatePanel() : nullptr;
+        if (developerPanel != nullptr && options->developerPanel && !options->screenshot.empty()) {
+            engine::DevOverlay::SetShownInCaptures(true);
+        }
+#endif
         engine.Start(scene);
         if (matchOnLevel) {
             // Queued now, the match scene joins the level in the first frame, before anything starts.
@@ -173,6 +183,12 @@ int main(int argc, char** argv) {
                 FeedInput();
             }
             engine.Frame(dt);
+#ifdef VIREL_DEVELOPMENT_TOOLS
+            if (developerPanel != nullptr && options->developerPanel &&
+                developerPanel->loadState() == kestrel::DeveloperPanel::LoadState::DONE_SETUP && frame == 1) {
+                developerPanel->Open();
+            }
+#endif
         }
         if (!options->screenshot.empty() && !engine::ScreenCapture::CaptureToPng(options->screenshot)) {
             std::fprintf(stderr, "virel: the screenshot could not be written to %s\n", options->screenshot.c_str());

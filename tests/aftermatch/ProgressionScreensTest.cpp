@@ -14,6 +14,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/io/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
@@ -26,6 +27,7 @@
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/MatchEnd/RunLostCanvas.h"
+#include "game/UI/Popups/AllyLevelUpScreen.h"
 #include "game/UI/Popups/AllyRecruitScreen.h"
 #include "game/UI/Popups/MainLevelUpScreen.h"
 #include "game/UI/Progression/AbilityProgressWidget.h"
@@ -384,6 +386,37 @@ TEST_F(AfterMatchScreens, TheRecruitPopupTellsAChallengeRecruitsChapterAndLogsAM
     popup->SetUpWithCharacter(CharacterTypes::DummyOneHP, false);
     EXPECT_TRUE(AnyContains(log.errors(), "Ability definition couldn't be found for character DummyOneHP"))
         << "a character without ability still gets its popup, with the error logged";
+}
+
+TEST_F(AfterMatchScreens, TheAllyPopupShowsTheLevelsStatsAndWhatItsRewardMeans) {
+    GiveRewards(CharacterTypes::Lu, engine::Json::parse(R"([{"Level": 2, "Type": "HPBonus", "Value": 1},
+        {"Level": 3, "Type": "AbilityUnlock", "Value": 10}, {"Level": 4, "Type": "MemoriaGiftToVirel", "Value": 2},
+        {"Level": 5, "Type": "MemoriaUnlock", "Value": 2}])"));
+    const CharacterDefAsset* lu = save->GetCharacterDefinition(CharacterTypes::Lu);
+    ASSERT_EQ(lu->MaxLevel(), 5) << "the table below is written for the ally thresholds";
+    struct Case {
+        int level;
+        const char* info;
+    };
+    const std::vector<Case> cases = {{2, AllyLevelUpScreen::kStatInfo},
+                                     {3, AllyLevelUpScreen::kAbilityInfo},
+                                     {4, AllyLevelUpScreen::kMemoriaInfo},
+                                     {5, AllyLevelUpScreen::kMemoriaAtTopInfo}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        save->GetTeamXp().clear();
+        save->AddCharacterXP(CharacterTypes::Lu, lu->GetRequiredXPForLevel(c.level));
+        auto* popup = canvases->ShowCustomPopup<AllyLevelUpScreen>("ui/AllyLevelUpPopup", nullptr);
+        ASSERT_NE(popup, nullptr);
+        popup->Show(CharacterProgressionResult{CharacterTypes::Lu, c.level - 1, c.level, 0, 0}, c.level);
+        EXPECT_EQ(popup->LevelUpInfoText()->text(), c.info);
+        EXPECT_EQ(popup->LevelText()->text(), "lv." + std::to_string(c.level));
+        EXPECT_EQ(popup->MaxHealthText()->text(), std::to_string(lu->GetHP(c.level)));
+        EXPECT_EQ(popup->MoveRangeText()->text(), std::to_string(lu->GetMovementRange(c.level)));
+        EXPECT_FLOAT_EQ(popup->XPBarFillImage()->fillAmount(),
+                        lu->GetProgressToNextLevel(static_cast<float>(lu->GetRequiredXPForLevel(c.level))));
+        engine::Object::DestroyImmediate(popup->gameObject());
+    }
 }
 
 } // namespace

@@ -30,7 +30,8 @@ std::string AppUsage() {
            "  --headless         run without a window\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in scene NAME\n"
-           "  --level NAME       play the match on level NAME (OpenField if not given)\n"
+           "  --level NAME       start a match on level NAME at once, for development (without --level or --scene\n"
+           "                     the game starts as a player knows it: splash, sign-in, lobby)\n"
            "  --data-dir DIR     keep saves and settings in DIR\n"
            "  --cloud-dir DIR    keep the platform's cloud saves in DIR (default: $VIREL_CLOUD_DIR, else 'cloud' beside\n"
            "                     the data folder); game processes with different data folders share it\n"
@@ -158,6 +159,14 @@ bool CheckDataDir(const std::string& dir, std::string* error) {
     }
     engine::FileUtil::DeleteFile(probe);
     return true;
+}
+
+bool IsSilentFallbackDriver(const char* chosen, const char* requested) {
+    if (requested != nullptr && requested[0] != '\0') {
+        return false;
+    }
+    const std::string driver = chosen != nullptr ? chosen : "";
+    return driver == "offscreen" || driver == "dummy";
 }
 
 } // namespace app

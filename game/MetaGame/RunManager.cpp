@@ -501,7 +501,12 @@ void RunManager::BlinkThenContinueRun() {
 
 void RunManager::ShowMatchResults() { SetState(GameStateManager::ApplicationState::MatchResults); }
 void RunManager::ShowRunLose() { SetState(GameStateManager::ApplicationState::RunLost); }
-void RunManager::ShowLobbyScreen() { SetState(GameStateManager::ApplicationState::Lobby); }
+// Through the state service, which brings the lobby scene back when the player is elsewhere.
+void RunManager::ShowLobbyScreen() {
+    if (kestrel::Service<GameStateManager>::IsValid()) {
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
+    }
+}
 
 void RunManager::LoadRunOutro() { engine::SceneManager::LoadSceneAsync(kRunOutroScene, engine::LoadSceneMode::Single); }
 

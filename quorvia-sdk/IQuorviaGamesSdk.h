@@ -6,6 +6,9 @@ namespace quorvia {
 class IBlobStoreApi;
 class IProfilesApi;
 class ITelemetryApi;
+class ICrashReportingApi;
+class INotificationsApi;
+class IDeepLinksApi;
 
 class IQuorviaGamesSdk {
 public:
@@ -13,6 +16,9 @@ public:
     virtual IBlobStoreApi& BlobStoreApi() = 0;
     virtual IProfilesApi& ProfilesApi() = 0;
     virtual ITelemetryApi& TelemetryApi() = 0;
+    virtual ICrashReportingApi& CrashReportingApi() = 0;
+    virtual INotificationsApi& NotificationsApi() = 0;
+    virtual IDeepLinksApi& DeepLinksApi() = 0;
     virtual bool IsTelemetryFeatureSupported() = 0;
     virtual std::string SdkVersion() = 0;
     virtual bool IsProfilesFeatureSupported() = 0;

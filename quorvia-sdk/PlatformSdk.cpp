@@ -34,6 +34,18 @@ ITelemetryApi* PlatformSdk::GetTelemetryApi() {
     return _telemetry.Get([this] { return CreateTelemetryApi(); });
 }
 
+ICrashReportingApi* PlatformSdk::GetCrashReportingApi() {
+    return _crashReporting.Get([this] { return CreateCrashReportingApi(); });
+}
+
+INotificationsApi* PlatformSdk::GetNotificationsApi() {
+    return _notifications.Get([this] { return CreateNotificationsApi(); });
+}
+
+IDeepLinksApi* PlatformSdk::GetDeepLinksApi() {
+    return _deepLinks.Get([this] { return CreateDeepLinksApi(); });
+}
+
 bool PlatformSdk::IsTelemetryFeatureSupported() { return dynamic_cast<NoOpTelemetryApi*>(GetTelemetryApi()) == nullptr; }
 
 bool PlatformSdk::IsBlobStoreFeatureSupported() { return dynamic_cast<NoOpBlobStoreApi*>(GetBlobStoreApi()) == nullptr; }
@@ -43,5 +55,13 @@ std::unique_ptr<IProfilesApi> PlatformSdk::CreateProfilesApi() { return std::mak
 std::unique_ptr<IBlobStoreApi> PlatformSdk::CreateBlobStoreApi() { return std::make_unique<NoOpBlobStoreApi>(); }
 
 std::unique_ptr<ITelemetryApi> PlatformSdk::CreateTelemetryApi() { return std::make_unique<NoOpTelemetryApi>(); }
+
+std::unique_ptr<ICrashReportingApi> PlatformSdk::CreateCrashReportingApi() {
+    return std::make_unique<NoOpCrashReportingApi>();
+}
+
+std::unique_ptr<INotificationsApi> PlatformSdk::CreateNotificationsApi() { return std::make_unique<NoOpNotificationsApi>(); }
+
+std::unique_ptr<IDeepLinksApi> PlatformSdk::CreateDeepLinksApi() { return std::make_unique<NoOpDeepLinksApi>(); }
 
 } // namespace quorvia

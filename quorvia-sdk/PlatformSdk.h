@@ -5,6 +5,9 @@
 #include "quorvia-sdk/blobstore/IBlobStoreApi.h"
 #include "quorvia-sdk/profiles/IProfilesApi.h"
 #include "quorvia-sdk/telemetry/ITelemetryApi.h"
+#include "quorvia-sdk/crashreporting/ICrashReportingApi.h"
+#include "quorvia-sdk/deeplinks/IDeepLinksApi.h"
+#include "quorvia-sdk/notifications/INotificationsApi.h"
 
 #include <atomic>
 #include <memory>
@@ -24,6 +27,9 @@ public:
     IProfilesApi* GetProfilesApi() override;
     IBlobStoreApi* GetBlobStoreApi() override;
     ITelemetryApi* GetTelemetryApi() override;
+    ICrashReportingApi* GetCrashReportingApi() override;
+    INotificationsApi* GetNotificationsApi() override;
+    IDeepLinksApi* GetDeepLinksApi() override;
     bool IsTelemetryFeatureSupported() override;
     void PublishToEventSink(const std::string& name, const std::string& data) override;
     bool IsProfilesFeatureSupported() override;
@@ -33,6 +39,9 @@ protected:
     virtual std::unique_ptr<IProfilesApi> CreateProfilesApi();
     virtual std::unique_ptr<IBlobStoreApi> CreateBlobStoreApi();
     virtual std::unique_ptr<ITelemetryApi> CreateTelemetryApi();
+    virtual std::unique_ptr<ICrashReportingApi> CreateCrashReportingApi();
+    virtual std::unique_ptr<INotificationsApi> CreateNotificationsApi();
+    virtual std::unique_ptr<IDeepLinksApi> CreateDeepLinksApi();
 
 private:
     template <typename Api>
@@ -61,6 +70,9 @@ private:
     ApiSlot<IProfilesApi> _profiles;
     ApiSlot<IBlobStoreApi> _blobStore;
     ApiSlot<ITelemetryApi> _telemetry;
+    ApiSlot<ICrashReportingApi> _crashReporting;
+    ApiSlot<INotificationsApi> _notifications;
+    ApiSlot<IDeepLinksApi> _deepLinks;
 };
 
 } // namespace quorvia

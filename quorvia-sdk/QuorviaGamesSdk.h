@@ -6,6 +6,9 @@
 #include "quorvia-sdk/blobstore/IBlobStoreApi.h"
 #include "quorvia-sdk/profiles/IProfilesApi.h"
 #include "quorvia-sdk/telemetry/ITelemetryApi.h"
+#include "quorvia-sdk/crashreporting/ICrashReportingApi.h"
+#include "quorvia-sdk/deeplinks/IDeepLinksApi.h"
+#include "quorvia-sdk/notifications/INotificationsApi.h"
 
 namespace quorvia {
 
@@ -21,6 +24,9 @@ public:
     IBlobStoreApi& BlobStoreApi() override { return *_sdk.GetBlobStoreApi(); }
     IProfilesApi& ProfilesApi() override { return *_sdk.GetProfilesApi(); }
     ITelemetryApi& TelemetryApi() override { return *_sdk.GetTelemetryApi(); }
+    ICrashReportingApi& CrashReportingApi() override { return *_sdk.GetCrashReportingApi(); }
+    INotificationsApi& NotificationsApi() override { return *_sdk.GetNotificationsApi(); }
+    IDeepLinksApi& DeepLinksApi() override { return *_sdk.GetDeepLinksApi(); }
     bool IsTelemetryFeatureSupported() override { return _sdk.IsTelemetryFeatureSupported(); }
     std::string SdkVersion() override { return _sdk.GetNativeSdkVersion(); }
     bool IsProfilesFeatureSupported() override { return _sdk.IsProfilesFeatureSupported(); }

@@ -3,6 +3,9 @@
 #include "quorvia-sdk/crashreporting/AndroidCrashReportingApi.h"
 #include "quorvia-sdk/deeplinks/AndroidDeepLinksApi.h"
 #include "quorvia-sdk/notifications/AndroidNotificationsApi.h"
+#include "quorvia-sdk/progression/AndroidAchievements.h"
+#include "quorvia-sdk/progression/AndroidLeaderboardsApi.h"
+#include "quorvia-sdk/progression/AndroidStatsApi.h"
 
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/JavaProxy.h"
@@ -136,5 +139,13 @@ std::unique_ptr<INotificationsApi> AndroidSdk::CreateNotificationsApi() {
 }
 
 std::unique_ptr<IDeepLinksApi> AndroidSdk::CreateDeepLinksApi() { return std::make_unique<AndroidDeepLinksApi>(JavaSdk()); }
+
+std::unique_ptr<IAchievementsApi> AndroidSdk::CreateAchievementsApi() { return std::make_unique<AndroidAchievements>(JavaSdk()); }
+
+std::unique_ptr<ILeaderboardsApi> AndroidSdk::CreateLeaderboardsApi() {
+    return std::make_unique<AndroidLeaderboardsApi>(JavaSdk());
+}
+
+std::unique_ptr<IStatsApi> AndroidSdk::CreateStatsApi() { return std::make_unique<AndroidStatsApi>(JavaSdk()); }
 
 } // namespace quorvia

@@ -46,6 +46,9 @@ protected:
     std::unique_ptr<ICrashReportingApi> CreateCrashReportingApi() override;
     std::unique_ptr<INotificationsApi> CreateNotificationsApi() override;
     std::unique_ptr<IDeepLinksApi> CreateDeepLinksApi() override;
+    std::unique_ptr<IAchievementsApi> CreateAchievementsApi() override;
+    std::unique_ptr<ILeaderboardsApi> CreateLeaderboardsApi() override;
+    std::unique_ptr<IStatsApi> CreateStatsApi() override;
 
 private:
     std::unique_ptr<AndroidCrashReporter> _crashReporter;

@@ -9,6 +9,9 @@ class ITelemetryApi;
 class ICrashReportingApi;
 class INotificationsApi;
 class IDeepLinksApi;
+class IAchievementsApi;
+class ILeaderboardsApi;
+class IStatsApi;
 
 class IQuorviaGamesSdk {
 public:
@@ -19,6 +22,9 @@ public:
     virtual ICrashReportingApi& CrashReportingApi() = 0;
     virtual INotificationsApi& NotificationsApi() = 0;
     virtual IDeepLinksApi& DeepLinksApi() = 0;
+    virtual IAchievementsApi& AchievementsApi() = 0;
+    virtual ILeaderboardsApi& LeaderboardsApi() = 0;
+    virtual IStatsApi& StatsApi() = 0;
     virtual bool IsTelemetryFeatureSupported() = 0;
     virtual std::string SdkVersion() = 0;
     virtual bool IsProfilesFeatureSupported() = 0;

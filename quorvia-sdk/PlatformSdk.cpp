@@ -46,6 +46,18 @@ IDeepLinksApi* PlatformSdk::GetDeepLinksApi() {
     return _deepLinks.Get([this] { return CreateDeepLinksApi(); });
 }
 
+IAchievementsApi* PlatformSdk::GetAchievementsApi() {
+    return _achievements.Get([this] { return CreateAchievementsApi(); });
+}
+
+ILeaderboardsApi* PlatformSdk::GetLeaderboardsApi() {
+    return _leaderboards.Get([this] { return CreateLeaderboardsApi(); });
+}
+
+IStatsApi* PlatformSdk::GetStatsApi() {
+    return _stats.Get([this] { return CreateStatsApi(); });
+}
+
 bool PlatformSdk::IsTelemetryFeatureSupported() { return dynamic_cast<NoOpTelemetryApi*>(GetTelemetryApi()) == nullptr; }
 
 bool PlatformSdk::IsBlobStoreFeatureSupported() { return dynamic_cast<NoOpBlobStoreApi*>(GetBlobStoreApi()) == nullptr; }
@@ -63,5 +75,11 @@ std::unique_ptr<ICrashReportingApi> PlatformSdk::CreateCrashReportingApi() {
 std::unique_ptr<INotificationsApi> PlatformSdk::CreateNotificationsApi() { return std::make_unique<NoOpNotificationsApi>(); }
 
 std::unique_ptr<IDeepLinksApi> PlatformSdk::CreateDeepLinksApi() { return std::make_unique<NoOpDeepLinksApi>(); }
+
+std::unique_ptr<IAchievementsApi> PlatformSdk::CreateAchievementsApi() { return std::make_unique<NoOpAchievementsApi>(); }
+
+std::unique_ptr<ILeaderboardsApi> PlatformSdk::CreateLeaderboardsApi() { return std::make_unique<NoOpLeaderboardsApi>(); }
+
+std::unique_ptr<IStatsApi> PlatformSdk::CreateStatsApi() { return std::make_unique<NoOpStatsApi>(); }
 
 } // namespace quorvia

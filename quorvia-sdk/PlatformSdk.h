@@ -8,6 +8,9 @@
 #include "quorvia-sdk/crashreporting/ICrashReportingApi.h"
 #include "quorvia-sdk/deeplinks/IDeepLinksApi.h"
 #include "quorvia-sdk/notifications/INotificationsApi.h"
+#include "quorvia-sdk/progression/IAchievementsApi.h"
+#include "quorvia-sdk/progression/ILeaderboardsApi.h"
+#include "quorvia-sdk/progression/IStatsApi.h"
 
 #include <atomic>
 #include <memory>
@@ -30,6 +33,9 @@ public:
     ICrashReportingApi* GetCrashReportingApi() override;
     INotificationsApi* GetNotificationsApi() override;
     IDeepLinksApi* GetDeepLinksApi() override;
+    IAchievementsApi* GetAchievementsApi() override;
+    ILeaderboardsApi* GetLeaderboardsApi() override;
+    IStatsApi* GetStatsApi() override;
     bool IsTelemetryFeatureSupported() override;
     void PublishToEventSink(const std::string& name, const std::string& data) override;
     bool IsProfilesFeatureSupported() override;
@@ -42,6 +48,9 @@ protected:
     virtual std::unique_ptr<ICrashReportingApi> CreateCrashReportingApi();
     virtual std::unique_ptr<INotificationsApi> CreateNotificationsApi();
     virtual std::unique_ptr<IDeepLinksApi> CreateDeepLinksApi();
+    virtual std::unique_ptr<IAchievementsApi> CreateAchievementsApi();
+    virtual std::unique_ptr<ILeaderboardsApi> CreateLeaderboardsApi();
+    virtual std::unique_ptr<IStatsApi> CreateStatsApi();
 
 private:
     template <typename Api>
@@ -73,6 +82,9 @@ private:
     ApiSlot<ICrashReportingApi> _crashReporting;
     ApiSlot<INotificationsApi> _notifications;
     ApiSlot<IDeepLinksApi> _deepLinks;
+    ApiSlot<IAchievementsApi> _achievements;
+    ApiSlot<ILeaderboardsApi> _leaderboards;
+    ApiSlot<IStatsApi> _stats;
 };
 
 } // namespace quorvia

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UiPath.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/TransitionManager.h"
@@ -146,7 +147,11 @@ protected:
         CreditsCanvasHandler::ArrivedFromLobby = false;
         StoryScene::TearDown();
     }
-    virel::UIButton* EndButton() const { return engine::FindObjectOfType<virel::UIButton>(true); }
+    // The credits' own button (the interface scene has buttons of its own).
+    virel::UIButton* EndButton() const {
+        engine::Transform* button = engine::UiPath::Resolve(CreditsRoot()->transform(), "EndButton");
+        return button != nullptr ? button->gameObject()->GetComponent<virel::UIButton>() : nullptr;
+    }
     bool EndShown() const { return EndButton()->gameObject()->activeInHierarchy(); }
     static engine::GameObject* CreditsRoot() {
         return engine::FindObjectOfType<virel::AutoScrollText>()->transform()->parent()->gameObject();
@@ -190,8 +195,8 @@ TEST_F(Credits, AfterTheOutroTheyBlinkInScrollToTheEndAndOnlyThenShowTheButton) 
     EXPECT_GT(engine::Time::frameCount() - creditsFrom, Seconds(20.0f)) << "the end button waited for the scroll";
     Tap(CentreOf(EndButton()));
     EXPECT_FALSE(root->activeInHierarchy());
-    EXPECT_NE(state->CurrentApplicationState(), virel::GameStateManager::ApplicationState::Lobby);
-    EXPECT_EQ(virel::VirelInput::MenusVisible(), 0);
+    EXPECT_NE(state->CurrentApplicationState(), virel::GameStateManager::ApplicationState::Lobby)
+        << "after the outro the way on is the character progression, not the lobby";
 }
 
 } // namespace

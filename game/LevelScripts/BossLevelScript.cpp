@@ -407,7 +407,7 @@ void ContinueTheRun() {
 
 // Runs on the transition service, which outlives this level's scene. Whatever the transition does, the
 // run is continued once, and canvas changes and input come back.
-engine::Routine NextSceneBlink(TransitionManager* transitions) {
+engine::Routine NextSceneBlink(engine::Ref<TransitionManager> transitions) {
     struct Blink {
         bool eyesClosed = false;
         bool eyesOpen = false;
@@ -423,7 +423,7 @@ engine::Routine NextSceneBlink(TransitionManager* transitions) {
     };
     auto blink = std::make_shared<Blink>();
     DisabledInputSection section = DisabledInputSection::Begin();
-    const bool canPlay = !transitions->IsTransitioning() && !transitions->IsHoldingScreen();
+    const bool canPlay = transitions && !transitions->IsTransitioning() && !transitions->IsHoldingScreen();
     if (canPlay) {
         transitions->PlayTransitionOutIn<virel::BlinkTransition>(
             [blink] {
@@ -465,15 +465,15 @@ void BossLevelScript::BlinkTransitionToNextScene() {
     }
     PawnHUDSwitch::SetActiveForAllPawnHUDs(false);
     TransitionManager* transitions = ServiceOrNull<TransitionManager>();
-    if (transitions == nullptr) {
+    // The blink outlives this level's scene: it runs on the interface, which survives scene loads (the
+    // transition service itself is disabled while idle).
+    if (transitions == nullptr || canvases == nullptr) {
         VirelLog::Warn("No transition service: the run continues to its next level without a blink");
         ContinueTheRun();
         return;
     }
-    if (canvases != nullptr) {
-        canvases->SetBlockCanvasChanges(true);
-    }
-    transitions->StartCoroutine(NextSceneBlink(transitions));
+    canvases->SetBlockCanvasChanges(true);
+    canvases->StartCoroutine(NextSceneBlink(transitions));
 }
 
 } // namespace virel

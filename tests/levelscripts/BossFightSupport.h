@@ -48,7 +48,7 @@ protected:
     }
 
     // The scene as shipped (script fields patched), on the record made before; false when it did not load.
-    bool LoadScene(const std::string& sceneName, const Patch& patch = nullptr) {
+    bool LoadScene(const std::string& sceneName, const Patch& patch = nullptr, const Patch& levelPatch = nullptr) {
         if (save == nullptr) {
             MakeSave();
         }
@@ -61,6 +61,9 @@ protected:
         for (engine::Json object : (*scene)["objects"]) {
             if (object.value("name", "") == "Level") {
                 levelFields = object["components"][0]["fields"];
+                if (levelPatch) {
+                    levelPatch(levelFields);
+                }
                 continue;
             }
             if (object.value("name", "") == "LevelScript" && patch) {
@@ -68,6 +71,7 @@ protected:
             }
             extraLevelObjects.push_back(object);
         }
+
         events.clear();
         match = nullptr;
         if (!LoadMatch(levelFields)) {

@@ -11,7 +11,7 @@ struct AppOptions {
     bool headless = false;
     int frames = -1;  // -1: until the game quits
     std::string scene;
-    std::string level = "OpenField";  // the level the match starts on when no scene is given
+    std::string level;  // the level a match starts on at once; empty: the start-up flow (unless a scene is given)
     std::string dataDir;
     std::string cloudDir;  // the simulated platform's cloud folder, shared by game processes on this machine
     std::string screenshot;  // a PNG of the screen after the last frame, then exit

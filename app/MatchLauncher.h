@@ -13,6 +13,9 @@ class MatchManager;
 
 namespace app {
 
+// The first scene of the game as a player starts it.
+inline constexpr const char* kStartupScene = "Startup";
+
 // The names of data/levels/*.json, sorted.
 std::vector<std::string> ShippedLevels();
 // The scene that holds a level's LevelData.

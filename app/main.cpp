@@ -24,6 +24,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         engine::Application::SetPersistentDataPath(options->dataDir);
     }
     virel::MatchSeed::SetFixed(options->seed);
+    virel::VideoConfig::InitVideoConfig();
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
     // The platform's library on this machine, behind the Java bridge.
@@ -84,13 +86,16 @@ int main(int argc, char** argv) {
     platformOptions.cloudFolder = options->cloudDir;
     const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
 
-    // Without --scene the game opens on the level's scene with the match scene loaded over it.
-    const bool matchOnLevel = options->scene.empty();
+    // --level opens on the level's scene with the match scene loaded over it; without --level or --scene the
+    // game goes through its start-up scene to the sign-in splash and the lobby.
+    const bool matchOnLevel = options->scene.empty() && !options->level.empty();
     if (matchOnLevel && !app::CheckLevel(options->level, app::ShippedLevels(), &error)) {
         std::fprintf(stderr, "virel: %s\n", error.c_str());
         return 1;
     }
-    const std::string scene = matchOnLevel ? app::LevelSceneName(options->level) : options->scene;
+    const std::string scene = matchOnLevel           ? app::LevelSceneName(options->level)
+                              : options->scene.empty() ? std::string(app::kStartupScene)
+                                                       : options->scene;
     if (!engine::SceneManager::SceneExists(scene)) {
         std::fprintf(stderr, "virel: there is no scene named '%s'\n", scene.c_str());
         return 1;

@@ -23,6 +23,7 @@
 #include "game/LevelScripts/PawnHUDSwitch.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
 
 namespace virel {
 
@@ -157,25 +158,47 @@ PawnHandler* BaseLevelScript::FindCharactersPawn(CharacterTypes type) const {
 }
 
 float BaseLevelScript::DialogueLineSeconds(const DialogueLineData& line) {
-    return std::clamp(1.5f + 0.04f * static_cast<float>(line.Text.size()), 1.5f, 6.0f);
+    return NarrativeCanvas::UnattendedLineSeconds(line);
 }
+
+namespace {
+
+engine::Routine TimedDialogue(std::vector<DialogueLineData> shown) {
+    for (const DialogueLineData& line : shown) {
+        const float start = engine::Time::time();
+        while (engine::Time::time() - start < BaseLevelScript::DialogueLineSeconds(line)) {
+            co_await engine::NextFrame{};
+        }
+    }
+}
+
+// The dialogue on the screen; the screen shown before it comes back afterwards, unless another
+// screen was chosen meanwhile.
+engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<GameScreenCanvas> before,
+                               std::vector<DialogueLineData> lines) {
+    engine::Coroutine running = screen->ExecuteDialogue(lines, false, false, false);
+    co_await running;
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    if (canvases != nullptr && screen && canvases->CurrentScreenCanvas() == screen.get() && before &&
+        before.get() != screen.get()) {
+        canvases->ShowCanvas(before.get());
+    }
+}
+
+} // namespace
 
 std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines) {
     if (lines.empty()) {
         return std::nullopt;
     }
-    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>(); canvases && canvases->NarrativeCanvas()) {
-        canvases->ShowNarrativeCanvas();
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    auto* screen = canvases != nullptr ? dynamic_cast<NarrativeCanvas*>(canvases->NarrativeCanvas()) : nullptr;
+    if (screen == nullptr || !NarrativeCanvas::AnyoneCanPress()) {
+        return StartCoroutine(TimedDialogue(lines));
     }
-    auto run = [](std::vector<DialogueLineData> shown) -> engine::Routine {
-        for (const DialogueLineData& line : shown) {
-            const float start = engine::Time::time();
-            while (engine::Time::time() - start < DialogueLineSeconds(line)) {
-                co_await engine::NextFrame{};
-            }
-        }
-    };
-    return StartCoroutine(run(lines));
+    engine::Ref<GameScreenCanvas> before(canvases->CurrentScreenCanvas());
+    canvases->ShowNarrativeCanvas();
+    return StartCoroutine(ScreenDialogue(engine::Ref<NarrativeCanvas>(screen), before, lines));
 }
 
 std::vector<DialogueLineData> BaseLevelScript::GetDialogFromLocalisation(const std::string& dialogueKey) const {

@@ -76,8 +76,9 @@ public:
     // ---- Helpers -------------------------------------------------------------------------------
     PawnHandler* FindCharactersPawn(CharacterTypes type) const;
     bool TryFindCharactersPawn(CharacterTypes type, PawnHandler*& pawn) const;
-    // Runs a dialogue; none when there are no lines. Without a narrative screen each line stays
-    // up for its reading time.
+    // Runs a dialogue on the dialogue screen and shows the screen of before again at its end; none
+    // when there are no lines. Without a dialogue screen, or where nobody can press (no keyboard,
+    // mouse or touch screen), each line stays up for its reading time.
     std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines);
     std::vector<DialogueLineData> GetDialogFromLocalisation(const std::string& dialogueKey) const;
     static float DialogueLineSeconds(const DialogueLineData& line);

@@ -52,7 +52,7 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     EXPECT_EQ(full->frames, 120);
     EXPECT_EQ(full->scene, "Lobby");
     EXPECT_EQ(full->dataDir, "saves");
-    EXPECT_EQ(full->level, "OpenField");
+    EXPECT_EQ(full->level, "") << "without --level the game goes through its start-up";
 
     auto cloud = app::ParseAppOptions({"--cloud-dir", "shared", "--data-dir", "b"}, nullptr);
     ASSERT_TRUE(cloud);

@@ -229,16 +229,6 @@ void SettingsPref::SetZorDialogueOption(ZorDialogueOptions value) {
     StoreQuietly(&SaveData::SettingsData::ZorDialogueOption, value);
 }
 
-ZorDialogueOptions SettingsPref::ZorDialogueOption() { return CurrentSettings().ZorDialogueOption; }
-void SettingsPref::SetZorDialogueOption(ZorDialogueOptions value) {
-    SaveData::SettingsData* settings = ReadySettings();
-    if (settings == nullptr) {
-        return;
-    }
-    settings->ZorDialogueOption = value;
-    settings->IncreaseModifiedCount();
-}
-
 ColorPreset SettingsPref::ColorBlindPreset() { return CurrentSettings().ColorBlindPreset; }
 void SettingsPref::SetColorBlindPreset(ColorPreset value) {
     Store(&SaveData::SettingsData::ColorBlindPreset, value, OnColorBlindPresetChanged);

@@ -72,9 +72,6 @@ public:
     static void SetStartWithBall(virel::StartWithBall value);
     static StartMatchWithHPTile StartWithHPTile();
     static void SetStartWithHPTile(StartMatchWithHPTile value);
-    // Which version of the sensitive boss line the player chose; no change event.
-    static ZorDialogueOptions ZorDialogueOption();
-    static void SetZorDialogueOption(ZorDialogueOptions value);
     static virel::ColorPreset ColorBlindPreset();
     static void SetColorBlindPreset(virel::ColorPreset value);
 

@@ -222,7 +222,15 @@ TEST_F(ChapterIntro, ThePlayerAnswersTheQuestionByTouchAndTheGentlerLinePlays) {
     sim.BeginTouch(1, centre);
     Frames(1);
     sim.EndTouch(1, centre);
-    ASSERT_TRUE(RunUntil([&] { return match->CurrentState() == MatchManager::State::Match; }, 1200));
+    Frames(30);
+    // The intro's dialogue is on the screen now: the player taps through its lines.
+    for (int tap = 0; tap < 60 && match->CurrentState() != MatchManager::State::Match; ++tap) {
+        sim.BeginTouch(1, centre);
+        Frames(1);
+        sim.EndTouch(1, centre);
+        Frames(20);
+    }
+    ASSERT_EQ(match->CurrentState(), MatchManager::State::Match);
     EXPECT_EQ(save->Settings().ZorDialogueOption, ZorDialogueOptions::UseAlternativeZorLine);
     SaveData::LevelDialogData record;
     EXPECT_FALSE(save->GetLevelDialogData(kChapter, kLevel, record)) << "the gentler key leaves the rotation alone";

@@ -19,6 +19,7 @@
 #include "game/Core/Transitions/BlinkTransition.h"
 #include "game/LevelScripts/PawnHUDSwitch.h"
 #include "game/MetaGame/RunManager.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
@@ -66,6 +67,11 @@ void BossLevelScript::Serialize(engine::Archive& archive) {
     }
     archive.Field("_confessionDialogKey", _confessionDialogKey);
     archive.Field("_recruitCharacterModelPrefab", _recruitCharacterModelPrefab);
+    archive.Field("_allyRecruitmentPopUp", _allyRecruitmentPopUp);
+}
+
+AllyRecruitmentPopUpHelper* BossLevelScript::AllyRecruitmentPopUp() const {
+    return _allyRecruitmentPopUp.empty() ? nullptr : FindComponentOn<AllyRecruitmentPopUpHelper>(_allyRecruitmentPopUp);
 }
 
 void BossLevelScript::OnDestroy() { _onPawnEliminated.Reset(); }
@@ -319,6 +325,9 @@ engine::Routine BossLevelScript::PlayerWonOutroRoutine() {
     if (recruit != CharacterTypes::None) {
         if (SaveGameManager* save = ServiceOrNull<SaveGameManager>()) {
             save->AddCharacterToRoster(recruit);
+        }
+        if (AllyRecruitmentPopUpHelper* popup = AllyRecruitmentPopUp()) {
+            co_await popup->ShowAllyRecruitmentPopUp(recruit, false);
         }
     }
     SaveData::LevelDialogData record;

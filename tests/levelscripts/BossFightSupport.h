@@ -20,6 +20,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/LevelScripts/BossLevelScript.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Popups/AllyRecruitScreen.h"
 #include "tests/support/MatchHarness.h"
 
 namespace bosstest {
@@ -111,6 +112,16 @@ protected:
     int HealingTiles() const {
         return static_cast<int>(std::count_if(board->ActivatableTiles().begin(), board->ActivatableTiles().end(),
                                               [](const auto& tile) { return tile && dynamic_cast<virel::HealingTile*>(tile.get()); }));
+    }
+
+    // The recruitment popup a won outro shows, closed as its close button does; false when none came.
+    bool CloseRecruitPopup() {
+        virel::AllyRecruitScreen* popup = nullptr;
+        if (!RunUntil([&] { return (popup = eng().FindObjectOfType<virel::AllyRecruitScreen>()) != nullptr; }, 1800)) {
+            return false;
+        }
+        popup->OnCloseButtonClicked();
+        return true;
     }
 
     bool Concluded() const { return match != nullptr && match->CurrentState() == MatchManager::State::Concluded; }

@@ -87,6 +87,9 @@ TEST_P(BossFight, EveryWaveEndsWithItsBossAndTheLastWithTheConfessionAndAWin) {
     ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
     EXPECT_EQ(match->WinningTeam(), Team::Team1);
     ASSERT_TRUE(RunUntil([&] { return !VirelInput::ShouldDisableInput(); }, 60));
+    if (c.recruit != CharacterTypes::None) {
+        ASSERT_TRUE(CloseRecruitPopup()) << "the recruit is offered";
+    }
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 1200));
     const std::vector<CharacterTypes>& roster = save->Roster();
     if (c.recruit != CharacterTypes::None) {
@@ -142,6 +145,7 @@ TEST_F(SunFight, WinOnAnUnbeatenRecordMarksTheLevelBeaten) {
         ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == next && !VirelInput::ShouldDisableInput(); }, 2400));
     }
     Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(CloseRecruitPopup());
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 3600));
     EXPECT_EQ(LevelRecord(), (SaveData::LevelDialogData{kChapter, kLevel, -1, State::Beaten}));
     EXPECT_TRUE(save->InMatchEndFlow()) << "a save from the confession on ends as a win";

@@ -104,6 +104,7 @@ TEST_F(FakeBoss, AWonFightPlaysItsPairAndRecruitsTheCharacter) {
     }
     ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 300));
     EXPECT_EQ(match->WinningTeam(), Team::Team1);
+    ASSERT_TRUE(CloseRecruitPopup()) << "the character is offered";
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 1200));
     const std::vector<CharacterTypes>& roster = save->Roster();
     EXPECT_NE(std::find(roster.begin(), roster.end(), CharacterTypes::Lu), roster.end());
@@ -118,6 +119,7 @@ TEST_F(FakeBoss, WithoutPairsTheMatchGoesOnAndAWinStillRecruits) {
     for (PawnHandler* pawn : TeamOf(Team::Team2)) {
         ASSERT_TRUE(KnockOut(pawn));
     }
+    ASSERT_TRUE(CloseRecruitPopup());
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 600));
     const std::vector<CharacterTypes>& roster = save->Roster();
     EXPECT_NE(std::find(roster.begin(), roster.end(), CharacterTypes::Lu), roster.end());

@@ -114,7 +114,8 @@ void BossLevelScript::SetupFight(std::optional<DialogForBossFight> dialogue, Paw
 }
 
 PawnHandler* BossLevelScript::CurrentBoss() {
-    if (_boss && _boss->gameObject()->activeInHierarchy() && _boss->HP() > 0) {
+    // A reset replaces the board's pawns within the frame: the old boss is then only waiting for destruction.
+    if (_boss && !_boss->gameObject()->IsDestroyPending() && _boss->gameObject()->activeInHierarchy() && _boss->HP() > 0) {
         return _boss.get();
     }
     _boss = FindCharactersPawn(BossCharacter());

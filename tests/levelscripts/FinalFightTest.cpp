@@ -32,6 +32,11 @@ bool HasError(const std::vector<std::string>& errors, const std::string& text) {
 
 class FinalFight : public BossScene {
 protected:
+    long CountOf(CharacterTypes type) const {
+        const std::vector<CharacterTypes> types = Team2Types();
+        return std::count(types.begin(), types.end(), type);
+    }
+
     // The wave scene entered as the run reaches it, started, its crystal up; the script.
     MumBossFightLevelScript* EnterWave(int wave) {
         save->SaveLevelData(save->saveData()->RunShufflerData);
@@ -124,6 +129,42 @@ TEST_F(FinalFight, ResumedWaveWithEveryPartDoneStoresTheBoardAndMovesOn) {
     ASSERT_TRUE(LoadScene("Level_MumWave2"));
     ASSERT_TRUE(RunUntil([&] { return !save->TransSceneSnapShot().empty(); }, 60));
     ASSERT_TRUE(RunUntil([&] { return HasError(log.errors(), "No run manager"); }, 600)) << "straight to the next level";
+}
+
+TEST_F(FinalFight, WaveResumedWhileItsCrystalStandsKeepsThatCrystal) {
+    MakeSave();
+    MumBossFightLevelScript* script = EnterWave(1);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->CurrentRoutineIndex(), 1);
+    const TilePos crystalTile = script->Crystal()->MapPos();
+    save->TakeMatchSnapshot();
+
+    ASSERT_TRUE(LoadScene("Level_MumWave1"));
+    ASSERT_EQ(events.front(), "SceneLoaded resumed");
+    script = SceneScript<MumBossFightLevelScript>();
+    ASSERT_TRUE(RunUntil([&] { return script->Crystal() != nullptr; }, 10)) << "found at once, no pause";
+    EXPECT_EQ(script->Crystal()->MapPos(), crystalTile);
+    EXPECT_EQ(CountOf(CharacterTypes::DummyThreeHP), 1) << "no second crystal";
+    EXPECT_EQ(CountOf(CharacterTypes::KidStreet), 1) << "the wave is not spawned again";
+    EXPECT_TRUE(script->Boss()->IsInvulnerable);
+    BreakCrystal(script);
+}
+
+TEST_F(FinalFight, ResetWhileTheCrystalStandsRaisesANewShieldOnTheResetBoard) {
+    MakeSave();
+    MumBossFightLevelScript* script = EnterWave(1);
+    ASSERT_NE(script, nullptr);
+    match->ResetMatch();
+    ASSERT_TRUE(RunUntil([&] { return std::find(events.begin(), events.end(), "Reset") != events.end(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return script->Crystal() != nullptr && script->Crystal()->gameObject()->activeInHierarchy() &&
+                                      !script->Crystal()->gameObject()->IsDestroyPending() && !VirelInput::ShouldDisableInput(); },
+                         600));
+    EXPECT_EQ(script->CurrentRoutineIndex(), 1);
+    ASSERT_NE(script->Boss(), nullptr);
+    EXPECT_FALSE(script->Boss()->gameObject()->IsDestroyPending());
+    EXPECT_TRUE(script->Boss()->IsInvulnerable) << "the reset board's boss is shielded again";
+    EXPECT_EQ(CountOf(CharacterTypes::DummyThreeHP), 1);
+    BreakCrystal(script);
 }
 
 TEST_F(FinalFight, WaveNumberOutsideTheTableUsesItsNearestForm) {

@@ -242,9 +242,8 @@ engine::Routine QuipManager::ShowQuipRoutine(std::shared_ptr<QuipData> quip, Qui
         const std::string text = quip->GetQuipText();
         if (text.empty()) {
             VirelLog::Error("Localised text of the quip is empty: " + quip->Name() + " by " + ToString(quip->Speaker()));
-        } else if (QuipUIHandler* bubble = BubbleHandler();
-                   bubble != nullptr && bubble->isActiveAndEnabled() && speaker) {
-            // A hidden HUD (a dialogue, a scripted scene) shows no bubble; the quip still counts as said.
+        } else if (QuipUIHandler* bubble = BubbleHandler(); bubble != nullptr && bubble->isActiveAndEnabled() && speaker) {
+            // A hidden HUD (a level script's cut-scene) shows no bubble.
             engine::Coroutine showing = bubble->StartCoroutine(bubble->ShowQuip(speaker.get(), text));
             co_await showing;
         }

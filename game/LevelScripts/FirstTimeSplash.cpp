@@ -42,8 +42,8 @@ void AddLine(engine::Transform* parent, const std::string& text, float fontSize,
     settings.bold = bold;
     settings.alignment = engine::TextAlignment::Center;
     settings.verticalAlignment = engine::TextVerticalAlignment::Middle;
+    settings.color = color;
     label->SetSettings(settings);
-    label->SetColor(color);
     label->SetRaycastTarget(false);
     label->SetText(text);
 }

@@ -77,7 +77,8 @@ void TutorialPopupService::BuildWidgets() {
     engine::ui::RectTransform* panel = MakeRect("Panel", transform(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f},
                                                 {0.0f, -100.0f}, kPanelSize);
     _panelTransform = panel;
-    _panelBackground = MakeImage(panel, "Interface/Panel", _originalPanelColor, true);
+    // Only its button takes the pointer: the board under the panel stays playable.
+    _panelBackground = MakeImage(panel, "Interface/Panel", _originalPanelColor, false);
 
     engine::ui::RectTransform* textRect = MakeRect("Text", panel->transform(), {0.0f, 0.0f}, {1.0f, 1.0f},
                                                    {0.5f, 0.5f}, {-40.0f, 0.0f}, {-130.0f, -24.0f});

@@ -1,5 +1,7 @@
 #include "game/LevelScripts/ChapterZeroBoss_TutorialScript.h"
 
+#include <algorithm>
+
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
@@ -92,7 +94,22 @@ engine::Routine ChapterZeroBoss_TutorialScript::PartB() {
     if (mate != nullptr) {
         EnsureBallFor(mate);
     }
-    co_await GraceStep(thrown, _tutorialWait002, TextOf(TUT_TEXT_02));
+    // Once the dummy is down there is nothing left to throw at: its fall ends the throw step too.
+    std::vector<FlagPtr> throwOrFall;
+    for (const FlagPtr& flag : {thrown, knockedOut}) {
+        if (flag) {
+            throwOrFall.push_back(flag);
+        }
+    }
+    if (thrown) {
+        co_await Race(WaitForSeconds(_tutorialWait002), WaitForFirstFlagRaised(throwOrFall));
+        const bool done = std::any_of(throwOrFall.begin(), throwOrFall.end(), [](const FlagPtr& f) { return f->isRaised; });
+        if (!done && !IsMatchOver()) {
+            co_await OpenTutorialText(TextOf(TUT_TEXT_02), false, false);
+            co_await WaitForFirstFlagRaised(throwOrFall);
+            co_await CheckAndCloseTutorialText();
+        }
+    }
     if (knockedOut) {
         co_await WaitForFlagRaised(knockedOut);
     }
@@ -171,7 +188,11 @@ engine::Routine ChapterZeroBoss_TutorialScript::PartD() {
         SpawnCharacter(*entry.record, Team::Team2, 1);
     }
     MatchManager* match = ServiceOrNull<MatchManager>();
+    // The fight closes chapter zero only through its scripted defeat: a win would leave the player
+    // in chapter zero for good, so beating the boss's side ends it the same way.
+    FlagPtr opponentsDown = FlagTeamEliminated(Team::Team2);
     if (match != nullptr) {
+        match->SetDisallowPlayerVictory(true);
         match->SetDisallowMatchEnd(false);
     }
     co_await TransitionCameraToAngle(90.0f);
@@ -180,10 +201,11 @@ engine::Routine ChapterZeroBoss_TutorialScript::PartD() {
     if (match != nullptr) {
         match->EndTurn(Team::Team1);
     }
-    if (!heroineDown) {
-        co_return;
+    std::vector<FlagPtr> endings{opponentsDown};
+    if (heroineDown) {
+        endings.push_back(heroineDown);
     }
-    co_await WaitForFlagRaised(heroineDown);
+    co_await WaitForFirstFlagRaised(endings);
     if (IsMatchOver()) {
         co_return;
     }

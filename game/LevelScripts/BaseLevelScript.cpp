@@ -212,9 +212,10 @@ engine::Routine BaseLevelScript::OpenTutorialText(std::string text, bool showOkB
         co_return;
     }
     popup->Open(text, showOkButton, blockMatchInput);
+    // Closed before it was seen open (a newer text, a hint, the player): there is nothing left to wait for.
     co_await WaitForCondition([] {
         TutorialPopupService* shown = ServiceOrNull<TutorialPopupService>();
-        return shown == nullptr || shown->CurrentState() == TutorialPopupService::State::Open;
+        return shown == nullptr || shown->CurrentState() != TutorialPopupService::State::Opening;
     });
 }
 

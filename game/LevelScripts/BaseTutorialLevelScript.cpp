@@ -11,6 +11,7 @@
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/UI/Manager/CanvasManager.h"
 
 namespace virel {
 
@@ -140,6 +141,24 @@ BaseLevelScript::FlagPtr BaseTutorialLevelScript::SafeFlag(PawnHandler* pawn, Fl
         return nullptr;
     }
     return (this->*make)(pawn);
+}
+
+BaseLevelScript::FlagPtr BaseTutorialLevelScript::FlagProfileShown() {
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    GameScreenCanvas* profile = canvases != nullptr ? canvases->MatchProfileCanvas() : nullptr;
+    if (profile == nullptr) {
+        VirelLog::Error("Tutorial: no character profile screen to open; the step is skipped");
+        return nullptr;
+    }
+    FlagPtr flag = std::make_shared<Flag>();
+    Flag* raw = flag.get();
+    engine::Ref<GameScreenCanvas> watched(profile);
+    flag->listener = canvases->OnCanvasShown.Subscribe([raw, watched](GameScreenCanvas* screen) {
+        if (screen != nullptr && screen == watched.get()) {
+            raw->Raise();
+        }
+    });
+    return flag;
 }
 
 bool BaseTutorialLevelScript::IsTileFree(TilePos tile) {

@@ -51,6 +51,9 @@ protected:
     // A pawn asked to pick a ball up needs one to walk to: when it holds none and none rests on the
     // board, one is placed beside it (logged).
     static void EnsureBallFor(PawnHandler* pawn);
+    // Raised when the character profile screen is shown; null when the interface has no such screen,
+    // so a step asking the player to open it is skipped.
+    FlagPtr FlagProfileShown();
 
 private:
     std::string _spawnEffect;

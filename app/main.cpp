@@ -19,12 +19,14 @@
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedCrashReportService.h"
 #include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "game/HelperClasses/MatchSeed.h"
 #include "game/PostProcessing/PostProcessLUT.h"
+#include "quorvia-sdk/crashreporting/CrashReporter.h"
 
 namespace {
 
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
     engine::SimulatedPlatformOptions platformOptions;
     platformOptions.cloudFolder = options->cloudDir;
     const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
+    // Crash reports go to the simulated crash-report service beside the simulated cloud.
+    quorvia::CrashReporter::ServiceFactory = [folder = platform->blobStore().cloudFolder() / "crash-reports"] {
+        return std::make_shared<engine::SimulatedCrashReportService>(folder);
+    };
 
     // Without --scene the game opens on the level's scene with the match scene loaded over it.
     const bool matchOnLevel = options->scene.empty();

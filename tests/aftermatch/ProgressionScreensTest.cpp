@@ -26,6 +26,8 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 #include "game/UI/MatchEnd/RunLostCanvas.h"
 #include "game/UI/Popups/AllyLevelUpScreen.h"
 #include "game/UI/Popups/AllyRecruitScreen.h"
@@ -417,6 +419,26 @@ TEST_F(AfterMatchScreens, TheAllyPopupShowsTheLevelsStatsAndWhatItsRewardMeans) 
                         lu->GetProgressToNextLevel(static_cast<float>(lu->GetRequiredXPForLevel(c.level))));
         engine::Object::DestroyImmediate(popup->gameObject());
     }
+}
+
+TEST_F(AfterMatchScreens, TheRecruitmentHelperHidesThePauseButtonUntilThePopupIsClosed) {
+    auto* hud = dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas());
+    ASSERT_NE(hud, nullptr);
+    canvases->ShowMatchHud();
+    Frames(1);
+    ASSERT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    auto* helper = services->AddComponent<AllyRecruitmentPopUpHelper>();
+    const engine::Coroutine waiting = helper->StartCoroutine(helper->ShowAllyRecruitmentPopUp(CharacterTypes::Lu, false));
+    Frames(1);
+    EXPECT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "no pausing behind the popup";
+    auto* popup = engine::FindObjectOfType<AllyRecruitScreen>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->CharacterType(), CharacterTypes::Lu);
+    EXPECT_TRUE(waiting.IsRunning());
+    Tap(popup->NextButton());
+    Frames(1);
+    EXPECT_FALSE(waiting.IsRunning()) << "the helper ends when the player closes the popup";
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
 }
 
 } // namespace

@@ -441,5 +441,26 @@ TEST_F(AfterMatchScreens, TheRecruitmentHelperHidesThePauseButtonUntilThePopupIs
     EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
 }
 
+TEST_F(AfterMatchScreens, SkippingRunsTheBarToItsEndStillStoppingAtEachLevel) {
+    CharacterProgressWidget* bar = StandaloneBar();
+    bar->Init(CharacterProgressionResult{CharacterTypes::Virel, 1, 4, 20, 160}, nullptr);
+    std::vector<int> stops;
+    const engine::Coroutine running = bar->StartCoroutine(bar->AnimateProgress(
+        [&](const CharacterProgressionResult&, int level, const std::string&) -> engine::Routine {
+            stops.push_back(level);
+            co_return;
+        },
+        ""));
+    Frames(10);
+    EXPECT_TRUE(stops.empty()) << "a sixth of a second into four and a half";
+    bar->FinishAnimation();
+    for (int frame = 0; frame < 20 && running.IsRunning(); ++frame) {
+        Frames(1);
+    }
+    EXPECT_FALSE(running.IsRunning());
+    EXPECT_EQ(stops, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(bar->DisplayedLevel(), 4);
+}
+
 } // namespace
 } // namespace vtest

@@ -27,7 +27,7 @@ constexpr float kExitFadeSeconds = 1.0f;
 
 void ShowLobbyScreen() {
     if (kestrel::Service<GameStateManager>::IsValid()) {
-        kestrel::Service<GameStateManager>::Instance()->SetState(GameStateManager::ApplicationState::Lobby);
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
     }
 }
 

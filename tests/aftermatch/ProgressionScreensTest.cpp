@@ -15,6 +15,7 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
@@ -335,21 +336,25 @@ TEST_F(AfterMatchScreens, HoldingThroughTheRunLostClipSkipsItAndTheExitLeadsToTh
     ASSERT_NE(recorder, nullptr);
     auto* lost = dynamic_cast<RunLostCanvas*>(canvases->RunLostCanvas());
     ASSERT_NE(lost, nullptr);
-    lost->SetPlayVideo(true, 6.0f);
+    lost->SetPlayVideo(true, "intro.webm");
     states->SetState(GameStateManager::ApplicationState::RunLost);
     Frames(1);
     EXPECT_TRUE(lost->VideoObject()->activeSelf());
     EXPECT_FALSE(lost->UiGroup()->activeSelf()) << "the line and the button wait for the clip";
+    ASSERT_NE(lost->VideoPlayer(), nullptr);
+    ASSERT_GT(lost->VideoPlayer()->length(), 4.0) << "a clip longer than the hold";
+    EXPECT_TRUE(lost->VideoPlayer()->isPlaying());
     const glm::vec2 at(200.0f, 200.0f);
     sim->BeginTouch(1, at);
     int frames = 0;
-    while (lost->VideoObject()->activeSelf() && frames < 6 * 60) {
+    while (lost->VideoObject()->activeSelf() && frames < 60 * 60) {
         Frames(1);
         ++frames;
     }
     sim->EndTouch(1, at);
     Frames(1);
-    EXPECT_LT(frames, 3 * 60) << "a full hold ends the clip long before its six seconds";
+    EXPECT_LT(frames, 3 * 60) << "a full hold ends the clip before its end";
+    EXPECT_FALSE(lost->VideoPlayer()->isPlaying());
     EXPECT_TRUE(lost->UiGroup()->activeSelf());
     bool skipped = false;
     for (const engine::AudioRecord& record : recorder->records()) {

@@ -1,6 +1,7 @@
 // A run played headless with one forced win and one forced loss, walked through every screen after each
 // match by touches on the laid-out interface: the summary, the progression with its level-up and mastery
 // popups, the next match; then the loss's summary, progression, the run-lost screen and the lobby.
+#include "engine/core/SceneManager.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/MatchEnd/RunLostCanvas.h"
 #include "tests/aftermatch/AfterMatchFixture.h"
@@ -57,6 +58,8 @@ TEST_F(AfterMatchFlow, AWinAndALossWalkThroughEveryScreenToTheNextMatchAndTheLob
     Tap(lost->ExitButton());
     EXPECT_TRUE(RunUntil([&] { return states->CurrentApplicationState() == State::Lobby; }, 180));
     EXPECT_EQ(statesEntered.back(), State::Lobby);
+    EXPECT_TRUE(engine::SceneManager::IsSceneLoaded(GameStateManager::kLobbyScene)) << "the lobby replaced the match";
+    EXPECT_FALSE(engine::SceneManager::IsSceneLoaded(RunManager::kMatchScene));
 }
 
 } // namespace

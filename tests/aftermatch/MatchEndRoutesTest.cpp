@@ -1,5 +1,7 @@
 // The ways on from the match summary and the progression screen's quiet cases, on real matches ended
 // through their own end path and pressed by touch.
+#include "engine/io/Resources.h"
+#include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Managers/TransitionManager.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
@@ -80,6 +82,42 @@ TEST_F(AfterMatchFlow, NothingToGainShowsTheContinueButtonAfterTheShortDelayWith
     }
     EXPECT_NEAR(frames, CharacterProgressCanvas::SHORT_DELAY * 60.0f, 3.0f) << "no first pause and no bar moves";
     EXPECT_FLOAT_EQ(progress->VirelWidget()->BarValue(), 1.0f) << "a character at the top shows a full bar";
+}
+
+TEST_F(AfterMatchFlow, ALevelWithItsOwnDialogueTellsItOverTheProgressionBeforeThePopup) {
+    auto list = CharacterDefinitionList::Load();
+    std::optional<engine::Json> lu = engine::Resources::LoadJson("characters/Lu");
+    ASSERT_TRUE(lu.has_value());
+    (*lu)["LevelUpDialogue"] = engine::Json::array({"sun_first_i"});
+    std::string error;
+    auto definition = CharacterDefAsset::FromJson(*lu, "Lu", &error);
+    ASSERT_NE(definition, nullptr) << error;
+    list->SetDefinition(CharacterTypes::Lu, definition);
+    run->SetCharacterDefinitions(list);
+
+    run->StartRun();
+    save->AddCharacterXP(CharacterTypes::Lu, 20);
+    PlayerStartsLoadedMatch();
+    KnockOutSide(Team::Team2);
+    MatchSummaryCanvas* summary = WaitForSummary();
+    ASSERT_NE(summary, nullptr);
+    Tap(summary->ContinueButton());
+    CharacterProgressCanvas* progress = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (progress = Current<CharacterProgressCanvas>()) != nullptr; }, 60));
+    GameScreenCanvas* narrative = Canvases()->NarrativeCanvas();
+    ASSERT_NE(narrative, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return narrative->IsShowing(); }, 60 * 10)) << "Lu's level brings its dialogue";
+    EXPECT_EQ(Canvases()->CurrentScreenCanvas(), progress) << "the progression stays the current screen";
+    EXPECT_EQ(progress->OpenLevelUpPopup(), nullptr) << "the popup waits for the dialogue";
+    for (int frame = 0; frame < 60 * 20 && narrative->IsShowing(); frame += 30) {
+        sim->BeginTouch(2, glm::vec2(640.0f, 360.0f));
+        Frames(1);
+        sim->EndTouch(2, glm::vec2(640.0f, 360.0f));
+        Frames(29);
+    }
+    EXPECT_FALSE(narrative->IsShowing()) << "the player taps through the lines";
+    ASSERT_TRUE(RunUntil([&] { return progress->OpenLevelUpPopup() != nullptr; }, 120));
+    EXPECT_EQ(progress->OpenLevelUpPopup()->MainTitle().front()->text(), "LU levelled up!");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
@@ -26,6 +27,8 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 #include "game/UI/MatchEnd/RunLostCanvas.h"
 #include "game/UI/Popups/AllyLevelUpScreen.h"
 #include "game/UI/Popups/AllyRecruitScreen.h"
@@ -333,21 +336,25 @@ TEST_F(AfterMatchScreens, HoldingThroughTheRunLostClipSkipsItAndTheExitLeadsToTh
     ASSERT_NE(recorder, nullptr);
     auto* lost = dynamic_cast<RunLostCanvas*>(canvases->RunLostCanvas());
     ASSERT_NE(lost, nullptr);
-    lost->SetPlayVideo(true, 6.0f);
+    lost->SetPlayVideo(true, "intro.webm");
     states->SetState(GameStateManager::ApplicationState::RunLost);
     Frames(1);
     EXPECT_TRUE(lost->VideoObject()->activeSelf());
     EXPECT_FALSE(lost->UiGroup()->activeSelf()) << "the line and the button wait for the clip";
+    ASSERT_NE(lost->VideoPlayer(), nullptr);
+    ASSERT_GT(lost->VideoPlayer()->length(), 4.0) << "a clip longer than the hold";
+    EXPECT_TRUE(lost->VideoPlayer()->isPlaying());
     const glm::vec2 at(200.0f, 200.0f);
     sim->BeginTouch(1, at);
     int frames = 0;
-    while (lost->VideoObject()->activeSelf() && frames < 6 * 60) {
+    while (lost->VideoObject()->activeSelf() && frames < 60 * 60) {
         Frames(1);
         ++frames;
     }
     sim->EndTouch(1, at);
     Frames(1);
-    EXPECT_LT(frames, 3 * 60) << "a full hold ends the clip long before its six seconds";
+    EXPECT_LT(frames, 3 * 60) << "a full hold ends the clip before its end";
+    EXPECT_FALSE(lost->VideoPlayer()->isPlaying());
     EXPECT_TRUE(lost->UiGroup()->activeSelf());
     bool skipped = false;
     for (const engine::AudioRecord& record : recorder->records()) {
@@ -417,6 +424,47 @@ TEST_F(AfterMatchScreens, TheAllyPopupShowsTheLevelsStatsAndWhatItsRewardMeans) 
                         lu->GetProgressToNextLevel(static_cast<float>(lu->GetRequiredXPForLevel(c.level))));
         engine::Object::DestroyImmediate(popup->gameObject());
     }
+}
+
+TEST_F(AfterMatchScreens, TheRecruitmentHelperHidesThePauseButtonUntilThePopupIsClosed) {
+    auto* hud = dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas());
+    ASSERT_NE(hud, nullptr);
+    canvases->ShowMatchHud();
+    Frames(1);
+    ASSERT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    auto* helper = services->AddComponent<AllyRecruitmentPopUpHelper>();
+    const engine::Coroutine waiting = helper->StartCoroutine(helper->ShowAllyRecruitmentPopUp(CharacterTypes::Lu, false));
+    Frames(1);
+    EXPECT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "no pausing behind the popup";
+    auto* popup = engine::FindObjectOfType<AllyRecruitScreen>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->CharacterType(), CharacterTypes::Lu);
+    EXPECT_TRUE(waiting.IsRunning());
+    Tap(popup->NextButton());
+    Frames(1);
+    EXPECT_FALSE(waiting.IsRunning()) << "the helper ends when the player closes the popup";
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
+}
+
+TEST_F(AfterMatchScreens, SkippingRunsTheBarToItsEndStillStoppingAtEachLevel) {
+    CharacterProgressWidget* bar = StandaloneBar();
+    bar->Init(CharacterProgressionResult{CharacterTypes::Virel, 1, 4, 20, 160}, nullptr);
+    std::vector<int> stops;
+    const engine::Coroutine running = bar->StartCoroutine(bar->AnimateProgress(
+        [&](const CharacterProgressionResult&, int level, const std::string&) -> engine::Routine {
+            stops.push_back(level);
+            co_return;
+        },
+        ""));
+    Frames(10);
+    EXPECT_TRUE(stops.empty()) << "a sixth of a second into four and a half";
+    bar->FinishAnimation();
+    for (int frame = 0; frame < 20 && running.IsRunning(); ++frame) {
+        Frames(1);
+    }
+    EXPECT_FALSE(running.IsRunning());
+    EXPECT_EQ(stops, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(bar->DisplayedLevel(), 4);
 }
 
 } // namespace

@@ -147,9 +147,9 @@ protected:
         CreditsCanvasHandler::ArrivedFromLobby = false;
         StoryScene::TearDown();
     }
-    // The credits' own button (the interface scene has buttons of its own).
+    // The credits' own button: the interface scene holds buttons of other screens too.
     virel::UIButton* EndButton() const {
-        engine::Transform* button = engine::UiPath::Resolve(CreditsRoot()->transform(), "EndButton");
+        engine::Transform* button = CreditsRoot()->transform()->Find("EndButton");
         return button != nullptr ? button->gameObject()->GetComponent<virel::UIButton>() : nullptr;
     }
     bool EndShown() const { return EndButton()->gameObject()->activeInHierarchy(); }
@@ -195,8 +195,12 @@ TEST_F(Credits, AfterTheOutroTheyBlinkInScrollToTheEndAndOnlyThenShowTheButton) 
     EXPECT_GT(engine::Time::frameCount() - creditsFrom, Seconds(20.0f)) << "the end button waited for the scroll";
     Tap(CentreOf(EndButton()));
     EXPECT_FALSE(root->activeInHierarchy());
-    EXPECT_NE(state->CurrentApplicationState(), virel::GameStateManager::ApplicationState::Lobby)
-        << "after the outro the way on is the character progression, not the lobby";
+    EXPECT_NE(state->CurrentApplicationState(), virel::GameStateManager::ApplicationState::Lobby);
+    // The credits' menu is given back; the character progression that follows is the one open now.
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_NE(canvases->CurrentScreenCanvas(), nullptr);
+    EXPECT_EQ(canvases->CurrentScreenCanvas()->gameObject()->name(), "CharacterProgress");
+    EXPECT_EQ(virel::VirelInput::MenusVisible(), 1);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ void FadeTo(std::function<void()> action) {
 
 void ShowChallengeSelectionScreen() {
     if (GameStateManager* states = Find<GameStateManager>()) {
-        states->SetState(GameStateManager::ApplicationState::ChallengeSelection);
+        states->ShowChallengeSelectionScreen();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/io/Resources.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Managers/TransitionManager.h"
+#include "game/LevelScripts/FirstTimeSplash.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/Progression/AbilityProgressWidget.h"
@@ -17,11 +18,19 @@ protected:
     bool TutorialCompleted() const override { return false; }
 };
 
+// The shipped tutorial stages skip their win outro and move on by themselves, so the summary is brought up
+// through the results state as the match's end would, on each stage in turn.
 TEST_F(TutorialRoutes, TheFirstTutorialLevelGoesOnAtOnceAndLaterOnesBlinkFirst) {
     run->StartRun();
     ASSERT_EQ(run->CurrentChapterIndex(), 0);
+    const int tutorialLevels = run->Shuffler().Config().GetLevelCountForChapter(0);
+    ASSERT_GE(tutorialLevels, 3) << "a first level and at least two after it";
+
     PlayerStartsLoadedMatch();
-    KnockOutSide(Team::Team2);
+    // The first stage opens under its splash, which leaves by itself.
+    ASSERT_TRUE(RunUntil([&] { return eng().FindObjectOfType<FirstTimeSplash>() == nullptr; }, 900));
+    Frames(60);
+    states->ShowMatchResults();
     MatchSummaryCanvas* summary = WaitForSummary();
     ASSERT_NE(summary, nullptr);
     auto* transitions = kestrel::Service<TransitionManager>::Instance();
@@ -30,16 +39,21 @@ TEST_F(TutorialRoutes, TheFirstTutorialLevelGoesOnAtOnceAndLaterOnesBlinkFirst) 
     EXPECT_FALSE(transitions->IsTransitioning());
     EXPECT_EQ(Current<CharacterProgressCanvas>(), nullptr) << "no progression during the tutorial";
 
-    PlayerStartsLoadedMatch();
-    KnockOutSide(Team::Team2);
-    summary = WaitForSummary();
-    ASSERT_NE(summary, nullptr);
-    Tap(summary->ContinueButton());
-    Tap(summary->ContinueButton());
-    EXPECT_TRUE(transitions->IsTransitioning()) << "a blink covers the change";
-    EXPECT_EQ(run->CurrentLevelIndex(), 1) << "the level changes only once the screen is covered";
-    ASSERT_TRUE(RunUntil([&] { return run->CurrentChapterIndex() == 1; }, 300));
-    EXPECT_EQ(run->CurrentLevelIndex(), 0) << "one press, one level on";
+    for (int level = 1; level + 1 < tutorialLevels; ++level) {
+        SCOPED_TRACE("tutorial level " + std::to_string(level));
+        PlayerStartsLoadedMatch();
+        states->ShowMatchResults();
+        summary = WaitForSummary();
+        ASSERT_NE(summary, nullptr);
+        Tap(summary->ContinueButton());
+        Tap(summary->ContinueButton());
+        EXPECT_TRUE(transitions->IsTransitioning()) << "a blink covers the change";
+        EXPECT_EQ(run->CurrentLevelIndex(), level) << "the level changes only once the screen is covered";
+        ASSERT_TRUE(RunUntil([&] { return run->CurrentLevelIndex() == level + 1; }, 300));
+        EXPECT_EQ(run->CurrentChapterIndex(), 0) << "one press, one level on";
+        EXPECT_EQ(Current<CharacterProgressCanvas>(), nullptr) << "no progression during the tutorial";
+        ASSERT_TRUE(RunUntil([&] { return !transitions->IsTransitioning(); }, 300));
+    }
 }
 
 TEST_F(AfterMatchFlow, AChallengeWonOrLostReturnsToTheChallengeList) {

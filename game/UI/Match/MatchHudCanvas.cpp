@@ -265,6 +265,8 @@ void MatchHudCanvas::BuildWidgets() {
                               {120.0f, 64.0f}, engine::Color::White(), "hud_pause", 24.0f);
     _pauseButton->onClick().Add([this] { OnPausePressed(); });
 
+    BuildRestFloorButtonGroup(root);
+
     _leftThrowCancelZone = BuildCancelZone("LeftThrowCancelZone", false);
     _rightThrowCancelZone = BuildCancelZone("RightThrowCancelZone", true);
 
@@ -585,6 +587,26 @@ void MatchHudCanvas::OnProfilePressed() {
 
 void MatchHudCanvas::SetStandardHUDVisibility(bool visible) {
     SetActiveIfChanged(_standardCanvasGroup ? _standardCanvasGroup->gameObject() : nullptr, visible);
+}
+
+void MatchHudCanvas::BuildRestFloorButtonGroup(engine::Transform* root) {
+    _restFloorCanvasGroup = MakeGroup("RestFloorButtons", root);
+    _exitRestFloorButton = MakeButton("ExitRestFloorButton", _restFloorCanvasGroup->transform(), {1.0f, 0.0f},
+                                      {-140.0f, 344.0f}, {240.0f, 76.0f}, engine::Color::White(), "hud_exit_rest_floor", 28.0f);
+    _exitRestFloorButton->onClick().Add([this] { ExitRestFloorRequested.Invoke(); });
+    _restFloorCanvasGroup->gameObject()->SetActive(false);
+}
+
+void MatchHudCanvas::SetStandardButtonGroupVisibility(bool visible) {
+    SetActiveIfChanged(_standardCanvasGroup ? _standardCanvasGroup->gameObject() : nullptr, visible);
+}
+
+void MatchHudCanvas::SetRestFloorButtonGroupVisibility(bool visible) {
+    SetActiveIfChanged(_restFloorCanvasGroup ? _restFloorCanvasGroup->gameObject() : nullptr, visible);
+}
+
+bool MatchHudCanvas::IsRestFloorButtonGroupVisible() const {
+    return _restFloorCanvasGroup && _restFloorCanvasGroup->gameObject()->activeSelf();
 }
 
 void MatchHudCanvas::SetPauseButtonActive(bool active) {

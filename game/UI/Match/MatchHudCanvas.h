@@ -14,6 +14,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Subscription.h"
@@ -100,6 +101,12 @@ public:
 
     void SetStandardHUDVisibility(bool visible);
     void SetPauseButtonActive(bool active);
+    // The rest floor's group holds only its exit button and is hidden until the floor shows it.
+    void SetStandardButtonGroupVisibility(bool visible);
+    void SetRestFloorButtonGroupVisibility(bool visible);
+    bool IsRestFloorButtonGroupVisible() const;
+    UIButton* ExitRestFloorButton() const { return _exitRestFloorButton.get(); }
+    engine::Event<> ExitRestFloorRequested;
     bool IsUndoButtonVisible() const;
 
     AbilityButtonState CurrentAbilityButtonState() const { return _abilityButtonState; }
@@ -137,6 +144,7 @@ public:
 
 private:
     void BuildWidgets();
+    void BuildRestFloorButtonGroup(engine::Transform* root);
     ThrowCancelZone BuildCancelZone(const std::string& name, bool right);
     void Refresh();
     void FillSelectedPawnPanel(PawnHandler* pawn);
@@ -159,6 +167,8 @@ private:
 
     engine::Ref<engine::ui::CanvasGroup> _standardCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> _pauseCanvasGroup;
+    engine::Ref<engine::ui::CanvasGroup> _restFloorCanvasGroup;
+    engine::Ref<UIButton> _exitRestFloorButton;
     engine::Ref<UIButton> _endTurnButton;
     engine::Ref<engine::ui::Text> _endTurnText;
     engine::Ref<engine::ui::Image> _endTurnImage;

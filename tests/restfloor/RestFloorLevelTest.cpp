@@ -1,0 +1,321 @@
+// The shipped rest floors played frame by frame with a finger on the screen: the dialogue tapped on, the
+// gift popups answered, the exit pressed. The save record is what the gifts are drawn from and what a
+// visit must leave untouched until its exit.
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/io/Resources.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Core/Abilities/AbilityDefinitions.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Definitions_Enums/MemoriaDefinitions.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/HelperClasses/DeterministicRNG.h"
+#include "game/LevelScripts/RestFloorLevelScript.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/MetaGame/SaveData.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Popups/ChooseAbilityScreen.h"
+#include "game/UI/Popups/ReceiveAbilityScreen.h"
+#include "game/UI/Popups/ShortcutChoiceScreen.h"
+#include "game/UI/Utils/UIButton.h"
+#include "tests/support/MatchHarness.h"
+#include "tests/support/TestSupport.h"
+
+namespace vtest {
+namespace {
+
+using namespace virel;
+
+template <typename T>
+T* Live() {
+    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
+}
+
+// What a visit handed out, as the player saw it.
+struct Gift {
+    AbilityTypes ability = AbilityTypes::None;
+    MemoriaTypes memoria = MemoriaTypes::None;
+    friend bool operator==(const Gift&, const Gift&) = default;
+    friend bool operator<(const Gift& a, const Gift& b) {
+        return std::pair(a.ability, a.memoria) < std::pair(b.ability, b.memoria);
+    }
+};
+
+class RestFloor : public MatchHarness {
+protected:
+    void SetUp() override {
+        MatchHarness::SetUp();
+        AddSaveService();
+        AddRunService();
+        sim.emplace();
+        sim->AddTouchscreen();
+    }
+    void TearDown() override {
+        sim.reset();
+        MatchHarness::TearDown();
+    }
+
+    // The run's cursor on a story slot of the chapter, and a record whose random state is the seed's.
+    void StandAt(int chapter, int level, int seed) {
+        save->saveData()->RunShufflerData.ChapterIndex = chapter;
+        save->saveData()->RunShufflerData.LevelIndex = level;
+        save->DeterministicRNGState() = DeterministicRNG::CreateRandomState(seed);
+        save->Lineup() = {CharacterTypes::Virel};
+    }
+
+    bool LoadFloor(const std::string& sceneName = "Level_RestFloor") {
+        std::optional<engine::Json> scene = engine::Resources::LoadJson("scenes/" + sceneName);
+        if (!scene) {
+            return false;
+        }
+        engine::Json levelFields;
+        extraLevelObjects = engine::Json::array();
+        for (const engine::Json& object : (*scene)["objects"]) {
+            if (object.value("name", "") == "Level") {
+                levelFields = object["components"][0]["fields"];
+            } else {
+                extraLevelObjects.push_back(object);
+            }
+        }
+        match = nullptr;
+        if (!LoadMatch(levelFields)) {
+            return false;
+        }
+        Frames(2);
+        return Script() != nullptr;
+    }
+
+    static RestFloorLevelScript* Script() {
+        engine::GameObject* object = engine::GameObject::Find("LevelScript");
+        return object ? object->GetComponent<RestFloorLevelScript>() : nullptr;
+    }
+    static MatchHudCanvas* Hud() {
+        CanvasManager* canvases = Live<CanvasManager>();
+        return canvases ? dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+    }
+
+    void TapAt(glm::vec2 at) {
+        sim->BeginTouch(1, at);
+        Frames(1);
+        sim->EndTouch(1, at);
+        Frames(1);
+    }
+    void Tap(engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        TapAt(glm::vec2(corners[0] + corners[2]) * 0.5f);
+    }
+    static bool Shown(engine::Component* element) {
+        return element != nullptr && element->gameObject()->activeInHierarchy();
+    }
+
+    // Frames until the predicate holds, tapping each dialogue line on once it is fully shown.
+    bool TalkUntil(const std::function<bool()>& predicate, int maxFrames = 3000) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (predicate()) {
+                return true;
+            }
+            CanvasManager* canvases = Live<CanvasManager>();
+            if (canvases != nullptr && canvases->CurrentScreenCanvas() != nullptr &&
+                canvases->CurrentScreenCanvas() == canvases->NarrativeCanvas()) {
+                auto* dialogue = static_cast<NarrativeCanvas*>(canvases->NarrativeCanvas());
+                if (dialogue->ActiveDialogueBox() != nullptr && dialogue->ActiveDialogueBox()->IsAllTextRevealed()) {
+                    TapAt(glm::vec2(640.0f, 360.0f));
+                    continue;
+                }
+            }
+            Frames(1);
+        }
+        return predicate();
+    }
+
+    template <typename T>
+    T* WaitForPopup() {
+        T* popup = nullptr;
+        TalkUntil([&] { return (popup = eng().FindObjectOfType<T>()) != nullptr; });
+        return popup;
+    }
+
+    // Presses the received popup's close button and then the HUD's exit, once it shows.
+    bool AcceptGiftAndLeave() {
+        auto* popup = WaitForPopup<ReceiveAbilityScreen>();
+        if (popup == nullptr || popup->CloseButton() == nullptr) {
+            return false;
+        }
+        Tap(popup->CloseButton());
+        return Leave();
+    }
+    bool Leave() {
+        MatchHudCanvas* hud = Hud();
+        if (hud == nullptr || !TalkUntil([&] { return Shown(hud->ExitRestFloorButton()); })) {
+            return false;
+        }
+        Tap(hud->ExitRestFloorButton());
+        if (!RunUntil([this] { return match->CurrentState() == MatchManager::State::Concluded; }, 300)) {
+            return false;
+        }
+        // The won outro tells its last lines and awards the gift.
+        return TalkUntil([this] { return std::find(events.begin(), events.end(), "OutroComplete") != events.end(); });
+    }
+
+    // One visit from set-up to the gift's popup; the gift is read back after the popup is closed.
+    Gift VisitAndReadGift(bool leave) {
+        EXPECT_TRUE(LoadFloor());
+        auto* popup = WaitForPopup<ReceiveAbilityScreen>();
+        EXPECT_NE(popup, nullptr) << "a gift is shown";
+        if (popup == nullptr) {
+            return {};
+        }
+        Tap(popup->CloseButton());
+        Gift gift{Script()->AbilityToGive(), Script()->MemoriaToGive()};
+        if (leave) {
+            EXPECT_TRUE(Leave());
+        }
+        return gift;
+    }
+
+    // A save record as the disk holds it, read back as a restarted game reads it.
+    void RestartWithRecord(const SaveData& record) {
+        const std::string stored = record.ToJson();
+        SaveData reread;
+        ASSERT_TRUE(reread.ReadJsonOver(stored));
+        *save->saveData() = reread;
+    }
+
+    std::optional<engine::InputSimulator> sim;
+};
+
+TEST_F(RestFloor, TheGiftFollowsTheSavedRandomStateAndTheStateMovesOnlyOnExit) {
+    std::set<Gift> gifts;
+    for (int seed : {3, 17, 101, 4242, 90001}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        StandAt(2, 1, seed);
+        save->saveData()->AbilitiesSeen.clear();
+        save->saveData()->SeenMemoria.clear();
+        const RandomGeneratorState before = save->DeterministicRNGState();
+        const Gift first = VisitAndReadGift(false);
+        EXPECT_EQ(save->DeterministicRNGState(), before) << "nothing is written before the exit";
+        EXPECT_NE(Script()->RNGStateCache(), before) << "the draws advance the floor's copy";
+
+        // The same record on a fresh floor draws the same gift.
+        save->DeterministicRNGState() = before;
+        const Gift again = VisitAndReadGift(true);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(save->DeterministicRNGState(), Script()->RNGStateCache()) << "the exit writes the advanced state back";
+        EXPECT_NE(save->DeterministicRNGState(), before);
+        gifts.insert(first);
+    }
+    EXPECT_GT(gifts.size(), 1u) << "different saved states give different gifts";
+}
+
+TEST_F(RestFloor, AFloorLeftBeforeItsExitLeavesNoTraceAndGivesTheSameGiftAfterARestart) {
+    StandAt(3, 1, 777);
+    const SaveData stored = *save->saveData();
+    const Gift shown = VisitAndReadGift(false);
+    ASSERT_TRUE(shown.ability != AbilityTypes::None || shown.memoria != MemoriaTypes::None);
+
+    // The game is quit while the floor waits for its exit; the record on disk is what it was.
+    EXPECT_EQ(save->DeterministicRNGState(), stored.RNGState);
+    EXPECT_EQ(save->saveData()->AbilitiesSeen, stored.AbilitiesSeen);
+    EXPECT_EQ(save->saveData()->SeenMemoria, stored.SeenMemoria);
+    EXPECT_EQ(save->saveData()->AcquiredVirelAbilities, stored.AcquiredVirelAbilities);
+    EXPECT_EQ(save->saveData()->AcquiredVirelMemoria, stored.AcquiredVirelMemoria);
+    RestartWithRecord(*save->saveData());
+
+    const Gift resumed = VisitAndReadGift(true);
+    EXPECT_EQ(resumed, shown) << "the same draws again";
+    if (shown.ability != AbilityTypes::None) {
+        EXPECT_NE(std::find(save->GetAcquiredVirelAbilities().begin(), save->GetAcquiredVirelAbilities().end(), shown.ability),
+                  save->GetAcquiredVirelAbilities().end())
+            << "the won outro awards the gift";
+        EXPECT_NE(std::find(save->AbilitiesSeen().begin(), save->AbilitiesSeen().end(), shown.ability), save->AbilitiesSeen().end());
+    } else {
+        EXPECT_NE(std::find(save->GetAcquiredVirelMemoria().begin(), save->GetAcquiredVirelMemoria().end(), shown.memoria),
+                  save->GetAcquiredVirelMemoria().end());
+        EXPECT_NE(std::find(save->GetSeenVirelMemoria().begin(), save->GetSeenVirelMemoria().end(), shown.memoria),
+                  save->GetSeenVirelMemoria().end());
+    }
+}
+
+TEST_F(RestFloor, ChapterOneOffersTwoDifferentAbilitiesAndTheTappedOneIsEquippedAndAwarded) {
+    StandAt(1, 1, 55);
+    ASSERT_TRUE(LoadFloor());
+    auto* choice = WaitForPopup<ChooseAbilityScreen>();
+    ASSERT_NE(choice, nullptr);
+    const std::vector<AbilityTypes> offered = Script()->AbilitiesSeenInRestFloor();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_NE(offered[0], offered[1]);
+    EXPECT_FALSE(choice->NextButton()->interactable()) << "no way on before a choice";
+
+    Tap(choice->OptionButton(2));
+    Tap(choice->NextButton());
+    ASSERT_TRUE(Leave());
+    const AbilityTypes chosen = offered[1];
+    PawnHandler* virel = teams->GetCharacterWithTypeAndTeam(CharacterTypes::Virel, Team::Team1);
+    ASSERT_NE(virel, nullptr);
+    EXPECT_EQ(virel->GetAbilityType(), chosen) << "the heroine holds the chosen ability";
+    EXPECT_EQ(save->GetAcquiredVirelAbilities(), std::vector<AbilityTypes>{chosen});
+    for (AbilityTypes shown : offered) {
+        EXPECT_NE(std::find(save->AbilitiesSeen().begin(), save->AbilitiesSeen().end(), shown), save->AbilitiesSeen().end())
+            << "both offers count as seen";
+    }
+}
+
+TEST_F(RestFloor, WithNothingLeftToGiveTheErrorIsLoggedAndTheExitStillOpens) {
+    StandAt(2, 1, 9);
+    LogRecorder log;
+    ASSERT_TRUE(LoadFloor());
+    // Everything already acquired (the pools are drawn after the opening dialogue): empty pools, never indexed.
+    for (AbilityTypes ability : teams->AbilityDefinitions()->GetAllAbilitiesInGame()) {
+        save->GetAcquiredVirelAbilities().push_back(ability);
+        save->AbilitiesEverAcquired().push_back(ability);
+    }
+    std::vector<MemoriaTypes> memoria = teams->MemoriaDefinitions()->VirelStartingMemoria();
+    memoria.insert(memoria.end(), save->UnlockedVirelMemoria().begin(), save->UnlockedVirelMemoria().end());
+    for (MemoriaTypes type : memoria) {
+        save->GetAcquiredVirelMemoria().push_back(type);
+        save->MemoriaEverAcquired().push_back(type);
+    }
+    ASSERT_TRUE(Leave());
+    EXPECT_EQ(eng().FindObjectOfType<ReceiveAbilityScreen>(), nullptr);
+    EXPECT_TRUE(AnyContains(log.errors(), "Couldn't find ability or memoria to award."));
+    EXPECT_TRUE(save->GetAcquiredVirelAbilities().size() == teams->AbilityDefinitions()->GetAllAbilitiesInGame().size())
+        << "nothing more was awarded";
+}
+
+TEST_F(RestFloor, TheDummyComesBackOnTheNextFreeTileAfterEachKnockOut) {
+    StandAt(2, 1, 5);
+    ASSERT_TRUE(LoadFloor());
+    auto* popup = WaitForPopup<ReceiveAbilityScreen>();
+    ASSERT_NE(popup, nullptr);
+    Tap(popup->CloseButton());
+    ASSERT_TRUE(TalkUntil([&] { return Shown(Hud()->ExitRestFloorButton()); }));
+    // The shipped tiles, in order: the level's own dummy stands on the first.
+    const std::vector<TilePos> expected = {{4, 6}, {2, 5}, {5, 5}, {3, 6}, {4, 6}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("dummy " + std::to_string(i));
+        PawnHandler* dummy = Script()->DummyPawn();
+        ASSERT_NE(dummy, nullptr);
+        EXPECT_EQ(dummy->MapPos(), expected[i]);
+        EXPECT_EQ(TeamOf(Team::Team2).size(), 1u) << "one dummy at a time";
+        ASSERT_TRUE(KnockOut(dummy));
+        Frames(2);
+        EXPECT_NE(match->CurrentState(), MatchManager::State::Concluded) << "knocking the dummy out does not end the floor";
+    }
+    ASSERT_TRUE(Leave());
+}
+
+} // namespace
+} // namespace vtest

@@ -19,8 +19,10 @@
 #include "game/Core/Definitions_Enums/MemoriaDefinitions.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Managers/TransitionManager.h"
 #include "game/HelperClasses/DeterministicRNG.h"
 #include "game/LevelScripts/RestFloorLevelScript.h"
+#include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveData.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -30,6 +32,7 @@
 #include "game/UI/Popups/ChooseAbilityScreen.h"
 #include "game/UI/Popups/ReceiveAbilityScreen.h"
 #include "game/UI/Popups/ShortcutChoiceScreen.h"
+#include "game/UI/Tutorial/TutorialPopupService.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/support/MatchHarness.h"
 #include "tests/support/TestSupport.h"
@@ -136,6 +139,11 @@ protected:
                     continue;
                 }
             }
+            if (auto* notice = Live<TutorialPopupService>(); notice != nullptr &&
+                notice->CurrentState() == TutorialPopupService::State::Open && Shown(notice->OkButton())) {
+                Tap(notice->OkButton());
+                continue;
+            }
             Frames(1);
         }
         return predicate();
@@ -162,12 +170,19 @@ protected:
         if (hud == nullptr || !TalkUntil([&] { return Shown(hud->ExitRestFloorButton()); })) {
             return false;
         }
-        Tap(hud->ExitRestFloorButton());
-        if (!RunUntil([this] { return match->CurrentState() == MatchManager::State::Concluded; }, 300)) {
-            return false;
+        // A notice may come up with the exit (the shortcut's); it is answered and the exit pressed again.
+        for (int press = 0; press < 5; ++press) {
+            Tap(hud->ExitRestFloorButton());
+            if (TalkUntil([this] { return match->CurrentState() == MatchManager::State::Concluded; }, 120)) {
+                break;
+            }
         }
-        // The won outro tells its last lines and awards the gift.
-        return TalkUntil([this] { return std::find(events.begin(), events.end(), "OutroComplete") != events.end(); });
+        // The won outro tells its last lines and awards the gift; in a run the next level may follow at once.
+        return TalkUntil([this] {
+            MatchManager* live = Live<MatchManager>();
+            return live != match ||
+                   (live->CurrentState() == MatchManager::State::Concluded && !live->RunningOutroRoutine);
+        });
     }
 
     // One visit from set-up to the gift's popup; the gift is read back after the popup is closed.
@@ -315,6 +330,75 @@ TEST_F(RestFloor, TheDummyComesBackOnTheNextFreeTileAfterEachKnockOut) {
         EXPECT_NE(match->CurrentState(), MatchManager::State::Concluded) << "knocking the dummy out does not end the floor";
     }
     ASSERT_TRUE(Leave());
+}
+
+// The shipped run, from the cursor of a player who has just finished the tutorial.
+class RestFloorInTheRun : public RestFloor {
+protected:
+    void SetUp() override {
+        RestFloor::SetUp();
+        auto* holder = engine::GameObject::Create("GameState");
+        engine::DontDestroyOnLoad(holder);
+        holder->AddComponent<GameStateManager>();
+    }
+    MatchManager* CurrentMatch() const { return Live<MatchManager>(); }
+    // The run's next level loaded and set up: the cursor's scene name, or "" when none came.
+    std::string ContinueToNextLevel() {
+        run->ContinueRun();
+        match = nullptr;
+        Frames(1);
+        if (!RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 300)) {
+            return "";
+        }
+        match = CurrentMatch();
+        teams = Live<TeamManager>();
+        return run->CurrentMapSceneName;
+    }
+};
+
+TEST_F(RestFloorInTheRun, TheRunStopsAtItsFirstRestFloorAndGoesOnPastItAfterTheExit) {
+    struct Case {
+        int furthestChapter;
+        bool takeShortcut;
+        int chapterAfter;
+        int levelAfter;
+    };
+    for (const Case& c : {Case{1, false, 1, 2}, Case{3, false, 1, 2}, Case{3, true, 3, 0}}) {
+        SCOPED_TRACE("furthest chapter " + std::to_string(c.furthestChapter) + (c.takeShortcut ? ", shortcut" : ", buff"));
+        save->CreateNewSaveData(false);
+        save->SetTutorialComplete();
+        save->SetFurthestChapterReached(c.furthestChapter);
+        save->Lineup() = {CharacterTypes::Virel};
+        ASSERT_EQ(ContinueToNextLevel(), "Level_RestFloor_Shortcut") << "the second slot of chapter one";
+        ASSERT_EQ(run->CurrentChapterIndex(), 1);
+
+        auto* choice = WaitForPopup<ChooseAbilityScreen>();
+        ASSERT_NE(choice, nullptr);
+        Tap(choice->OptionButton(1));
+        Tap(choice->NextButton());
+        if (c.furthestChapter > 1) {
+            auto* shortcut = WaitForPopup<ShortcutChoiceScreen>();
+            ASSERT_NE(shortcut, nullptr) << "a player who went further is offered the shortcut";
+            Tap(c.takeShortcut ? shortcut->TakeShortcutButton() : shortcut->TakeBuffButton());
+            Tap(shortcut->NextButton());
+            if (!c.takeShortcut) {
+                auto* buff = WaitForPopup<ReceiveAbilityScreen>();
+                ASSERT_NE(buff, nullptr) << "the buff hands over the pre-rolled memoria";
+                Tap(buff->CloseButton());
+            }
+        } else {
+            Frames(30);
+            EXPECT_EQ(eng().FindObjectOfType<ShortcutChoiceScreen>(), nullptr) << "no shortcut before chapter two was reached";
+        }
+        ASSERT_TRUE(Leave());
+        EXPECT_EQ(save->CheckKeyword(RestFloorLevelScript::ShortcutUsedKeyword), c.takeShortcut)
+            << "the first shortcut notice is answered with OK and remembered";
+        ASSERT_TRUE(RunUntil([&] { return run->CurrentChapterIndex() == c.chapterAfter && run->CurrentLevelIndex() == c.levelAfter; }, 600))
+            << "now at " << run->CurrentChapterIndex() << "." << run->CurrentLevelIndex();
+        EXPECT_EQ(save->GetAcquiredVirelAbilities().size(), 1u) << "the chosen ability is the heroine's";
+        auto* transitions = Live<TransitionManager>();
+        ASSERT_TRUE(RunUntil([&] { return transitions == nullptr || !transitions->IsTransitioning(); }, 600));
+    }
 }
 
 } // namespace

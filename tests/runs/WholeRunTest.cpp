@@ -1,8 +1,10 @@
 // A whole story run played headless: every level slot from chapter 1 to the
 // last, each match won by knocking out the opposing team, the results handed
 // over after each match and the run carried on the way the screens do.
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/io/Resources.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -105,8 +108,33 @@ protected:
     }
 
     // Plays the run to its end from a fresh record; the levels in the order played.
+    // Rest floors are no fight and award nothing; the restfloor suite plays them. These runs walk the
+    // shipped slots without them.
+    void UseShippedRunWithoutRestFloors() {
+        std::optional<engine::Json> config = engine::Resources::LoadJson("runs/RunShuffleConfig");
+        ASSERT_TRUE(config.has_value());
+        for (auto& [name, chapter] : config->items()) {
+            if (name.rfind("Chapter", 0) != 0 || !chapter.is_array()) {
+                continue;
+            }
+            engine::Json kept = engine::Json::array();
+            for (const engine::Json& slot : chapter) {
+                const engine::Json& scenes = slot["BucketList"];
+                const bool restFloor = std::any_of(scenes.begin(), scenes.end(), [](const engine::Json& scene) {
+                    return scene.get<std::string>().rfind("Level_RestFloor", 0) == 0;
+                });
+                if (!restFloor) {
+                    kept.push_back(slot);
+                }
+            }
+            chapter = kept;
+        }
+        run->Shuffler().SetConfig(RunShuffleConfig::FromJson(*config, "shipped run without rest floors"));
+    }
+
     std::vector<PlayedLevel> PlayWholeRun() {
         std::vector<PlayedLevel> played;
+        UseShippedRunWithoutRestFloors();
         run->StartRun();
         // What the first rest floor would hand the heroine; mastering it keeps it for later runs.
         save->AcquireVirelAbility(AbilityTypes::PowerShot);
@@ -336,7 +364,7 @@ TEST_F(WholeRun, ResumingReloadsTheCursorsLevelAndJumpingNeedsAConfiguredMap) {
     int chapter = 0;
     int level = 0;
     int bucket = 0;
-    const std::string target = run->Shuffler().Config().GetLevelBucketsForChapter(4)[1].BucketList[1];
+    const std::string target = run->Shuffler().Config().GetLevelBucketsForChapter(4).back().BucketList[1];
     ASSERT_TRUE(run->Shuffler().Config().TryGetChapterAndLevelIndex(target, chapter, level, bucket));
     run->JumpToMap(target);
     Frames(2);

@@ -1,6 +1,8 @@
 // The lobby through a player's hands: the game started from its first scene,
 // every press a simulated touch on the laid-out screen, frame by frame.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/MetaGame/ChallengeDefinition.h"
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
 #include "game/UI/Lobby/ChallengeSlotUI.h"
@@ -193,6 +196,71 @@ TEST_F(Lobby, UnfinishedRunIsContinuedIntoItsMatchByTouch) {
     EXPECT_EQ(Runs()->CurrentChapterIndex(), 1);
     EXPECT_EQ(Runs()->CurrentMapSceneName, level) << "the run goes on where it stood";
 }
+
+struct ChallengeCase {
+    const char* unlockKey;
+    const char* scene;
+    const char* title;
+    std::vector<const char*> wonBefore;  // the earlier challenges of its set, when it is its set's last
+    friend void PrintTo(const ChallengeCase& c, std::ostream* os) { *os << c.unlockKey; }
+};
+
+class ChallengeFromTheList : public Lobby, public ::testing::WithParamInterface<ChallengeCase> {};
+
+TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
+    const ChallengeCase& c = GetParam();
+    RelaunchAfter([&](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+        for (const char* won : c.wonBefore) {
+            saves.TrySetKeyword(std::string(won) + virel::ChallengeDefinition::CHALLENGE_WON_SUFFIX, false);
+        }
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    ASSERT_FALSE(Screen()->Notices()->IsOpen());
+    Tap(Screen()->ChallengesButton());
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        list = dynamic_cast<virel::ChallengeListCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return list != nullptr;
+    }, 120));
+    virel::ChallengeSlotUI* slot = list->SlotOf(c.unlockKey);
+    ASSERT_NE(slot, nullptr) << "the list offers it";
+    EXPECT_EQ(slot->Label()->text(), c.title);
+
+    Tap(slot);
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return summary != nullptr;
+    }, 60));
+    EXPECT_EQ(summary->TitleText()->text(), c.title);
+    Tap(summary->ConfirmButton());
+    ASSERT_TRUE(ReachMatchOn(c.scene)) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_TRUE(Runs()->InChallengeFloor());
+    virel::ChallengeMapOverviewCanvas* overview = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        overview = dynamic_cast<virel::ChallengeMapOverviewCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return overview != nullptr;
+    }, 600));
+    Tap(overview->ContinueButton());
+    ASSERT_TRUE(RunUntil([] {
+        return kestrel::Service<virel::MatchManager>::Instance()->CurrentState() == virel::MatchManager::State::Match;
+    }, 600)) << "the challenge's match starts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewChallenges, ChallengeFromTheList,
+    ::testing::Values(ChallengeCase{"CHALLENGE_PILLAR_GAUNTLET", "Level_Challenge_StonePillars", "Pillar Gauntlet", {}},
+                      ChallengeCase{"CHALLENGE_FOREST_WAVES", "Level_ChallengeWaves_Forest", "Forest Waves", {}},
+                      ChallengeCase{"CHALLENGE_STREET_WAVES", "Level_ChallengeWaves_Street", "Street Waves",
+                                    {"CHALLENGE_FOREST_WAVES"}}));
 
 } // namespace
 } // namespace flowtest

@@ -80,6 +80,13 @@ protected:
         return element != nullptr && element->gameObject()->activeInHierarchy();
     }
 
+    // A new run, past the story pieces that open it, on its first match.
+    void StartRunAtFirstMatch() {
+        run->StartRun();
+        for (int piece = 0; piece < 4 && run->CurrentLevelIsIntroVideo(); ++piece) {
+            run->ContinueRun();
+        }
+    }
     // The loaded match set up and started the way the loadout starts it.
     void PlayerStartsLoadedMatch() {
         match = nullptr;

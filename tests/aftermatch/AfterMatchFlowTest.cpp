@@ -10,7 +10,8 @@ namespace vtest {
 namespace {
 
 TEST_F(AfterMatchFlow, AWinAndALossWalkThroughEveryScreenToTheNextMatchAndTheLobby) {
-    run->StartRun();
+    StartRunAtFirstMatch();
+    const int firstLevel = run->CurrentLevelIndex();
     // Close to the next level for both, and one use short of mastering the heroine's ability.
     save->AcquireVirelAbility(AbilityTypes::PowerShot);
     save->AddCharacterXP(CharacterTypes::Virel, 20);
@@ -33,7 +34,7 @@ TEST_F(AfterMatchFlow, AWinAndALossWalkThroughEveryScreenToTheNextMatchAndTheLob
     EXPECT_EQ(popups, (std::vector<std::string>{"VIREL levelled up!", "Ability mastered!", "LU levelled up!"}))
         << "one popup per level and one for the mastery, heroine first, then the mastery, then the ally";
 
-    ASSERT_TRUE(RunUntil([&] { return run->CurrentLevelIndex() == 1 && CurrentMatch() != nullptr &&
+    ASSERT_TRUE(RunUntil([&] { return run->CurrentLevelIndex() == firstLevel + 1 && CurrentMatch() != nullptr &&
                                       CurrentMatch()->IsSetupFullyCompleted; }, 600))
         << "the continue after a win blinks into the next level";
     EXPECT_EQ(run->CurrentChapterIndex(), 1);

@@ -74,7 +74,7 @@ TEST_F(AfterMatchFlow, AChallengeWonOrLostReturnsToTheChallengeList) {
 }
 
 TEST_F(AfterMatchFlow, NothingToGainShowsTheContinueButtonAfterTheShortDelayWithoutPopups) {
-    run->StartRun();
+    StartRunAtFirstMatch();
     for (CharacterTypes character : {CharacterTypes::Virel, CharacterTypes::Lu}) {
         save->AddCharacterXP(character, save->GetCharacterDefinition(character)->MaxXP());
     }
@@ -109,7 +109,7 @@ TEST_F(AfterMatchFlow, ALevelWithItsOwnDialogueTellsItOverTheProgressionBeforeTh
     list->SetDefinition(CharacterTypes::Lu, definition);
     run->SetCharacterDefinitions(list);
 
-    run->StartRun();
+    StartRunAtFirstMatch();
     save->AddCharacterXP(CharacterTypes::Lu, 20);
     PlayerStartsLoadedMatch();
     KnockOutSide(Team::Team2);

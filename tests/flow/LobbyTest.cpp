@@ -68,8 +68,8 @@ protected:
         const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
         return glm::vec2(corners[0] + corners[2]) * 0.5f;
     }
-    void Tap(engine::Component* element) {
-        const glm::vec2 at = CentreOf(element);
+    void Tap(engine::Component* element) { TapAt(CentreOf(element)); }
+    void TapAt(glm::vec2 at) {
         sim->BeginTouch(1, at);
         Frames(1);
         sim->EndTouch(1, at);
@@ -118,8 +118,25 @@ TEST_F(Lobby, FreshPlayerFinishesTheTutorialMeetsTheLobbyAndStartsARunByTouch) {
     EXPECT_EQ(Screen(), lobby) << "a button that is not interactable does nothing";
 
     Tap(lobby->StartButton());
+    // The run opens on its story pieces: the video, skipped by holding the screen, then the slide show,
+    // tapped through, and only then the first match.
+    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("IntroVideo"); })) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_TRUE(InState(State::SlideShow));
+    EXPECT_EQ(Runs()->CurrentChapterIndex(), 1);
+    EXPECT_EQ(Runs()->CurrentLevelIndex(), 0);
+    const glm::vec2 anywhere(640.0f, 360.0f);
+    sim->BeginTouch(1, anywhere);
+    const bool skipped = RunUntil([] { return ActiveSceneIs("IntroVideo_Slides"); }, 600);
+    sim->EndTouch(1, anywhere);
+    Frames(1);
+    ASSERT_TRUE(skipped) << "holding skips the video";
+    EXPECT_TRUE(InState(State::SlideShow));
+    for (int tap = 0; tap < 20 && ActiveSceneIs("IntroVideo_Slides"); ++tap) {
+        TapAt(anywhere);
+    }
     ASSERT_TRUE(ReachMatchOn(Runs()->CurrentMapSceneName)) << ::testing::PrintToString(scenesLoaded);
     EXPECT_EQ(Runs()->CurrentChapterIndex(), 1);
+    EXPECT_EQ(Runs()->CurrentLevelIndex(), 2) << "the first match follows the two story pieces";
     EXPECT_TRUE(Saves()->ActiveRunExists());
     EXPECT_EQ(TimesLoaded("MatchScene"), 2) << "the tutorial's match, then the new run's";
     EXPECT_FALSE(InState(State::Lobby));
@@ -182,6 +199,7 @@ TEST_F(Lobby, UnfinishedRunIsContinuedIntoItsMatchByTouch) {
         saves.TrySetKeyword(NotificationPopupHandler::FirstTimeSeenLobby, false);
         saves.TrySetKeyword(NotificationPopupHandler::DifficultyPopUpSeen, false);
         saves.StartNewRun();
+        saves.RunShuffleData().LevelIndex = 2;  // past the story pieces, on the run's first match
         saves.SaveLevelData(saves.RunShuffleData());
     });
     ASSERT_TRUE(ReachLobbyScreen());

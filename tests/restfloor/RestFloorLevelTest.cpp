@@ -356,21 +356,26 @@ protected:
     }
 };
 
-TEST_F(RestFloorInTheRun, TheRunStopsAtItsFirstRestFloorAndGoesOnPastItAfterTheExit) {
+TEST_F(RestFloorInTheRun, ChapterOneEndsOnTheShortcutFloorWhoseExitLeadsToTheNextOrTheFurthestChapter) {
     struct Case {
         int furthestChapter;
         bool takeShortcut;
         int chapterAfter;
         int levelAfter;
     };
-    for (const Case& c : {Case{1, false, 1, 2}, Case{3, false, 1, 2}, Case{3, true, 3, 0}}) {
+    for (const Case& c : {Case{1, false, 2, 0}, Case{3, false, 2, 0}, Case{3, true, 3, 0}}) {
         SCOPED_TRACE("furthest chapter " + std::to_string(c.furthestChapter) + (c.takeShortcut ? ", shortcut" : ", buff"));
         save->CreateNewSaveData(false);
         save->SetTutorialComplete();
         save->SetFurthestChapterReached(c.furthestChapter);
         save->Lineup() = {CharacterTypes::Virel};
-        ASSERT_EQ(ContinueToNextLevel(), "Level_RestFloor_Shortcut") << "the second slot of chapter one";
-        ASSERT_EQ(run->CurrentChapterIndex(), 1);
+        int chapter = -1, level = -1, bucket = -1;
+        ASSERT_TRUE(run->Shuffler().Config().TryGetChapterAndLevelIndex("Level_RestFloor_Shortcut", chapter, level, bucket));
+        ASSERT_EQ(chapter, 1);
+        ASSERT_GT(level, 0) << "a fight before it";
+        save->RunShuffleData().LevelIndex = level - 1;
+        ASSERT_EQ(ContinueToNextLevel(), "Level_RestFloor_Shortcut");
+        ASSERT_EQ(run->CurrentLevelIndex(), level);
 
         auto* choice = WaitForPopup<ChooseAbilityScreen>();
         ASSERT_NE(choice, nullptr);
@@ -393,7 +398,8 @@ TEST_F(RestFloorInTheRun, TheRunStopsAtItsFirstRestFloorAndGoesOnPastItAfterTheE
         ASSERT_TRUE(Leave());
         EXPECT_EQ(save->CheckKeyword(RestFloorLevelScript::ShortcutUsedKeyword), c.takeShortcut)
             << "the first shortcut notice is answered with OK and remembered";
-        ASSERT_TRUE(RunUntil([&] { return run->CurrentChapterIndex() == c.chapterAfter && run->CurrentLevelIndex() == c.levelAfter; }, 600))
+        const int expectedLevel = c.levelAfter;
+        ASSERT_TRUE(RunUntil([&] { return run->CurrentChapterIndex() == c.chapterAfter && run->CurrentLevelIndex() == expectedLevel; }, 600))
             << "now at " << run->CurrentChapterIndex() << "." << run->CurrentLevelIndex();
         EXPECT_EQ(save->GetAcquiredVirelAbilities().size(), 1u) << "the chosen ability is the heroine's";
         auto* transitions = Live<TransitionManager>();

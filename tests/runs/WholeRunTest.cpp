@@ -108,8 +108,8 @@ protected:
     }
 
     // Plays the run to its end from a fresh record; the levels in the order played.
-    // Rest floors are no fight and award nothing; the restfloor suite plays them. These runs walk the
-    // shipped slots without them.
+    // Rest floors and the story pieces are no fight and award nothing; the restfloor and story suites play
+    // them. These runs walk the shipped slots without them.
     void UseShippedRunWithoutRestFloors() {
         std::optional<engine::Json> config = engine::Resources::LoadJson("runs/RunShuffleConfig");
         ASSERT_TRUE(config.has_value());
@@ -121,7 +121,8 @@ protected:
             for (const engine::Json& slot : chapter) {
                 const engine::Json& scenes = slot["BucketList"];
                 const bool restFloor = std::any_of(scenes.begin(), scenes.end(), [](const engine::Json& scene) {
-                    return scene.get<std::string>().rfind("Level_RestFloor", 0) == 0;
+                    const std::string name = scene.get<std::string>();
+                    return name.rfind("Level_RestFloor", 0) == 0 || name.find("IntroVideo") != std::string::npos;
                 });
                 if (!restFloor) {
                     kept.push_back(slot);
@@ -129,7 +130,7 @@ protected:
             }
             chapter = kept;
         }
-        run->Shuffler().SetConfig(RunShuffleConfig::FromJson(*config, "shipped run without rest floors"));
+        run->Shuffler().SetConfig(RunShuffleConfig::FromJson(*config, "shipped run without rest floors and story pieces"));
     }
 
     std::vector<PlayedLevel> PlayWholeRun() {
@@ -321,6 +322,7 @@ TEST_F(WholeRun, TheSameSeedPlaysTheSameRunAndLaterRunsEmptyEachBagBeforeRepeati
 TEST_F(WholeRun, LosingAStoryMatchStillAwardsExperienceEndsTheRunAndMarksTheFirstLoss) {
     MatchSeed::SetFixed(5);
     AddServices();
+    UseShippedRunWithoutRestFloors();
     run->StartRun();
     Frames(1);
     ASSERT_TRUE(RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 60));

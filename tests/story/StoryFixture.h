@@ -18,6 +18,8 @@
 #include "engine/ui/Screen.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
+#include "game/MetaGame/SaveData.h"
+#include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
 
 namespace vtest {
@@ -30,6 +32,8 @@ protected:
     void SetUp() override {
         MatchHarness::SetUp();
         AddSaveService();
+        // The run stands on the last story piece that opens chapter one, so going on loads its first match.
+        save->saveData()->RunShufflerData.LevelIndex = 1;
         AddRunService();
         AddAnalyticsService();
         engine::Screen::SetSleepTimeout(kSleepBefore);

@@ -1,6 +1,8 @@
 // The HUD's actions from the keyboard and the application's return from the background.
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/input/Key.h"
 #include "game/Core/Input/VirelInput.h"
@@ -51,6 +53,37 @@ TEST_F(HudKeys, EscapeAndComingBackFromTheBackgroundAskForThePauseMenuExceptWhil
     hud->SetThrowAimTransparencyImmediate(false);
     engine::Debug::RemoveListener(listener);
     EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), hud);
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+class TurnSound : public HudMatch {};
+
+TEST_F(TurnSound, EachTurnIsAnnouncedOnceATenthOfASecondAfterItStarts) {
+    StartOn("OpenField", {virel::CharacterTypes::Virel, virel::CharacterTypes::Lu});
+    engine::RecordingAudioBackend* recorder = engine::Audio::recorder();
+    ASSERT_NE(recorder, nullptr);
+    auto posts = [&](const std::string& name) {
+        int count = 0;
+        for (const engine::AudioRecord& record : recorder->records()) {
+            count += record.kind == engine::AudioRecord::Kind::Post && record.name == name;
+        }
+        return count;
+    };
+    const int playerTurns = posts("Play_Team1Start");
+    ASSERT_TRUE(EndTurnAndWait());
+    EXPECT_EQ(posts("Play_Team2Start"), 0) << "not at the very start of the turn";
+    Frames(8);
+    EXPECT_EQ(posts("Play_Team2Start"), 1);
+    Frames(30);
+    EXPECT_EQ(posts("Play_Team2Start"), 1) << "once";
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == virel::Team::Team1; }, 60 * 60));
+    Frames(8);
+    EXPECT_EQ(posts("Play_Team1Start"), playerTurns + 1) << "the player's next turn";
 }
 
 } // namespace

@@ -347,8 +347,13 @@ void MatchHudCanvas::OnEnable() {
     _shownTurn.clear();
     _shownPanel.clear();
     if (MatchManager* match = Match()) {
-        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool, bool) {
+        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool discretely, bool) {
             _endTurnPressed = false;
+            // A turn that starts discretely (a resumed save) announces nothing.
+            if (!discretely) {
+                _newTurnBannerTimer = 0.0f;
+                _turnSoundPending = true;
+            }
             if (team == Team::Team1) {
                 // The player has points again: ending the turn asks first.
                 _showEndTurnPopup = true;
@@ -417,6 +422,15 @@ void MatchHudCanvas::Show() {
 }
 
 void MatchHudCanvas::Update() {
+    if (_turnSoundPending) {
+        _newTurnBannerTimer += engine::Time::deltaTime();
+        if (_newTurnBannerTimer >= 0.1f) {
+            _turnSoundPending = false;
+            if (AudioManager* sound = Sound(); sound != nullptr && Match() != nullptr) {
+                sound->PlayTurnStartedAudio(Match()->CurrentActiveTeam());
+            }
+        }
+    }
     if (engine::GameObject* hint = _hintMessageRoot.get(); hint != nullptr && hint->activeInHierarchy()) {
         _hintTextTimer += engine::Time::deltaTime();
         if (_hintTextTimer >= _hintMessageTime) {

@@ -178,6 +178,9 @@ private:
     engine::Ref<engine::GameObject> _hintMessageRoot;
     engine::Ref<engine::ui::Text> _hintMessageText;
     float _hintTextTimer = 0.0f;
+    // Seconds since the turn's banner came, while its sound is still to play.
+    float _newTurnBannerTimer = 0.0f;
+    bool _turnSoundPending = false;
 
     engine::Ref<UIButton> _abilityInactiveButton;
     engine::Ref<UIButton> _abilityPassiveButton;

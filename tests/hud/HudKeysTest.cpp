@@ -88,3 +88,40 @@ TEST_F(TurnSound, EachTurnIsAnnouncedOnceATenthOfASecondAfterItStarts) {
 
 } // namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(HudKeys, TabWalksThroughTheAlliesAndShortcutsWaitForAStillBoardInThePlayersTurn) {
+    auto* keyboard = sim->AddKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    Frames(1);
+    using virel::TouchInputController;
+    EXPECT_FALSE(TouchInputController::ShouldIgnoreKeyboardMatchShortcuts()) << "the player's turn, nothing moving";
+
+    virel::PawnHandler* next = nullptr;
+    EXPECT_FALSE(TouchInputController::HandleAllySelectionShortcut(next, nullptr)) << "no Tab this frame";
+    const std::vector<virel::PawnHandler*> allies = TeamOf(virel::Team::Team1);
+    ASSERT_EQ(allies.size(), 2u);
+    auto tab = [&](virel::PawnHandler* last) {
+        sim->PressKey(engine::Key::Tab);
+        Frames(1);
+        virel::PawnHandler* found = nullptr;
+        const bool any = TouchInputController::HandleAllySelectionShortcut(found, last);
+        sim->ReleaseKey(engine::Key::Tab);
+        Frames(1);
+        return any ? found : nullptr;
+    };
+    EXPECT_EQ(tab(nullptr), allies[0]) << "nothing selected: the team's first pawn";
+    EXPECT_EQ(tab(allies[1]), allies[1]) << "nothing selected: the last selected ally";
+    board->SetSelectedCharacter(allies[0]);
+    EXPECT_EQ(tab(nullptr), allies[1]);
+    board->SetSelectedCharacter(allies[1]);
+    EXPECT_EQ(tab(nullptr), allies[0]) << "wrapping round";
+
+    ASSERT_TRUE(EndTurnAndWait());
+    EXPECT_TRUE(TouchInputController::ShouldIgnoreKeyboardMatchShortcuts()) << "the computer's turn";
+}
+
+} // namespace
+} // namespace vtest

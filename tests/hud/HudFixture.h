@@ -1,6 +1,8 @@
 #pragma once
 // A real match on a shipped level with the interface loaded and a touch screen, driven by
 // simulated touches on the rendered screen: what a person's finger does, frame by frame.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
+#include "engine/io/Json.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
@@ -35,6 +39,34 @@ protected:
         AddSaveService();
         save->Lineup() = std::move(lineup);
         ASSERT_TRUE(LoadMatchAsset(level));
+        ASSERT_NO_FATAL_FAILURE(BeginPlaying());
+    }
+    // A shipped level scene ("Level_<name>"): its level data and the objects beside it (level scripts,
+    // spawners, scenery) as the run loads them.
+    void StartOnScene(const std::string& sceneName, std::vector<virel::CharacterTypes> lineup) {
+        AddSaveService();
+        save->Lineup() = std::move(lineup);
+        std::ifstream in(std::filesystem::path(engine::Application::dataPath()) / "scenes" / (sceneName + ".json"));
+        const engine::Json scene = engine::Json::parse(in, nullptr, false);
+        ASSERT_TRUE(scene.is_object() && scene.contains("objects")) << sceneName;
+        engine::Json levelFields;
+        for (const engine::Json& object : scene["objects"]) {
+            bool isLevel = false;
+            for (const engine::Json& component : object.value("components", engine::Json::array())) {
+                if (component.value("type", "") == "LevelData") {
+                    levelFields = component.value("fields", engine::Json::object());
+                    isLevel = true;
+                }
+            }
+            if (!isLevel) {
+                extraLevelObjects.push_back(object);
+            }
+        }
+        ASSERT_TRUE(levelFields.is_object()) << sceneName << " holds no level data";
+        ASSERT_TRUE(LoadMatch(levelFields));
+        ASSERT_NO_FATAL_FAILURE(BeginPlaying());
+    }
+    void BeginPlaying() {
         ASSERT_TRUE(StartMatch());
         ASSERT_TRUE(RunUntil([] { return kestrel::Service<virel::CanvasManager>::IsValid(); }, 10))
             << "the match scene loads the interface";

@@ -35,6 +35,8 @@
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Utils/UIButton.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "kestrel/core/Service.h"
 
 namespace virel {
@@ -51,6 +53,7 @@ const engine::Color kUseColor{0.36f, 0.80f, 0.45f, 1.0f};
 const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
+constexpr int kPanelPips = 8;
 
 // A label that follows the locale.
 void Localise(engine::ui::Text* label, const char* key) {
@@ -208,6 +211,28 @@ void MatchHudCanvas::BuildWidgets() {
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
     engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
+    // The hit points as pips at the top right, in the team's colour.
+    engine::ui::RectTransform* pipRow =
+        MakeElement("HPPips", panel->transform(), {1.0f, 1.0f}, {-12.0f, -16.0f}, {kPanelPips * 20.0f, 20.0f});
+    std::vector<engine::Ref<UICharacterPointPip>> pips;
+    for (int i = 0; i < kPanelPips; ++i) {
+        engine::ui::RectTransform* slot = MakeElement("Pip" + std::to_string(i), pipRow->transform(), {0.0f, 0.5f},
+                                                      {i * 20.0f, 0.0f}, {18.0f, 18.0f});
+        engine::ui::Image* lost = MakePanel("Hidden", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
+                                            engine::Color(0.3f, 0.31f, 0.36f, 1.0f), "Interface/Circle");
+        engine::ui::Image* full = MakePanel("Active", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
+                                            engine::Color::White(), "Interface/Circle");
+        for (engine::ui::Image* image : {lost, full}) {
+            image->SetType(engine::ui::Image::Type::Simple);
+            image->SetRaycastTarget(false);
+            image->gameObject()->SetActive(false);
+        }
+        auto* pip = slot->gameObject()->AddComponent<UICharacterPointPip>();
+        pip->SetParts(full->gameObject(), lost->gameObject(), full);
+        pips.emplace_back(pip);
+    }
+    _hpPointsHandler = pipRow->gameObject()->AddComponent<UICharacterPointsHandler>();
+    _hpPointsHandler->SetPips(std::move(pips));
     _characterInfoGroup->SetActive(false);
 
     _standardCanvasGroup = MakeGroup("StandardButtons", root);
@@ -712,6 +737,15 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerColor : kOpponentColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
+    if (UICharacterPointsHandler* pips = _hpPointsHandler.get()) {
+        pips->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
+        // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.
+        for (int i = std::max(0, pawn->MaxHP()); i < static_cast<int>(pips->Pips().size()); ++i) {
+            if (UICharacterPointPip* pip = pips->Pips()[i].get(); pip != nullptr && pip->PipHidden() != nullptr) {
+                pip->PipHidden()->SetActive(false);
+            }
+        }
+    }
 }
 
 // ---- Ability buttons and the start-aim button --------------------------------------------------

@@ -54,6 +54,8 @@ const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
 constexpr int kPanelPips = 8;
+const engine::Color kPlayerPanelColor{0.42f, 0.19f, 0.07f, 0.94f};
+const engine::Color kOpponentPanelColor{0.08f, 0.18f, 0.42f, 0.94f};
 
 // A label that follows the locale.
 void Localise(engine::ui::Text* label, const char* key) {
@@ -734,7 +736,8 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     }
     _shownPanel = shown;
     group->SetActive(true);
-    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerColor : kOpponentColor);
+    // A deep shade of the team colour, so the pips in the bright one stand out on it.
+    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerPanelColor : kOpponentPanelColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
     if (UICharacterPointsHandler* pips = _hpPointsHandler.get()) {

@@ -22,6 +22,7 @@
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -36,6 +37,7 @@ class HudMatch : public MatchHarness {
 protected:
     // Loads the level with the lineup and starts the match; false (with a failure) when it could not.
     void StartOn(const std::string& level, std::vector<virel::CharacterTypes> lineup) {
+        virel::MatchSeed::SetFixed(matchSeed);
         AddSaveService();
         save->Lineup() = std::move(lineup);
         ASSERT_TRUE(LoadMatchAsset(level));
@@ -44,6 +46,7 @@ protected:
     // A shipped level scene ("Level_<name>"): its level data and the objects beside it (level scripts,
     // spawners, scenery) as the run loads them.
     void StartOnScene(const std::string& sceneName, std::vector<virel::CharacterTypes> lineup) {
+        virel::MatchSeed::SetFixed(matchSeed);
         AddSaveService();
         save->Lineup() = std::move(lineup);
         std::ifstream in(std::filesystem::path(engine::Application::dataPath()) / "scenes" / (sceneName + ".json"));
@@ -181,6 +184,8 @@ protected:
         return !board->MovementOnBoardInProgress() && !touch->MovementHappeningOnBoard();
     }
 
+    // Every match of these tests begins from this seed, so a run repeats exactly.
+    int matchSeed = 1;
     // Set before StartOn to play with a mouse instead of a touch screen.
     bool useMouse = false;
     engine::Mouse* mouse = nullptr;

@@ -256,22 +256,22 @@ void MatchHudCanvas::BuildWidgets() {
     _matchProfileButton->gameObject()->SetActive(false);
 
     // One button per ability state at the same place; exactly one (or none) is shown.
-    struct AbilityButtonSpec {
+    struct AbilityButtonLook {
         const char* name;
         engine::Color color;
         engine::Ref<UIButton>* slot;
     };
-    const AbilityButtonSpec specs[] = {
+    const AbilityButtonLook looks[] = {
         {"AbilityUseButton", kUseColor, &_abilityUseButton},
         {"AbilityCancelButton", kCancelColor, &_abilityCancelButton},
         {"AbilityInactiveButton", kInactiveColor, &_abilityInactiveButton},
         {"AbilityPassiveButton", kPassiveColor, &_abilityPassiveButton},
     };
-    for (const AbilityButtonSpec& spec : specs) {
+    for (const AbilityButtonLook& look : looks) {
         engine::ui::Text* label = nullptr;
-        UIButton* button = MakeButton(spec.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, spec.color,
+        UIButton* button = MakeButton(look.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, look.color,
                                       "", 24.0f, &label);
-        *spec.slot = button;
+        *look.slot = button;
         _abilityLabels.emplace_back(label);
         button->gameObject()->SetActive(false);
     }

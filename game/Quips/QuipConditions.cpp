@@ -128,7 +128,7 @@ void KnockedOutCharacterCondition::Read(const engine::Json& in, const std::strin
 }
 
 bool RandomChanceCondition::ConditionMet(const QuipCalculationData&) const {
-    return engine::Random::Range(0, 100) < _percentChanceToTrigger;
+    return QuipManager::RandomRange(0, 100) < _percentChanceToTrigger;
 }
 
 void RandomChanceCondition::Read(const engine::Json& in, const std::string& context) {

@@ -99,7 +99,7 @@ std::shared_ptr<QuipData> QuipData::FromJson(const engine::Json& document, const
 std::string QuipData::GetQuipText() const {
     if (!IsBlank(_localisationKey)) {
         if (auto lines = LocalisationUtils::GetQuipTextsFromLocalisation(_localisationKey); lines && !lines->empty()) {
-            const int pick = engine::Random::Range(0, static_cast<int>(lines->size()));
+            const int pick = QuipManager::RandomRange(0, static_cast<int>(lines->size()));
             return (*lines)[static_cast<size_t>(pick)].GetLocalizedString();
         }
     }

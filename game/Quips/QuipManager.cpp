@@ -14,6 +14,7 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/Quips/PersonalCondition.h"
@@ -55,8 +56,16 @@ const std::vector<std::shared_ptr<QuipData>>& QuipManager::QuipsOf(QuipTriggerTy
     return it != _quipDictionary.end() ? it->second : kNoQuips;
 }
 
+int QuipManager::RandomRange(int minInclusive, int maxExclusive) {
+    if (QuipManager* manager = ServiceOrNull<QuipManager>()) {
+        return manager->_random.Next(minInclusive, maxExclusive);
+    }
+    return engine::Random::Range(minInclusive, maxExclusive);
+}
+
 void QuipManager::Start() {
     _started = true;
+    _random = engine::SeededRandom(MatchSeed::Current() ^ 0x5117);
     _listOfQuipsToCheck.reserve(4);
     s_tempList.reserve(8);
     if (!_managerData) {
@@ -209,7 +218,7 @@ engine::Routine QuipManager::QuipWindowRoutine() {
             }
             std::shared_ptr<QuipData> picked;
             if (!s_tempList.empty()) {
-                picked = s_tempList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(s_tempList.size())))];
+                picked = s_tempList[static_cast<size_t>(RandomRange(0, static_cast<int>(s_tempList.size())))];
             }
             s_tempList.clear();
             if (picked) {

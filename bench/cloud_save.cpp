@@ -10,27 +10,13 @@
 #include "kestrel/cloud/CloudMetadata.h"
 #include "kestrel/cloud/SyncFileWriter.h"
 
+#include "bench/support/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (fs::temp_directory_path() / "virel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-    }
-    ~SaveFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& path() const { return _path; }
-
-private:
-    fs::path _path;
-};
+using SaveFolder = bench::TemporaryFolder;
 
 void SaveSlotWrite(benchmark::State& state, kestrel::FileSync sync) {
     kestrel::CloudDeviceInfo::SetDeviceUniqueIdentifierOverride("bench-device");

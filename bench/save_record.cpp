@@ -22,28 +22,14 @@
 #include "kestrel/cloud/OfflineConfig.h"
 #include "kestrel/cloud/SyncFileWriter.h"
 
+#include "bench/support/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace virel;
 
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (fs::temp_directory_path() / "virel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-    }
-    ~SaveFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& path() const { return _path; }
-
-private:
-    fs::path _path;
-};
+using SaveFolder = bench::TemporaryFolder;
 
 BoardManager::SnapShotData MatchBoard(int turn) {
     BoardManager::SnapShotData board;

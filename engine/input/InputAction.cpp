@@ -351,6 +351,13 @@ glm::vec2 InputAction::ReadValue<glm::vec2>() const {
 // ---------------------------------------------------------------- state changes
 
 void InputAction::OnMapEnabled() {
+    // A disabled map hears no changes, so what its sources last reported may be stale (a key
+    // released meanwhile would otherwise still read as held, and its next press be missed).
+    for (Source& source : _sources) {
+        const RawValue raw = ReadSource(source);
+        source.value = raw.value;
+        source.magnitude = raw.magnitude;
+    }
     _phase = InputActionPhase::Waiting;
     _active = -1;
     _activeControl = nullptr;

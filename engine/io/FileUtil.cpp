@@ -64,9 +64,18 @@ bool WriteAll(int fd, std::string_view content) {
 fs::path TemporaryPathFor(const fs::path& path) {
     // Unique per process and call, so two writers never share a temporary file.
     static std::atomic<unsigned> counter{0};
-    const std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    const std::string name = "." + path.filename().string() + FileUtil::kTemporaryMarker + std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1));
     return path.parent_path() / name;
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    FileDescriptor dir(fd);
+    ::fsync(fd);
 }
 
 } // namespace
@@ -102,20 +111,20 @@ std::optional<std::string> FileUtil::ReadFile(const fs::path& path, std::string*
     return content;
 }
 
-bool FileUtil::WriteFileAtomic(const fs::path& path, std::string_view content, std::string* error) {
+bool FileUtil::WriteFileAtomic(const fs::path& path, std::string_view content, std::string* error, FileSync sync) {
     if (path.filename().empty()) {
         SetError(error, Describe(path, "no file name"));
         return false;
     }
     const fs::path temporary = TemporaryPathFor(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         SetError(error, Describe(temporary, ErrnoText(errno)));
         return false;
     }
     FileDescriptor file(fd);
     // fsync before the rename: otherwise a crash can leave the new name on an empty file.
-    if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, content) || (sync == FileSync::Durable && ::fsync(fd) != 0)) {
         const int code = errno;
         file.Close();
         ::unlink(temporary.c_str());
@@ -133,6 +142,10 @@ bool FileUtil::WriteFileAtomic(const fs::path& path, std::string_view content, s
         ::unlink(temporary.c_str());
         SetError(error, Describe(path, ErrnoText(code)));
         return false;
+    }
+    // The rename lives in the folder; flush it too so it survives a power cut.
+    if (sync == FileSync::Durable) {
+        SyncFolder(path.parent_path());
     }
     return true;
 }

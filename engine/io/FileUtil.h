@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// Durable flushes the file and its folder before reporting success (a power cut keeps
+// either the old or the new content); NoSync leaves flushing to the system.
+enum class FileSync { Durable, NoSync };
+
 class FileUtil {
 public:
     // The whole file, or nullopt (with the reason in *error) when it cannot be read.
@@ -16,7 +20,11 @@ public:
 
     // Writes a temporary file beside the target and renames it over the target, so a
     // reader sees either the old content or the new, never a half-written file.
-    static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr);
+    static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string* error = nullptr,
+                                FileSync sync = FileSync::Durable);
+
+    // Marks the temporary files WriteFileAtomic leaves behind when the process dies mid-write.
+    static constexpr const char* kTemporaryMarker = ".tmp-";
 
     static bool Exists(const std::filesystem::path& path);
     static bool IsDirectory(const std::filesystem::path& path);

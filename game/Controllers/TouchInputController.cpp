@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/physics/Collider.h"
@@ -33,6 +34,8 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Throwing/BallThrowResult.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 
 namespace virel {
 
@@ -65,6 +68,14 @@ PlayerInputController* PlayerInput() {
 AimLineRenderer* AimLine() {
     PlayerInputController* input = PlayerInput();
     return input != nullptr ? input->GetAimLineRenderer() : nullptr;
+}
+
+// The match HUD, when the interface is loaded: the throw-cancel zone lives there.
+MatchHudCanvas* Hud() {
+    if (!kestrel::Service<CanvasManager>::IsValid()) {
+        return nullptr;
+    }
+    return dynamic_cast<MatchHudCanvas*>(kestrel::Service<CanvasManager>::Instance()->MatchHudCanvas());
 }
 
 bool AnythingMovingOnBoard() {
@@ -130,6 +141,8 @@ void TouchInputController::OnEnable() {
         VirelInput::EnhancedTouchSupportEnable();
     }
     Subscribe();
+    engine::Keyboard* keyboard = engine::Keyboard::current();
+    _undoKey = keyboard != nullptr ? keyboard->FindKeyOnCurrentKeyboardLayout("z") : nullptr;
 }
 
 void TouchInputController::OnDisable() {
@@ -161,16 +174,10 @@ void TouchInputController::Subscribe() {
     }
     PlayerInputController::ThrowBallRequested.Add(this, [this] { TryThrowBallOnRelease(); });
     PlayerInputController::DeselectCharacterRequested.Add(this, [this] { DeselectCharacter(false); });
-    PlayerInputController::CancelThrowRequested.Add(this, [this] {
-        if (AudioManager* sound = Sound()) {
-            sound->PlayThrowCancelHighlightedSound();
-        }
-        StopAiming(true);
-        ShowMovementTiles();
-        _activeAimSelectAbility = nullptr;
-        _selectedPawnCanAimSelect = false;
-    });
+    PlayerInputController::CancelThrowRequested.Add(this, [this] { ManualCancelThrow(); });
+    PlayerInputController::BeginAccessibleAim.Add(this, [this] { OnRequestAccessibleAim(); });
     AbilityEvents::BallCharged.Add(this, [this](PawnHandler* pawn) { BallCharged(pawn); });
+    AbilityEvents::AbilityToggleChanged.Add(this, [this](bool on) { OnAbilityToggleChanged(on); });
 }
 
 void TouchInputController::Unsubscribe() {
@@ -188,7 +195,9 @@ void TouchInputController::Unsubscribe() {
     PlayerInputController::ThrowBallRequested.RemoveAll(this);
     PlayerInputController::DeselectCharacterRequested.RemoveAll(this);
     PlayerInputController::CancelThrowRequested.RemoveAll(this);
+    PlayerInputController::BeginAccessibleAim.RemoveAll(this);
     AbilityEvents::BallCharged.RemoveAll(this);
+    AbilityEvents::AbilityToggleChanged.RemoveAll(this);
 }
 
 // ---- Event handlers ----------------------------------------------------------------------------
@@ -237,6 +246,123 @@ void TouchInputController::BallCharged(PawnHandler* pawn) {
     if (pawn != nullptr && pawn->AP() == 0) {
         DeselectCharacter(false);
     }
+}
+
+void TouchInputController::OnAbilityToggleChanged(bool on) {
+    if (!IsPlayerTurn()) {
+        return;
+    }
+    if (on) {
+        HideMovementTiles();
+        IPlayerAimSelect* aimSelect = nullptr;
+        PlayerInputController* input = PlayerInput();
+        if (SettingsPref::ThrowControlType() == ThrowControlType::Buttons && input != nullptr &&
+            input->CanSelectedPawnAimSelect(aimSelect)) {
+            OnRequestAccessibleAim();
+        }
+    } else if (!AnythingMovingOnBoard()) {
+        ShowMovementTiles();
+    }
+}
+
+void TouchInputController::OnRequestAccessibleAim() {
+    BoardManager* board = Board();
+    if (!_selectedPawn && board != nullptr && board->SelectedPawn() != nullptr) {
+        _selectedPawn = board->SelectedPawn();
+    }
+    if (!_selectedPawn) {
+        return;
+    }
+    _aimingState = AimingState::InAimingPoseHold;
+    _touchStartState = TouchStartState::OnSelectedPawn;
+    _isAimPassedThrowThreshold = true;
+    _hasAimEverPassedThrowThreshold = true;
+    RefreshAimSelectState();
+    SetAimDirection();
+    HandleInputDragOnPawn(true);
+}
+
+void TouchInputController::ManualCancelThrow() {
+    BoardManager* board = Board();
+    SaveCurrentAimDirection(board != nullptr ? board->SelectedPawn() : nullptr);
+    _cancelThrowHighlighted = false;
+    if (AudioManager* sound = Sound()) {
+        sound->PlayThrowCancelHighlightedSound();
+    }
+    StopAiming(true);
+    ShowMovementTiles();
+    _activeAimSelectAbility = nullptr;
+    _selectedPawnCanAimSelect = false;
+    if (MatchHudCanvas* hud = Hud()) {
+        hud->HighlightCancelZone(true);
+    }
+}
+
+void TouchInputController::SaveCurrentAimDirection(PawnHandler* pawn) {
+    if (pawn != nullptr) {
+        _pawnLastAimDirections[pawn] = _currentAimDirection;
+    }
+}
+
+void TouchInputController::SetAimDirection() {
+    PawnHandler* pawn = _selectedPawn.get();
+    if (pawn != nullptr) {
+        if (const auto it = _pawnLastAimDirections.find(pawn); it != _pawnLastAimDirections.end()) {
+            _currentAimDirection = it->second;
+            return;
+        }
+    }
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) {
+        return;
+    }
+    const glm::vec3 forward = camera->transform()->forward();
+    const glm::vec2 flat(forward.x, forward.z);
+    if (glm::length(flat) > 0.00001f) {
+        _currentAimDirection = std::atan2(flat.y, flat.x);
+    }
+}
+
+// ---- Keyboard helpers --------------------------------------------------------------------------
+
+bool TouchInputController::ShouldIgnoreKeyboardMatchShortcuts() {
+    MatchManager* match = Match();
+    if (engine::Keyboard::current() == nullptr || match == nullptr || Board() == nullptr || Teams() == nullptr ||
+        !VirelInput::CanUseMatchControls() || VirelInput::ShouldDisableInput() ||
+        match->CurrentActiveTeam() != Team::Team1 || match->RunningIntroRoutine || match->RunningOutroRoutine ||
+        match->IsTurnChangeInProgress || AnythingMovingOnBoard()) {
+        return true;
+    }
+    if (kestrel::Service<CanvasManager>::IsValid()) {
+        GameScreenCanvas* narrative = kestrel::Service<CanvasManager>::Instance()->NarrativeCanvas();
+        if (narrative != nullptr && narrative->gameObject()->activeInHierarchy()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TouchInputController::HandleAllySelectionShortcut(PawnHandler*& nextAlly, PawnHandler* lastSelectedAlly) {
+    nextAlly = nullptr;
+    TeamManager* teams = Teams();
+    engine::Keyboard* keyboard = engine::Keyboard::current();
+    if (teams == nullptr || keyboard == nullptr) {
+        return false;
+    }
+    const std::vector<PawnHandler*> allies = teams->GetTeamList(Team::Team1);
+    engine::InputControl* tab = keyboard->key(engine::Key::Tab);
+    if (allies.empty() || tab == nullptr || !tab->wasPressedThisFrame()) {
+        return false;
+    }
+    BoardManager* board = Board();
+    PawnHandler* selected = board != nullptr ? board->SelectedPawn() : nullptr;
+    if (selected == nullptr || selected->PawnTeam != Team::Team1) {
+        nextAlly = lastSelectedAlly != nullptr ? lastSelectedAlly : allies.front();
+    } else {
+        const auto it = std::find(allies.begin(), allies.end(), selected);
+        nextAlly = it == allies.end() ? selected : (std::next(it) == allies.end() ? allies.front() : *std::next(it));
+    }
+    return nextAlly != nullptr;
 }
 
 // ---- Derived state -----------------------------------------------------------------------------
@@ -319,6 +445,27 @@ glm::vec3 TouchInputController::GetInputWorldPos() const {
         return glm::vec3(0.0f);
     }
     return ray.origin + ray.direction * distance;
+}
+
+glm::vec3 TouchInputController::GetPullWorldPos() const {
+    engine::Camera* camera = engine::Camera::main();
+    if (!_hasPressCamera || camera == nullptr) {
+        return GetInputWorldPos();
+    }
+    const glm::vec3 viewport = camera->ScreenToViewportPoint(glm::vec3(GetInputScreenPos(), 0.0f));
+    const glm::vec2 ndc(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f);
+    glm::vec4 nearPoint = _pressInverseViewProjection * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 farPoint = _pressInverseViewProjection * glm::vec4(ndc, 1.0f, 1.0f);
+    if (std::abs(nearPoint.w) < 1e-9f || std::abs(farPoint.w) < 1e-9f) {
+        return GetInputWorldPos();
+    }
+    const glm::vec3 origin = glm::vec3(nearPoint) / nearPoint.w;
+    const glm::vec3 direction = glm::vec3(farPoint) / farPoint.w - origin;
+    if (std::abs(direction.y) < 1e-6f) {
+        return glm::vec3(0.0f);
+    }
+    const float distance = -origin.y / direction.y;
+    return distance < 0.0f ? glm::vec3(0.0f) : origin + direction * distance;
 }
 
 bool TouchInputController::TryGetTileUnderMouse(TileHandler*& tile) const {
@@ -449,6 +596,10 @@ void TouchInputController::HandleTouchStarted() {
         }
         _startDraggingPoint = pawn->transform()->position();
         _aimStartTime = engine::Time::unscaledTime();
+        if (engine::Camera* camera = engine::Camera::main()) {
+            _pressInverseViewProjection = glm::inverse(camera->projectionMatrix() * camera->worldToCameraMatrix());
+            _hasPressCamera = true;
+        }
         _isAimPassedThrowThreshold = false;
         _hasAimEverPassedThrowThreshold = false;
         _aimLineStarted = false;
@@ -508,8 +659,19 @@ void TouchInputController::HandleTouchReleased() {
     const bool onPawn =
         _touchStartState == TouchStartState::OnUnselectedPawn || _touchStartState == TouchStartState::OnSelectedPawn;
     PawnHandler* pawn = _selectedPawn.get();
+    MatchHudCanvas* hud = Hud();
+    const glm::vec2 screen = GetInputScreenPos();
     if (onPawn && _hasAimEverPassedThrowThreshold) {
-        if (_isAimPassedThrowThreshold) {
+        if (hud != nullptr && hud->IsPointInsideCancelZone(screen.x, screen.y)) {
+            hud->SetThrowAimTransparency(false);
+            StopAiming(true);
+            _activeAimSelectAbility = nullptr;
+            _selectedPawnCanAimSelect = false;
+            ShowMovementTiles();
+            if (AudioManager* sound = Sound()) {
+                sound->PlayThrowCancelledSound();
+            }
+        } else if (_isAimPassedThrowThreshold) {
             const bool hitOrAbility = _aimWillHitAPawn || _activeAimSelectAbility != nullptr;
             const float minTime = hitOrAbility ? _throwSettings.minAimTimeWithHit : _throwSettings.minAimTimeWithoutHit;
             const bool buttons = SettingsPref::ThrowControlType() == ThrowControlType::Buttons;
@@ -518,6 +680,10 @@ void TouchInputController::HandleTouchReleased() {
                 ShowMovementTiles();
                 if (AudioManager* sound = Sound()) {
                     sound->PlayThrowCancelledSound();
+                }
+                // A flick is refused on purpose; say so, or it looks like the throw was lost.
+                if (hud != nullptr) {
+                    hud->ShowHintMessage(MatchHudCanvas::Text("hud_hold_longer"));
                 }
             } else if (_activeAimSelectAbility != nullptr) {
                 if (buttons) {
@@ -559,8 +725,14 @@ void TouchInputController::HandleTouchReleased() {
     }
     _touchStartState = TouchStartState::None;
     _dragStarted = false;
+    _hasPressCamera = false;
     if (_aimingState != AimingState::InAimingPoseHold) {
         _aimLineStarted = false;
+        // A press that left the aim over the zone or under the cancel distance must not leave the
+        // buttons faded out.
+        if (hud != nullptr) {
+            hud->SetThrowAimTransparency(false);
+        }
     }
     _aimDataQueue.Clear();
 }
@@ -669,9 +841,20 @@ void TouchInputController::HideMovementTiles() {
 
 // ---- Aiming and throwing -----------------------------------------------------------------------
 
-ThrowAimData TouchInputController::GetAimData() {
+ThrowAimData TouchInputController::GetAimData(bool setAim) {
+    if (setAim) {
+        // The button-based start: full power in the chosen direction.
+        PawnHandler* thrower = nullptr;
+        if (BoardManager* board = Board()) {
+            thrower = board->SelectedPawn();
+        }
+        if (AudioManager* sound = Sound()) {
+            sound->SetAimPower(1.0f, thrower);
+        }
+        return ThrowAimData(thrower, _currentAimDirection, 1.0f, nullptr);
+    }
     PawnHandler* pawn = _selectedPawn.get();
-    const glm::vec3 p = GetInputWorldPos();
+    const glm::vec3 p = GetPullWorldPos();
     const glm::vec2 pull(_startDraggingPoint.x - p.x, _startDraggingPoint.z - p.z);
     const float length = glm::length(pull);
     const float angle = std::atan2(pull.y, pull.x);
@@ -689,18 +872,39 @@ ThrowAimData TouchInputController::GetAimData() {
     return ThrowAimData(pawn, angle, power, nullptr);
 }
 
-void TouchInputController::HandleInputDragOnPawn() {
+void TouchInputController::HandleInputDragOnPawn(bool setAim) {
     PawnHandler* pawn = _selectedPawn.get();
     BoardManager* board = Board();
     if (pawn == nullptr || board == nullptr) {
         return;
     }
     _startDraggingPoint = pawn->transform()->position();
-    const ThrowAimData aim = GetAimData();
+    const ThrowAimData aim = GetAimData(setAim);
     if (!_isAimPassedThrowThreshold && _dragStarted) {
         StopAiming(true);
         return;
     }
+    MatchHudCanvas* hud = Hud();
+    const glm::vec2 screen = GetInputScreenPos();
+    if (hud != nullptr && !setAim && hud->IsPointInsideCancelZone(screen.x, screen.y)) {
+        // Over the zone the aim goes away, and the zone stays up to take the release.
+        if (!_cancelThrowHighlighted) {
+            _cancelThrowHighlighted = true;
+            hud->HighlightCancelZone(true);
+            if (AudioManager* sound = Sound()) {
+                sound->PlayThrowCancelHighlightedSound();
+            }
+            StopAiming(false);
+        }
+        return;
+    }
+    if (hud != nullptr) {
+        if (_cancelThrowHighlighted) {
+            hud->HighlightCancelZone(false);
+        }
+        hud->SetThrowAimTransparency(true);
+    }
+    _cancelThrowHighlighted = false;
     if (_movementTilesVisible || _abilityTilesVisible) {
         board->ClearAllTileHighlights();
         _movementTilesVisible = false;
@@ -740,6 +944,9 @@ void TouchInputController::HandleReleaseToShoot() {
     }
     _pawnLastAimDirections[pawn] = _currentAimDirection;
     ThrowAimData aim = _aimDataQueue.Count() > 0 ? _aimDataQueue.Peek() : _visibleAimData;
+    if (MatchHudCanvas* hud = Hud()) {
+        hud->SetThrowAimTransparency(false);
+    }
     if (PlayerInputController::UpdateCriticalThrowTimer(pawn, _throwSettings, aim.Power, _criticalWindowTimer)) {
         pawn->TriggerCriticalThrowEffect();
         aim.IsCritical = true;
@@ -766,9 +973,14 @@ void TouchInputController::HandleReleaseAimAbility() {
     StopAiming(true);
 }
 
-void TouchInputController::StopAiming(bool /*returnHudToNormal*/) {
+void TouchInputController::StopAiming(bool returnHudToNormal) {
     if (_aimingState == AimingState::Nothing) {
         return;
+    }
+    if (returnHudToNormal) {
+        if (MatchHudCanvas* hud = Hud()) {
+            hud->SetThrowAimTransparency(false);
+        }
     }
     PawnHandler* pawn = _selectedPawn.get();
     if (_activeAimSelectAbility != nullptr) {

@@ -19,6 +19,10 @@
 #include "game/HelperClasses/FixedSizedQueue.h"
 #include "kestrel/core/Service.h"
 
+namespace engine {
+class InputControl;
+}
+
 namespace virel {
 
 class AimLineRenderer;
@@ -58,6 +62,19 @@ public:
     bool IsPointerOverUIElement() const;
     bool IsSelectionBlocked(PawnHandler* pawn) const;
 
+    // Keyboard helpers for the mouse-and-keyboard scheme; the touch scheme itself calls neither.
+    // False (shortcuts allowed) only while the player may act on a still board with no dialogue up.
+    static bool ShouldIgnoreKeyboardMatchShortcuts();
+    // Tab went down this frame: the next ally after the selected one (wrapping), else the last
+    // selected ally, else the team's first pawn.
+    static bool HandleAllySelectionShortcut(PawnHandler*& nextAlly, PawnHandler* lastSelectedAlly);
+
+    // The button-based aim of the accessibility settings: full power in the pawn's last direction.
+    void OnRequestAccessibleAim();
+    void ManualCancelThrow();
+    void SetAimDirection();
+    void SaveCurrentAimDirection(PawnHandler* pawn);
+
     bool IsPlayerTurn() const;
     bool CanActionPawns() const { return IsPlayerTurn() && !_movementHappeningOnBoard; }
 
@@ -68,6 +85,9 @@ public:
     const ThrowAimData& VisibleAimData() const { return _visibleAimData; }
     // The last drawn prediction marked a pawn (a hit or a catch).
     bool AimWillHitAPawn() const { return _aimWillHitAPawn; }
+    bool CancelThrowHighlighted() const { return _cancelThrowHighlighted; }
+    bool AimingBallWithButtonControl() const { return _selectedPawn && _aimingState == AimingState::InAimingPoseHold; }
+    PawnHandler* LastSelectedAlly() const { return _lastSelectedAlly.get(); }
     const ThrowSettings& GetThrowSettings() const { return _throwSettings; }
 
 protected:
@@ -82,6 +102,7 @@ private:
     void OnPawnSelectedFromBoardManager(PawnHandler* pawn);
     void TryThrowBallOnRelease();
     void BallCharged(PawnHandler* pawn);
+    void OnAbilityToggleChanged(bool on);
 
     bool PressBeganThisFrame() const;
     bool PressReleased() const;
@@ -94,10 +115,12 @@ private:
     PawnHandler* GetPawnUnderMouse() const;
     void RefreshAimSelectState();
     float ScreenWidth() const;
+    // The finger's point on the floor through the camera of the press (else the current camera).
+    glm::vec3 GetPullWorldPos() const;
 
     // The pull-back aim from the drag start point to the finger's point on the floor.
-    ThrowAimData GetAimData();
-    void HandleInputDragOnPawn();
+    ThrowAimData GetAimData(bool setAim);
+    void HandleInputDragOnPawn(bool setAim = false);
     void HandleReleaseToShoot();
     void HandleReleaseAimAbility();
     void SetCriticalHintVisible(bool visible);
@@ -133,6 +156,13 @@ private:
     ThrowAimData _visibleAimData;
     FixedSizedQueue<ThrowAimData> _aimDataQueue{3};
     bool _aimWillHitAPawn = false;
+    bool _cancelThrowHighlighted = false;
+    // The camera as it was when the press on a pawn began: the pull is read through it, so a camera
+    // that frames the aim never moves the aim under a held finger.
+    glm::mat4 _pressInverseViewProjection{1.0f};
+    bool _hasPressCamera = false;
+    // The key typing "z" on the current layout; kept for the keyboard scheme, unused by touch.
+    engine::InputControl* _undoKey = nullptr;
     std::map<const PawnHandler*, float> _pawnLastAimDirections;
     float _currentAimDirection = 0.0f;
     AimingState _aimingState = AimingState::Nothing;

@@ -20,6 +20,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/TransitionManager.h"
 #include "game/Core/Transitions/BlinkTransition.h"
+#include "game/LevelScripts/PawnHUDSwitch.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
@@ -246,6 +247,7 @@ void BaseLevelScript::HideHUD(bool hide) {
             canvases->ShowMatchHud();
         }
     }
+    PawnHUDSwitch::SetActiveForAllPawnHUDs(!hide);
 }
 
 void BaseLevelScript::DeselectCharacter() {
@@ -311,6 +313,7 @@ engine::Routine BaseLevelScript::BlinkTransition(std::vector<engine::Ref<engine:
         co_await engine::NextFrame{};
     }
     co_await WaitForSeconds(0.5f);
+    PawnHUDSwitch::SetActiveForAllPawnHUDs(true);
 }
 
 engine::Routine BaseLevelScript::TransitionCameraToAngle(float targetAngle) {
@@ -326,6 +329,30 @@ void BaseLevelScript::SetCameraToAngle(float targetAngle) {
 }
 
 void BaseLevelScript::VirelLogError(const std::string& text) { VirelLog::Error(text); }
+
+void BaseLevelScript::ReadCharacter(engine::Archive& archive, const char* name, CharacterTypes& out) {
+    if (archive.IsWriting()) {
+        (*archive.output())[name] = ToString(out);
+        return;
+    }
+    const engine::Json* in = archive.input();
+    if (in == nullptr || !in->is_object() || !in->contains(name)) {
+        return;
+    }
+    const engine::Json& value = (*in)[name];
+    std::optional<CharacterTypes> type;
+    if (value.is_string()) {
+        type = ParseCharacterType(value.get<std::string>());
+    } else if (value.is_number_integer() && IsNamedCharacterType(value.get<int>())) {
+        type = static_cast<CharacterTypes>(value.get<int>());
+    }
+    if (!type) {
+        VirelLog::Error(archive.context() + ": field '" + name + "' names no character " + value.dump() +
+                        "; the default is kept");
+        return;
+    }
+    out = *type;
+}
 
 void BaseLevelScript::ReadCharacterList(engine::Archive& archive, const char* name, std::vector<CharacterTypes>& out) {
     if (archive.IsWriting()) {

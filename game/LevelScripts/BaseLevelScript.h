@@ -90,6 +90,7 @@ public:
                                                   bool showOkButton, bool blockMatchInput);
     engine::Routine CheckAndCloseTutorialText();
     engine::Routine WaitForTutorialClosed();
+    // Also turns every pawn HUD off (hide) or on, through PawnHUDSwitch.
     void HideHUD(bool hide);
     void DeselectCharacter();
     void ResetForNewWave();
@@ -159,6 +160,8 @@ public:
 protected:
     // Designer fields shared by the scripts: character names ("KidForest") and scene object
     // names or paths, resolved when the script starts. Bad entries are logged and skipped.
+    // A character by name ("SunBoss") or number; "None" is allowed. A bad value keeps the default.
+    static void ReadCharacter(engine::Archive& archive, const char* name, CharacterTypes& out);
     static void ReadCharacterList(engine::Archive& archive, const char* name, std::vector<CharacterTypes>& out);
     // Objects of this script's scene by name or "root/child" path, inactive ones included.
     engine::GameObject* FindSceneObject(const std::string& nameOrPath) const;

@@ -14,10 +14,10 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
-#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/Quips/PersonalCondition.h"
+#include "game/Quips/QuipRandom.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/QuipUIHandler.h"
 
@@ -56,16 +56,8 @@ const std::vector<std::shared_ptr<QuipData>>& QuipManager::QuipsOf(QuipTriggerTy
     return it != _quipDictionary.end() ? it->second : kNoQuips;
 }
 
-int QuipManager::RandomRange(int minInclusive, int maxExclusive) {
-    if (QuipManager* manager = ServiceOrNull<QuipManager>()) {
-        return manager->_random.Next(minInclusive, maxExclusive);
-    }
-    return engine::Random::Range(minInclusive, maxExclusive);
-}
-
 void QuipManager::Start() {
     _started = true;
-    _random = engine::SeededRandom(MatchSeed::Current() ^ 0x5117);
     _listOfQuipsToCheck.reserve(4);
     s_tempList.reserve(8);
     if (!_managerData) {
@@ -218,7 +210,7 @@ engine::Routine QuipManager::QuipWindowRoutine() {
             }
             std::shared_ptr<QuipData> picked;
             if (!s_tempList.empty()) {
-                picked = s_tempList[static_cast<size_t>(RandomRange(0, static_cast<int>(s_tempList.size())))];
+                picked = s_tempList[static_cast<size_t>(QuipRandom::Range(0, static_cast<int>(s_tempList.size())))];
             }
             s_tempList.clear();
             if (picked) {
@@ -250,7 +242,8 @@ engine::Routine QuipManager::ShowQuipRoutine(std::shared_ptr<QuipData> quip, Qui
         const std::string text = quip->GetQuipText();
         if (text.empty()) {
             VirelLog::Error("Localised text of the quip is empty: " + quip->Name() + " by " + ToString(quip->Speaker()));
-        } else if (QuipUIHandler* bubble = BubbleHandler(); bubble != nullptr && speaker) {
+        } else if (QuipUIHandler* bubble = BubbleHandler(); bubble != nullptr && bubble->isActiveAndEnabled() && speaker) {
+            // A hidden HUD (a level script's cut-scene) shows no bubble.
             engine::Coroutine showing = bubble->StartCoroutine(bubble->ShowQuip(speaker.get(), text));
             co_await showing;
         }

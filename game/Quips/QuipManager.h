@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Subscription.h"
 #include "game/Quips/QuipCalculationData.h"
@@ -44,10 +43,6 @@ public:
     // The quips of a trigger, highest score first.
     const std::vector<std::shared_ptr<QuipData>>& QuipsOf(QuipTriggerType type) const;
     bool QuipIsBeingShown() const { return _quipIsBeingShown; }
-    // Draws of the quips ([min, max)): the manager's own sequence, seeded from the match seed, so
-    // that which quips a game ships never shifts the draws of the board or the computer player.
-    // Without a manager, the engine's shared source.
-    static int RandomRange(int minInclusive, int maxExclusive);
     bool WindowOpen() const { return _quipCheckRoutine.IsRunning(); }
     // Raised when a quip is chosen, before it is shown.
     engine::Event<QuipData*, PawnHandler*> OnQuipChosen;
@@ -102,7 +97,6 @@ private:
     std::vector<std::shared_ptr<QuipData>> _presetQuips;
     bool _hasPresetQuips = false;
     bool _started = false;
-    engine::SeededRandom _random{0};
     engine::SubscriptionList _serviceSubscriptions;
     engine::SubscriptionList _abilitySubscriptions;
 };

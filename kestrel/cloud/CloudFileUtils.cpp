@@ -1,11 +1,8 @@
 #include "kestrel/cloud/CloudFileUtils.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
+#include <optional>
 
 #include "engine/io/Application.h"
 #include "kestrel/cloud/CloudConstant.h"
@@ -16,83 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTemporaryMarker = ".tmp-";
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-    bool Close() {
-        if (_fd < 0) {
-            return true;
-        }
-        const int result = ::close(_fd);
-        _fd = -1;
-        return result == 0;
-    }
-
-private:
-    int _fd;
-};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    Descriptor dir(fd);
-    return ::fsync(fd) == 0;
-}
-
 bool WriteAtomic(const fs::path& target, const std::uint8_t* data, std::size_t size, FileSync sync) {
-    if (target.filename().empty()) {
-        return false;
-    }
-    static std::atomic<unsigned> counter{0};
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + kTemporaryMarker +
-                                                       std::to_string(::getpid()) + "-" +
-                                                       std::to_string(counter.fetch_add(1)));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    Descriptor file(fd);
-    bool ok = WriteAll(fd, data, size);
-    // Without this fsync a crash after the rename can leave the new name on an empty file.
-    if (ok && sync == FileSync::Durable) {
-        ok = ::fsync(fd) == 0;
-    }
-    ok = file.Close() && ok;
-    if (ok) {
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lives in the folder; flush it so it survives a power cut.
-    if (sync == FileSync::Durable) {
-        SyncFolder(target.parent_path());
-    }
-    return true;
+    return engine::FileUtil::WriteFileAtomic(target, std::string_view(reinterpret_cast<const char*>(data), size),
+                                             nullptr, sync);
 }
 
 } // namespace
@@ -136,27 +59,11 @@ bool CloudFileUtils::FileReadBytes(const std::string& path, Bytes& bytes) {
     if (!fs::is_regular_file(path, ec)) {
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const std::optional<std::string> content = engine::FileUtil::ReadFile(path);
+    if (!content) {
         return false;
     }
-    Descriptor file(fd);
-    Bytes content;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        content.insert(content.end(), buffer, buffer + got);
-    }
-    bytes = std::move(content);
+    bytes.assign(content->begin(), content->end());
     return true;
 }
 
@@ -276,7 +183,7 @@ void CloudFileUtils::DeleteStaleTemporaryFiles(const std::string& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (!name.empty() && name.front() == '.' && name.find(kTemporaryMarker) != std::string::npos &&
+        if (!name.empty() && name.front() == '.' && name.find(engine::FileUtil::kTemporaryMarker) != std::string::npos &&
             it->is_regular_file(typeError)) {
             stale.push_back(it->path());
         }

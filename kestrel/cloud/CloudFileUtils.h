@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/FileUtil.h"
+
 namespace kestrel {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // Whether an atomic write waits for the disk (fsync of the file and its folder).
-enum class FileSync { Durable, NoSync };
+using FileSync = engine::FileSync;
 
 class CloudFileUtils {
 public:

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -12,10 +13,12 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/GameSpeedManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/support/MatchHarness.h"
 
@@ -72,9 +75,14 @@ TEST_F(MatchHud, ShowsWhoseTurnItIsAndTheEndTurnButtonOnlyInThePlayersTurn) {
     int preEnds = 0;
     match->OnTeamTurnPreEnd.Add([&](Team) { ++preEnds; });
 
-    const glm::vec2 button = CentreOf(hud->EndTurnButton());
+    Tap(CentreOf(hud->EndTurnButton()));
+    ASSERT_TRUE(RunUntil([this] { return hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy(); }, 30))
+        << "with action points left, ending the turn asks first";
+    EXPECT_EQ(preEnds, 0);
+    const glm::vec2 button = CentreOf(hud->EndTurnPopupGroup()->YesButton());
     Tap(button);
     Tap(button);
+    Frames(30);
     EXPECT_EQ(preEnds, 1) << "a double tap ends one turn";
     ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team2; }, 60));
     Frames(1);
@@ -137,6 +145,8 @@ TEST_F(MatchHud, ThePlayerSelectsWalksAndEndsTurnsOnlyThroughTheScreen) {
             << "the tapped tile is walked to";
         ASSERT_TRUE(EndTurnShown());
         Tap(CentreOf(hud->EndTurnButton()));
+        ASSERT_TRUE(RunUntil([this] { return hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy(); }, 30));
+        Tap(CentreOf(hud->EndTurnPopupGroup()->YesButton()));
         ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team2; }, 120));
         ASSERT_TRUE(RunUntil(
             [this] {
@@ -157,6 +167,65 @@ TEST_F(MatchHud, TheResultShowsWhenTheMatchEnds) {
     EXPECT_TRUE(hud->ResultText()->gameObject()->activeInHierarchy());
     EXPECT_EQ(hud->ResultText()->text(), "Victory!");
     EXPECT_FALSE(EndTurnShown());
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+class EndTurnQuestion : public MatchHud {};
+
+TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAsked) {
+    auto* popup = hud->EndTurnPopupGroup();
+    Tap(CentreOf(hud->EndTurnButton()));
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30));
+    EXPECT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "no pause while asking";
+    // The question covers the board: a touch on a pawn beside it selects nothing.
+    Tap(ScreenOf(FirstOf(Team::Team1)->transform()->position()));
+    EXPECT_EQ(board->SelectedPawn(), nullptr);
+    Tap(CentreOf(popup->NoButton()));
+    ASSERT_TRUE(RunUntil([&] { return !popup->gameObject()->activeInHierarchy(); }, 30));
+    EXPECT_EQ(match->CurrentActiveTeam(), Team::Team1);
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(hud->EndTurnButton()->interactable());
+
+    for (PawnHandler* pawn : TeamOf(Team::Team1)) {
+        pawn->SetAP(0);
+    }
+    Frames(2);
+    EXPECT_TRUE(hud->EndTurnFocus()) << "the button draws attention once every point is spent";
+    EXPECT_FALSE(hud->ShowEndTurnPopup());
+    int preEnds = 0;
+    match->OnTeamTurnPreEnd.Add([&](Team) { ++preEnds; });
+    Tap(CentreOf(hud->EndTurnButton()));
+    Frames(1);
+    EXPECT_EQ(preEnds, 1) << "nothing left to do: no question";
+    EXPECT_FALSE(popup->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1 && EndTurnShown(); }, 60 * 60));
+    EXPECT_TRUE(hud->ShowEndTurnPopup()) << "a new turn asks again";
+    EXPECT_FALSE(hud->EndTurnFocus());
+}
+
+TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonWithoutItsScreenLeavesTheHud) {
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_NE(canvases->PauseMenuCanvas(), nullptr) << "the interface scene holds the pause menu";
+    Tap(CentreOf(hud->PauseButton()));
+    Frames(2);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->PauseMenuCanvas());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "the menu pauses the match";
+    engine::Transform* close = canvases->transform()->Find("PauseMenu/Frame/Close");
+    ASSERT_NE(close, nullptr);
+    Tap(CentreOf(close->gameObject()->GetComponent<engine::ui::RectTransform>()));
+    Frames(2);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud) << "back to the match";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    Tap(ScreenOf(FirstOf(Team::Team1)->transform()->position()));
+    ASSERT_TRUE(hud->MatchProfileButton()->gameObject()->activeInHierarchy());
+    Tap(CentreOf(hud->MatchProfileButton()));
+    Frames(20);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud);
 }
 
 } // namespace

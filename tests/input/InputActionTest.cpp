@@ -279,6 +279,24 @@ TEST_F(InputActions, DisablingCancelsWhatIsInProgressAndDisabledMapsIgnoreInput)
     EXPECT_FALSE(fire->triggered());
 }
 
+TEST_F(InputActions, AKeyReleasedWhileItsMapWasDisabledPressesAgainOnceEnabled) {
+    auto* fire = map.AddAction("Fire", InputActionType::Button);
+    map.AddBinding("Fire", "<Keyboard>/f");
+    PhaseLog log(fire);
+    map.Enable();
+    sim->PressKey(Key::F);
+    Step();
+    map.Disable();  // a menu closed by this very press
+    sim->ReleaseKey(Key::F);
+    Step();
+    map.Enable();
+    log.Take();
+    sim->PressKey(Key::F);
+    Step();
+    EXPECT_TRUE(fire->WasPerformedThisFrame()) << "the release went unheard, but the key is up";
+    EXPECT_EQ(log.Take(), (Phases{"Started", "Performed"}));
+}
+
 TEST_F(InputActions, LosingTheDrivingDeviceCancelsTheAction) {
     auto* move = map.AddAction("Move", InputActionType::Value);
     map.AddBinding("Move", "<Gamepad>/leftStick");

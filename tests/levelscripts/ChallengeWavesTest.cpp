@@ -15,6 +15,9 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Managers/TransitionManager.h"
+#include "game/LevelScripts/BaseLevelScript.h"
+#include "kestrel/core/Service.h"
 #include "game/LevelScripts/MidMatchSpawner.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/MatchHarness.h"
@@ -169,6 +172,33 @@ TEST_F(MidMatchSpawning, FullBoardSpawnsNothingOnTopOfAnything) {
     const std::vector<std::string> errors = log.errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(), "Couldn't find the required amount of vacant spawn points"),
               errors.end());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChallengeWaves, AWaveChangeBlinksThroughTheInterfaceScenesTransition) {
+    vtest::LogRecorder log;
+    ASSERT_TRUE(LoadScene("Level_ChallengeWaves_Forest"));
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(kestrel::Service<virel::TransitionManager>::IsValid())
+        << "the match scene's interface brings the transition service";
+    auto* transitions = kestrel::Service<virel::TransitionManager>::Instance();
+    FirstOf(Team::Team1)->SetAP(0);
+    ASSERT_TRUE(KnockOutTeam2());
+    bool blinked = false;
+    ASSERT_TRUE(RunUntil([&] {
+        blinked = blinked || transitions->IsTransitioning();
+        return TeamOf(Team::Team2).size() == 2;
+    }, 600));
+    EXPECT_TRUE(blinked) << "the eyes closed over the wave change";
+    // Well inside the script's timeout: the transition reported back instead of being waited out.
+    ASSERT_TRUE(RunUntil([] { return !virel::VirelInput::ShouldDisableInput(); },
+                         static_cast<int>(virel::BaseLevelScript::BlinkTimeoutSeconds * 60.0f)));
+    for (const std::string& warning : log.Of(engine::LogType::Warning)) {
+        EXPECT_EQ(warning.find("blink transition did not play"), std::string::npos) << warning;
+    }
 }
 
 } // namespace

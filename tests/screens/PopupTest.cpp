@@ -5,6 +5,8 @@
 #include "engine/ui/Text.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Popups/CustomPopUpCanvas.h"
+#include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Utils/UIButton.h"
 
 namespace vtest {
 namespace {
@@ -27,7 +29,7 @@ engine::Json Button(const std::string& name, glm::vec2 position) {
                  {"anchoredPosition", {position.x, position.y}},
                  {"sizeDelta", {120, 60}}}}},
               {{"type", "Image"}},
-              {{"type", "Button"}}}}};
+              {{"type", "UIButton"}}}}};
 }
 
 engine::Json Label(const std::string& name) {
@@ -199,6 +201,51 @@ TEST_F(PopupTest, AMissingTemplateOrKindGivesNoPopup) {
     Frames(1);
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(AnyContains(_log.errors(), "test/NotAPopup"));
+}
+
+TEST_F(PopupTest, TheEndTurnQuestionRaisesItsAnswersAndBackAsNoOnlyWhileShownAndAllowed) {
+    engine::Json group = {{"name", "EndTurn"},
+                          {"active", false},
+                          {"components",
+                           {{{"type", "RectTransform"}, {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}}},
+                            {{"type", "EndTurnPopup"},
+                             {"fields", {{"_endTurnConfirmYes", "Yes"}, {"_endTurnConfirmNo", "No"}}}}}},
+                          {"children", {Button("Yes", kYes), Button("No", kNo)}}};
+    engine::Templates::Register("test/EndTurn", group);
+    engine::GameObject* object = engine::Templates::Instantiate(*engine::Templates::Find("test/EndTurn"), canvases->transform());
+    auto* popup = object->GetComponent<virel::EndTurnPopup>();
+    ASSERT_NE(popup, nullptr);
+    int yes = 0;
+    int no = 0;
+    engine::Subscription yesHeard = popup->OnEndTurnConfirm.Subscribe([&] { ++yes; });
+    engine::Subscription noHeard = popup->OnEndTurnCancel.Subscribe([&] { ++no; });
+
+    struct Case {
+        bool backAsNo;
+        int noAfterEscape;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.backAsNo);
+        yes = 0;
+        no = 0;
+        popup->SetCanPressGamepadBackAsNo(c.backAsNo);
+        object->SetActive(true);
+        Frames(1);
+        EXPECT_TRUE(VirelInput::PopupHasFocus());
+        EXPECT_EQ(popup->GetDefaultSelection(), popup->YesButton()->gameObject());
+        Click(kYes);
+        Click(kNo);
+        EXPECT_EQ(yes, 1);
+        EXPECT_EQ(no, 1);
+        PressEscape();
+        EXPECT_EQ(no, 1 + c.noAfterEscape) << "the release of Cancel answers no only when allowed";
+        EXPECT_EQ(Current(), "Lobby") << "the screen behind hears no Cancel";
+        object->SetActive(false);
+        Frames(1);
+        EXPECT_FALSE(VirelInput::PopupHasFocus());
+        PressEscape();
+        EXPECT_EQ(no, 1 + c.noAfterEscape) << "hidden, it hears nothing";
+    }
 }
 
 } // namespace

@@ -82,7 +82,8 @@ protected:
                                {"_matchIntroCanvas", "MatchIntro"},
                                {"_challengeListCanvas", "ChallengeList"},
                                {"_challengeMapOverviewCanvas", "MapOverview"},
-                               {"_matchSummaryCanvas", "Summary"}};
+                               {"_matchSummaryCanvas", "Summary"},
+                               {"_conflictAlertPopup", "ui/ConflictAlertPopup"}};
         engine::Json description = {
             {"name", "CanvasManager"},
             {"components",

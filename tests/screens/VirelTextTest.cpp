@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Templates.h"
+#include "game/UI/Localisation/LocalizeTextFontEvent.h"
 #include "game/UI/Localisation/SetPronounHelper.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "tests/support/TestSupport.h"
@@ -52,6 +53,24 @@ protected:
 
     engine::ui::Canvas* canvas = nullptr;
 };
+
+TEST_F(VirelTextTest, TheDesignersColourStaysThroughStylingAndEveryNewText) {
+    engine::GameObject* object = engine::Templates::Build(
+        engine::Json::parse(R"({"name": "Header", "components": [{"type": "RectTransform"},
+            {"type": "VirelText", "fields": {"text": "Credits", "color": [0.9, 0.7, 0.2, 1]}}]})"),
+        "test", canvas->transform(), nullptr);
+    ASSERT_NE(object, nullptr);
+    auto* header = object->GetComponent<VirelText>();
+    Frames(1);
+    const engine::Color gold(0.9f, 0.7f, 0.2f, 1.0f);
+    EXPECT_EQ(header->color(), gold);
+    header->SetFontStyle(VirelText::kFontStyleBold);
+    EXPECT_EQ(header->color(), gold);
+    header->SetText("Design");
+    header->SetLocalizedText({"MenuTable", "play"});
+    EXPECT_EQ(header->text(), "Play");
+    EXPECT_EQ(header->color(), gold);
+}
 
 TEST_F(VirelTextTest, ALocalisedLabelFollowsTheLanguageChosenAtRunTime) {
     VirelText* label = MakeText(TextAlignment::Left);
@@ -141,6 +160,41 @@ TEST_F(VirelTextTest, PronounsShowInBracketsFollowTheLanguageOrRemoveTheirObject
     ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("tr"));
     EXPECT_EQ(shown->GetComponent<VirelText>()->text(), "(o)");
     EXPECT_EQ(shown->GetComponent<virel::SetPronounHelper>()->GetPronounText(static_cast<virel::Pronouns>(9)), "");
+}
+
+TEST_F(VirelTextTest, ALocalisedFontReachesItsTextsAtStartAndOnEveryLocaleChange) {
+    VirelText* label = MakeText(TextAlignment::Left);
+    engine::Json description = {
+        {"name", "Fonts"},
+        {"components",
+         {{{"type", "LocalizeTextFontEvent"},
+           {"fields",
+            {{"localizedAsset", {{"defaultFont", "Default"}, {"locales", {{"th", "Thai"}}}}},
+             {"_texts", {"../Label"}}}}}}}};
+    engine::Templates::Register("test/Fonts", description);
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("th"));
+    engine::GameObject* fonts = engine::Templates::Instantiate(*engine::Templates::Find("test/Fonts"), canvas->transform());
+    auto* localizer = fonts->GetComponent<virel::LocalizeTextFontEvent>();
+    ASSERT_NE(localizer, nullptr);
+    std::vector<std::string> heard;
+    engine::Subscription listener = localizer->OnFontChanged.Subscribe([&](const std::string& family) { heard.push_back(family); });
+    Frames(1);
+    EXPECT_EQ(label->settings().font, "Thai") << "the font arrives when the component starts";
+
+    struct Case {
+        const char* locale;
+        const char* font;
+    };
+    for (const Case& c : {Case{"en", "Default"}, Case{"ar", "Default"}, Case{"th", "Thai"}}) {
+        ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale(c.locale));
+        EXPECT_EQ(label->settings().font, c.font) << c.locale;
+        EXPECT_EQ(localizer->CurrentFont(), c.font) << c.locale;
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"Thai", "Default", "Default", "Thai"}));
+
+    engine::Object::DestroyImmediate(fonts);
+    ASSERT_TRUE(engine::LocalizationSettings::SetSelectedLocale("en"));
+    EXPECT_EQ(label->settings().font, "Thai") << "a destroyed localiser changes nothing";
 }
 
 } // namespace

@@ -74,25 +74,31 @@ protected:
         Frames(1);
     }
 
-    // Press on `from`, then slide the finger to `to` over `frames` frames, each frame aimed through
-    // the camera of that frame, and hold there for `holdFrames`.
+    // Press on `from`, then slide the finger to `to` over `frames` frames and hold there for
+    // `holdFrames`: screen points taken with the camera of the press, as a person pulls relative to
+    // what they saw when they pressed (the pull is read through that camera, whatever it does next).
     void Drag(const glm::vec3& from, const glm::vec3& to, int frames, int holdFrames) {
-        sim->BeginTouch(1, ScreenOf(from));
+        const glm::vec2 fromScreen = ScreenOf(from);
+        const glm::vec2 toScreen = ScreenOf(to);
+        sim->BeginTouch(1, fromScreen);
         Frames(1);
         for (int i = 1; i <= frames; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(frames);
-            sim->MoveTouch(1, ScreenOf(from + (to - from) * t));
+            sim->MoveTouch(1, fromScreen + (toScreen - fromScreen) * t);
             Frames(1);
         }
         for (int i = 0; i < holdFrames; ++i) {
-            sim->MoveTouch(1, ScreenOf(to));
+            sim->MoveTouch(1, toScreen);
             Frames(1);
         }
+        _lastFinger = toScreen;
     }
-    void Lift(const glm::vec3& at) {
-        sim->EndTouch(1, ScreenOf(at));
+    // Lifts where the last drag left the finger.
+    void Lift(const glm::vec3& /*at*/) {
+        sim->EndTouch(1, _lastFinger);
         Frames(1);
     }
+    glm::vec2 _lastFinger{0.0f};
 
     // The finger's offset from the pawn that aims at `angle` with `power` (the pull runs the other way).
     glm::vec3 PullFor(float angle, float power) const {

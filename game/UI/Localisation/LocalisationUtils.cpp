@@ -103,4 +103,31 @@ std::optional<std::vector<engine::LocalizedString>> LocalisationUtils::GetQuipTe
     return entries;
 }
 
+std::string LocalisationUtils::FormatString(std::string_view format, const std::vector<std::string>& arguments) {
+    std::string out;
+    out.reserve(format.size());
+    size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] == '{') {
+            const size_t close = format.find('}', i + 1);
+            if (close != std::string_view::npos && close > i + 1 && close - i <= 4) {
+                size_t index = 0;
+                bool digits = true;
+                for (size_t d = i + 1; d < close; ++d) {
+                    digits = digits && format[d] >= '0' && format[d] <= '9';
+                    index = index * 10 + static_cast<size_t>(format[d] - '0');
+                }
+                if (digits && index < arguments.size()) {
+                    out += arguments[index];
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += format[i];
+        ++i;
+    }
+    return out;
+}
+
 } // namespace virel

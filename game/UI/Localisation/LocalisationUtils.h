@@ -24,6 +24,8 @@ public:
     // The entries of the quip (table and key, to read the text and keep the key); none for an
     // empty key or when no entry exists.
     static std::optional<std::vector<engine::LocalizedString>> GetQuipTextsFromLocalisation(std::string_view quipKey);
+    // The format with "{0}", "{1}", ... replaced by the arguments; a placeholder without an argument stays.
+    static std::string FormatString(std::string_view format, const std::vector<std::string>& arguments);
 };
 
 } // namespace virel

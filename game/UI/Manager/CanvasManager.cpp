@@ -15,6 +15,8 @@
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Popups/ConflictAlertPopup.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
 
 namespace virel {
@@ -111,6 +113,10 @@ void CanvasManager::Start() {
         _stateEnterSubscription = kestrel::Service<GameStateManager>::Instance()->OnStateEnter.SubscribePersistent(
             [this](GameStateManager::ApplicationState state) { HandleStateEnter(state); });
     }
+    if (kestrel::Service<SaveGameManager>::IsValid()) {
+        _conflictSubscription = kestrel::Service<SaveGameManager>::Instance()->OnConflictDetected.SubscribePersistent(
+            [this] { HandleConflictDetected(); });
+    }
     StartCoroutine(CatchUpWithRunningMatch());
 }
 
@@ -128,6 +134,7 @@ engine::Routine CanvasManager::CatchUpWithRunningMatch() {
 void CanvasManager::OnDestroy() {
     _subscriptions.Clear();
     _stateEnterSubscription.Reset();
+    _conflictSubscription.Reset();
     Service<CanvasManager>::OnDestroy();
 }
 
@@ -188,6 +195,25 @@ void CanvasManager::HandleInputDeviceModeChanged() {
     if (current != nullptr && VirelInput::MenuHasFocus()) {
         current->RefreshSelection();
     }
+}
+
+void CanvasManager::HandleConflictDetected() {
+    using State = GameStateManager::ApplicationState;
+    if (kestrel::Service<GameStateManager>::IsValid()) {
+        const State state = kestrel::Service<GameStateManager>::Instance()->CurrentApplicationState();
+        if (state == State::Loading || state == State::Lobby || state == State::SlideShow) {
+            return;  // the lobby asks itself before it starts or continues a run
+        }
+    }
+    SaveGameManager* saves = kestrel::Service<SaveGameManager>::Instance();
+    if (saves == nullptr) {
+        return;
+    }
+    if (saves->IsRemoteSaveDataCorrupted()) {
+        saves->TakeLocal();
+        return;
+    }
+    ShowCustomPopup<virel::ConflictAlertPopup>(_conflictAlertPopup, nullptr);
 }
 
 engine::GameObject* CanvasManager::InstantiatePopup(std::string_view templateName) {

@@ -95,8 +95,10 @@ public:
     GameScreenCanvas* MatchSummaryCanvas() const { return _matchSummaryCanvas.get(); }
     GameScreenCanvas* RunLostCanvas() const { return _runLostCanvas.get(); }
     GameScreenCanvas* ChallengeListCanvas() const { return _challengeListCanvas.get(); }
+    GameScreenCanvas* ChallengeSummaryCanvas() const { return _challengeSummaryCanvas.get(); }
     GameScreenCanvas* MatchProfileCanvas() const { return _matchProfileCanvas.get(); }
-    // The save-conflict popup's template name.
+    // The save-conflict popup's template name. A conflict found outside the loading screen, the lobby
+    // and the slide show shows it, unless the cloud copy cannot be read: the local copy is then kept.
     const std::string& ConflictAlertPopup() const { return _conflictAlertPopup; }
 
     const virel::AbilityDefinitions* AbilityDefinitions() const { return _abilityDefinitions.get(); }
@@ -128,6 +130,7 @@ private:
     void HandleMatchStarted();
     void HandleCancel();
     void HandleInputDeviceModeChanged();
+    void HandleConflictDetected();
 
     engine::Ref<GameScreenCanvas> _lobbyCanvas;
     engine::Ref<GameScreenCanvas> _runLostCanvas;
@@ -160,6 +163,7 @@ private:
 
     engine::SubscriptionList _subscriptions;
     engine::Subscription _stateEnterSubscription;
+    engine::Subscription _conflictSubscription;
 };
 
 } // namespace virel

@@ -1,17 +1,39 @@
 #include "game/UI/Match/MatchHudCanvas.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/localization/LocalizationSettings.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Audio/AudioManager.h"
+#include "game/Controllers/PlayerInputController.h"
+#include "game/Core/Abilities/ActivatableAbilityComponent.h"
+#include "game/Core/Abilities/PassiveAbilityComponent.h"
+#include "game/Core/Abilities/ToggleableAbilityComponent.h"
+#include "game/Core/Abilities/UIAbilityDescription.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Definitions_Enums/Team.h"
+#include "game/Core/Input/VirelInput.h"
+#include "game/Core/Input/VirelInputActions.h"
+#include "engine/input/InputAction.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Managers/UIFadeManager.h"
+#include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/PawnHUDManager.h"
+#include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
@@ -22,9 +44,31 @@ ENGINE_REGISTER_COMPONENT(MatchHudCanvas);
 
 namespace {
 
-const engine::Color kPlayerColor{0.22f, 0.56f, 0.95f, 0.92f};
-const engine::Color kOpponentColor{0.90f, 0.33f, 0.28f, 0.92f};
+// The teams' shirt colours, so the banner and the panel say at a glance whose side is meant.
+const engine::Color kPlayerColor{0.90f, 0.42f, 0.16f, 0.94f};
+const engine::Color kOpponentColor{0.18f, 0.42f, 0.85f, 0.94f};
 const engine::Color kPanelColor{0.11f, 0.13f, 0.19f, 0.85f};
+const engine::Color kUseColor{0.36f, 0.80f, 0.45f, 1.0f};
+const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
+const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
+const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
+
+// A label that follows the locale.
+void Localise(engine::ui::Text* label, const char* key) {
+    if (auto* text = dynamic_cast<VirelText*>(label)) {
+        text->SetLocalizedText(engine::LocalizedString(MatchHudCanvas::kTextTable, key));
+    } else if (label != nullptr) {
+        label->SetText(MatchHudCanvas::Text(key));
+    }
+}
+
+std::string Format(std::string pattern, const std::string& value) {
+    const std::size_t at = pattern.find("{0}");
+    if (at != std::string::npos) {
+        pattern.replace(at, 3, value);
+    }
+    return pattern;
+}
 
 engine::ui::RectTransform* MakeElement(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                                        glm::vec2 position, glm::vec2 size) {
@@ -33,6 +77,15 @@ engine::ui::RectTransform* MakeElement(const std::string& name, engine::Transfor
     auto* rect = object->AddComponent<engine::ui::RectTransform>();
     rect->Set(anchor, anchor, anchor, position, size);
     return rect;
+}
+
+// A group filling its parent, faded and switched as one.
+engine::ui::CanvasGroup* MakeGroup(const std::string& name, engine::Transform* parent) {
+    engine::GameObject* object = engine::GameObject::Create(name);
+    object->transform()->SetParent(parent, false);
+    auto* rect = object->AddComponent<engine::ui::RectTransform>();
+    rect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(0.0f));
+    return object->AddComponent<engine::ui::CanvasGroup>();
 }
 
 engine::ui::Image* MakePanel(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position,
@@ -64,6 +117,21 @@ engine::ui::Text* MakeLabel(const std::string& name, engine::Transform* parent, 
     return text;
 }
 
+UIButton* MakeButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position,
+                     glm::vec2 size, const engine::Color& color, const std::string& label, float fontSize,
+                     engine::ui::Text** labelOut = nullptr) {
+    engine::ui::Image* image = MakePanel(name, parent, anchor, position, size, color, "Interface/Button");
+    auto* button = image->gameObject()->AddComponent<UIButton>();
+    engine::ui::Text* text = MakeLabel(name + "Text", image->transform(), fontSize);
+    if (!label.empty()) {
+        Localise(text, label.c_str());
+    }
+    if (labelOut != nullptr) {
+        *labelOut = text;
+    }
+    return button;
+}
+
 MatchManager* Match() {
     return kestrel::Service<MatchManager>::IsValid() ? kestrel::Service<MatchManager>::Instance() : nullptr;
 }
@@ -72,7 +140,42 @@ BoardManager* Board() {
     return kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
 }
 
+AudioManager* Sound() {
+    return kestrel::Service<AudioManager>::IsValid() ? kestrel::Service<AudioManager>::Instance() : nullptr;
+}
+
+CanvasManager* Canvases() {
+    return kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+}
+
+// Through a screen fade when there is one; at once otherwise.
+void FadeThen(std::function<void()> callback) {
+    if (kestrel::Service<UIFadeManager>::IsValid()) {
+        kestrel::Service<UIFadeManager>::Instance()->Fade(std::move(callback));
+    } else {
+        callback();
+    }
+}
+
+void SetActiveIfChanged(engine::GameObject* object, bool active) {
+    if (object != nullptr && object->activeSelf() != active) {
+        object->SetActive(active);
+    }
+}
+
 } // namespace
+
+std::string MatchHudCanvas::Text(std::string_view key) {
+    return engine::LocalizationSettings::GetLocalizedString(kTextTable, key);
+}
+
+void MatchHudCanvas::Serialize(engine::Archive& archive) {
+    GameScreenCanvas::Serialize(archive);
+    archive.Field("_throwFadeInTime", _throwFadeInTime);
+    archive.Field("_throwCancelNormalColor", _throwCancelNormalColor);
+    archive.Field("_throwCancelHighlightColor", _throwCancelHighlightColor);
+    archive.Field("_hintMessageTime", _hintMessageTime);
+}
 
 void MatchHudCanvas::Awake() {
     GameScreenCanvas::Awake();
@@ -88,29 +191,108 @@ void MatchHudCanvas::BuildWidgets() {
     _built = true;
     engine::Transform* root = transform();
 
+    // The pawn HUDs sit under every other widget.
+    engine::ui::CanvasGroup* pawnHuds = MakeGroup("PawnHUDs", root);
+    pawnHuds->SetBlocksRaycasts(false);
+    _pawnHUDManager = pawnHuds->gameObject()->AddComponent<PawnHUDManager>();
+
     engine::ui::Image* banner = MakePanel("TurnBanner", root, {0.5f, 1.0f}, {0.0f, -44.0f}, {380.0f, 64.0f}, kPlayerColor);
     banner->SetRaycastTarget(false);
     _turnBackground = banner;
     _turnText = MakeLabel("TurnText", banner->transform(), 30.0f);
 
-    engine::ui::Image* endTurn =
-        MakePanel("EndTurnButton", root, {1.0f, 0.0f}, {-140.0f, 56.0f}, {240.0f, 76.0f}, engine::Color::White(),
-                  "Interface/Button");
-    auto* button = endTurn->gameObject()->AddComponent<UIButton>();
-    button->onClick().Add([this] { OnEndTurnPressed(); });
-    _endTurnButton = button;
-    _endTurnText = MakeLabel("EndTurnText", endTurn->transform(), 28.0f);
-    _endTurnText->SetText("End turn");
-
     engine::ui::Image* panel = MakePanel("CharacterInfo", root, {0.0f, 0.0f}, {214.0f, 70.0f}, {400.0f, 108.0f}, kPanelColor);
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -28.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -6.0f}, {400.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     _characterInfoGroup->SetActive(false);
+
+    _standardCanvasGroup = MakeGroup("StandardButtons", root);
+    engine::Transform* standard = _standardCanvasGroup->transform();
+    _endTurnButton = MakeButton("EndTurnButton", standard, {1.0f, 0.0f}, {-140.0f, 56.0f}, {240.0f, 76.0f},
+                                engine::Color::White(), "hud_end_turn", 28.0f);
+    _endTurnButton->onClick().Add([this] { OnEndTurnPressed(); });
+    _endTurnImage = _endTurnButton->gameObject()->GetComponent<engine::ui::Image>();
+    _undoButton = MakeButton("UndoButton", standard, {1.0f, 0.0f}, {-330.0f, 56.0f}, {120.0f, 76.0f},
+                             engine::Color::White(), "hud_undo", 26.0f);
+    _undoButton->onClick().Add([] {
+        if (BoardManager* board = Board()) {
+            board->Undo();
+        }
+    });
+    _matchProfileButton = MakeButton("ProfileButton", standard, {0.0f, 0.0f}, {484.0f, 70.0f}, {120.0f, 76.0f},
+                                     engine::Color::White(), "hud_profile", 24.0f);
+    _matchProfileButton->onClick().Add([this] { OnProfilePressed(); });
+    _matchProfileButton->gameObject()->SetActive(false);
+
+    // One button per ability state at the same place; exactly one (or none) is shown.
+    struct AbilityButtonSpec {
+        const char* name;
+        engine::Color color;
+        engine::Ref<UIButton>* slot;
+    };
+    const AbilityButtonSpec specs[] = {
+        {"AbilityUseButton", kUseColor, &_abilityUseButton},
+        {"AbilityCancelButton", kCancelColor, &_abilityCancelButton},
+        {"AbilityInactiveButton", kInactiveColor, &_abilityInactiveButton},
+        {"AbilityPassiveButton", kPassiveColor, &_abilityPassiveButton},
+    };
+    for (const AbilityButtonSpec& spec : specs) {
+        engine::ui::Text* label = nullptr;
+        UIButton* button = MakeButton(spec.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, spec.color,
+                                      "", 24.0f, &label);
+        *spec.slot = button;
+        _abilityLabels.emplace_back(label);
+        button->gameObject()->SetActive(false);
+    }
+    _abilityUseButton->onClick().Add([this] { OnAbilityUsePressed(); });
+    _abilityCancelButton->onClick().Add([this] { OnAbilityCancelPressed(); });
+    _abilityInactiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
+    _abilityPassiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
+
+    _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
+                                 engine::Color::White(), "hud_aim", 28.0f);
+    _startAimButton->onClick().Add([this] { OnStartAimPressed(); });
+    _startAimGroup = _startAimButton->gameObject();
+    _startAimGroup->SetActive(false);
+
+    _pauseCanvasGroup = MakeGroup("PauseGroup", root);
+    _pauseButton = MakeButton("PauseButton", _pauseCanvasGroup->transform(), {1.0f, 1.0f}, {-76.0f, -44.0f},
+                              {120.0f, 64.0f}, engine::Color::White(), "hud_pause", 24.0f);
+    _pauseButton->onClick().Add([this] { OnPausePressed(); });
+
+    _leftThrowCancelZone = BuildCancelZone("LeftThrowCancelZone", false);
+    _rightThrowCancelZone = BuildCancelZone("RightThrowCancelZone", true);
+
+    engine::ui::Image* hint = MakePanel("HintMessage", root, {0.5f, 0.0f}, {0.0f, 214.0f}, {760.0f, 64.0f}, kPanelColor);
+    hint->SetRaycastTarget(false);
+    _hintMessageRoot = hint->gameObject();
+    _hintMessageText = MakeLabel("HintText", hint->transform(), 24.0f);
+    _hintMessageRoot->SetActive(false);
+
+    // The end-turn question covers the board, so a touch beside it does not reach the pawns.
+    engine::ui::Image* blocker = MakePanel("EndTurnPopup", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f},
+                                           engine::Color(0.0f, 0.0f, 0.0f, 0.45f), "Interface/White");
+    blocker->gameObject()->GetComponent<engine::ui::RectTransform>()->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f),
+                                                            glm::vec2(0.0f), glm::vec2(0.0f));
+    engine::ui::Image* question = MakePanel("Question", blocker->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                            {560.0f, 220.0f}, kPanelColor);
+    engine::ui::RectTransform* questionRow =
+        MakeElement("QuestionRow", question->transform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {540.0f, 80.0f});
+    Localise(MakeLabel("QuestionText", questionRow->transform(), 28.0f), "hud_end_turn_question");
+    UIButton* yes = MakeButton("YesButton", question->transform(), {0.5f, 0.0f}, {-120.0f, 60.0f}, {200.0f, 72.0f},
+                               engine::Color::White(), "hud_end_turn_yes", 26.0f);
+    UIButton* no = MakeButton("NoButton", question->transform(), {0.5f, 0.0f}, {120.0f, 60.0f}, {200.0f, 72.0f},
+                              engine::Color::White(), "hud_end_turn_no", 26.0f);
+    _endTurnPopupGroup = blocker->gameObject()->AddComponent<EndTurnPopup>();
+    _endTurnPopupGroup->SetButtons(yes, no);
+    _endTurnPopupGroup->OnEndTurnConfirm.Add([this] { OnEndTurnConfirmed(); });
+    _endTurnPopupGroup->OnEndTurnCancel.Add([this] { OnEndTurnCancelled(); });
+    blocker->gameObject()->SetActive(false);
 
     engine::ui::Image* result = MakePanel("Result", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 140.0f}, kPanelColor);
     result->SetRaycastTarget(false);
@@ -122,20 +304,116 @@ void MatchHudCanvas::BuildWidgets() {
     quips->AddComponent<QuipUIHandler>();
 }
 
-void MatchHudCanvas::OnEnable() {
+MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {
+    ThrowCancelZone zone;
+    const glm::vec2 anchor(right ? 1.0f : 0.0f, 0.5f);
+    // A dark pane that takes the release, with a ring painted in the normal or the highlight colour.
+    engine::ui::Image* pane = MakePanel(name, transform(), anchor, {right ? -130.0f : 130.0f, 50.0f}, {220.0f, 360.0f},
+                                        engine::Color(0.08f, 0.09f, 0.13f, 0.72f));
+    engine::ui::RectTransform* ringRect =
+        MakeElement(name + "Ring", pane->transform(), {0.5f, 0.5f}, {0.0f, 50.0f}, {132.0f, 132.0f});
+    auto* ring = ringRect->gameObject()->AddComponent<engine::ui::Image>();
+    ring->SetSprite("Interface/Ring");
+    ring->SetColor(_throwCancelNormalColor);
+    ring->SetRaycastTarget(false);
+    engine::ui::Text* cross = MakeLabel(name + "Cross", ringRect->transform(), 84.0f);
+    cross->SetText("X");
+    engine::ui::RectTransform* labelRect =
+        MakeElement(name + "Label", pane->transform(), {0.5f, 0.0f}, {0.0f, 14.0f}, {210.0f, 120.0f});
+    engine::ui::Text* label = MakeLabel(name + "Text", labelRect->transform(), 26.0f);
+    engine::TextSettings settings = label->settings();
+    settings.wrap = true;
+    label->SetSettings(settings);
+    Localise(label, "hud_cancel_zone");
+    zone.canvasGroup = pane->gameObject()->AddComponent<engine::ui::CanvasGroup>();
+    zone.rectTransform = pane->gameObject()->GetComponent<engine::ui::RectTransform>();
+    zone.highlightImages.emplace_back(ring);
+    zone.canvasGroup->SetAlpha(0.0f);
+    zone.canvasGroup->SetInteractable(false);
+    zone.canvasGroup->SetBlocksRaycasts(false);
+    return zone;
+}
 
+void MatchHudCanvas::Start() {
+    // Both zones hidden and in the normal colour before the first frame.
+    for (ThrowCancelZone* zone : {&_leftThrowCancelZone, &_rightThrowCancelZone}) {
+        if (zone->canvasGroup) {
+            zone->canvasGroup->SetAlpha(0.0f);
+        }
+        for (const engine::Ref<engine::ui::Image>& image : zone->highlightImages) {
+            if (image) {
+                image->SetColor(_throwCancelNormalColor);
+            }
+        }
+    }
+}
+
+void MatchHudCanvas::OnEnable() {
     _shownTurn.clear();
     _shownPanel.clear();
     if (MatchManager* match = Match()) {
-        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team, bool, bool) { _endTurnPressed = false; });
-        _subscriptions += match->OnMatchReset.Subscribe([this] { _endTurnPressed = false; });
+        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool, bool) {
+            _endTurnPressed = false;
+            if (team == Team::Team1) {
+                // The player has points again: ending the turn asks first.
+                _showEndTurnPopup = true;
+                _endTurnFocus = false;
+            }
+        });
+        _subscriptions += match->OnMatchReset.Subscribe([this] {
+            _endTurnPressed = false;
+            _showEndTurnPopup = true;
+            _endTurnFocus = false;
+        });
+    }
+    if (VirelInputActions* actions = VirelInput::Actions()) {
+        if (engine::InputAction* pause = actions->Match().Pause()) {
+            _actionSubscriptions += pause->performed().Subscribe([this](const engine::InputAction::CallbackContext&) {
+                if (!_canPause || _cancelUiState) {
+                    return;
+                }
+                if (AudioManager* sound = Sound()) {
+                    sound->PlayPauseEvent();
+                }
+                OnPausePressed();
+            });
+        }
+        if (engine::InputAction* endTurn = actions->Match().EndTurn()) {
+            _actionSubscriptions += endTurn->performed().Subscribe([this](const engine::InputAction::CallbackContext&) {
+                if (_standardCanvasGroup && !_standardCanvasGroup->interactable()) {
+                    return;
+                }
+                if (_endTurnButton && _endTurnButton->gameObject()->activeInHierarchy()) {
+                    OnEndTurnPressed();
+                }
+            });
+        }
+    }
+    // The zones start hidden; the aiming state is kept, and the frame check shows a zone that should be.
+    if (_standardCanvasGroup) {
+        _standardCanvasGroup->SetAlpha(1.0f);
+        _standardCanvasGroup->SetInteractable(true);
+    }
+    if (_pauseCanvasGroup) {
+        _pauseCanvasGroup->SetAlpha(1.0f);
+        _pauseCanvasGroup->SetInteractable(true);
+    }
+    for (ThrowCancelZone* zone : {&_leftThrowCancelZone, &_rightThrowCancelZone}) {
+        if (engine::ui::CanvasGroup* group = zone->canvasGroup.get()) {
+            group->SetAlpha(0.0f);
+            group->SetInteractable(false);
+            group->SetBlocksRaycasts(false);
+        }
     }
     Refresh();
 }
 
 void MatchHudCanvas::OnDisable() {
     _subscriptions.Clear();
-
+    _actionSubscriptions.Clear();
+    _boardSubscriptions.Clear();
+    _subscribedBoard = nullptr;
+    _cancelUIFadeRoutine = engine::Coroutine();
 }
 
 void MatchHudCanvas::Show() {
@@ -143,16 +421,129 @@ void MatchHudCanvas::Show() {
     Refresh();
 }
 
-void MatchHudCanvas::Update() { Refresh(); }
+void MatchHudCanvas::Update() {
+    if (engine::GameObject* hint = _hintMessageRoot.get(); hint != nullptr && hint->activeInHierarchy()) {
+        _hintTextTimer += engine::Time::deltaTime();
+        if (_hintTextTimer >= _hintMessageTime) {
+            hint->SetActive(false);
+            _hintTextTimer = 0.0f;
+        }
+    }
+}
+
+void MatchHudCanvas::LateUpdate() {
+    // After the frame's routines, so a move that ended this frame shows its buttons this frame.
+    Refresh();
+    // HUD buttons never keep the selection, so Enter and the arrows do not press them by surprise.
+    if (engine::EventSystem* events = engine::EventSystem::current()) {
+        if (engine::GameObject* selected = events->currentSelectedGameObject()) {
+            for (engine::Transform* t = selected->transform(); t != nullptr; t = t->parent()) {
+                if (t == transform()) {
+                    events->SetSelectedGameObject(nullptr);
+                    break;
+                }
+            }
+        }
+    }
+    ThrowCancelZone& zone = CurrentThrowCancelZone();
+    if (_cancelUiState && !_cancelUIFadeRoutine.IsRunning() && zone.canvasGroup && zone.canvasGroup->alpha() < 1.0f) {
+        _cancelUiState = false;
+        SetThrowAimTransparencyImmediate(true);
+    }
+}
+
+void MatchHudCanvas::OnApplicationPause(bool paused) {
+    if (paused || !gameObject()->activeInHierarchy() || !_pauseButton || !_pauseCanvasGroup) {
+        return;
+    }
+    if (_pauseButton->gameObject()->activeInHierarchy() && _pauseButton->enabled() && _pauseButton->IsInteractable() &&
+        _pauseCanvasGroup->gameObject()->activeInHierarchy()) {
+        if (AudioManager* sound = Sound()) {
+            sound->PlayPauseEvent();
+        }
+        OnPausePressed();
+    }
+}
+
+void MatchHudCanvas::ShowHintMessage(const std::string& text) {
+    if (_hintMessageText) {
+        _hintMessageText->SetText(text);
+    }
+    if (_hintMessageRoot) {
+        _hintMessageRoot->SetActive(true);
+    }
+    _hintTextTimer = 0.0f;
+}
 
 void MatchHudCanvas::OnEndTurnPressed() {
     MatchManager* match = Match();
     if (match == nullptr || match->CurrentState() != MatchManager::State::Match ||
-        match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress) {
+        match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress || _endTurnPressed) {
         return;
     }
-    if (kestrel::Service<AudioManager>::IsValid()) {
-        kestrel::Service<AudioManager>::Instance()->PlayEndTurnSound();
+    if (AudioManager* sound = Sound()) {
+        sound->PlayEndTurnSound();
+    }
+    if (!_showEndTurnPopup) {
+        EndTurnNow();
+        return;
+    }
+    SetPauseButtonActive(false);
+    SetEndTurnInteractable(false);
+    FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
+        if (MatchHudCanvas* hud = self.get(); hud != nullptr && hud->_endTurnPopupGroup) {
+            hud->_endTurnPopupGroup->gameObject()->SetActive(true);
+            for (engine::ui::Button* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
+                if (button != nullptr) {
+                    button->SetInteractable(true);
+                }
+            }
+        }
+    });
+}
+
+void MatchHudCanvas::OnEndTurnConfirmed() {
+    if (_endTurnPopupGroup) {
+        // One answer per question: a second tap during the fade does nothing.
+        _endTurnPopupGroup->YesButton()->SetInteractable(false);
+        _endTurnPopupGroup->NoButton()->SetInteractable(false);
+    }
+    FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
+        if (MatchHudCanvas* hud = self.get()) {
+            hud->SetPauseButtonActive(true);
+            hud->EndTurnNow();
+            hud->SetEndTurnInteractable(true);
+        }
+    });
+}
+
+void MatchHudCanvas::OnEndTurnCancelled() {
+    if (_endTurnPopupGroup) {
+        _endTurnPopupGroup->YesButton()->SetInteractable(false);
+        _endTurnPopupGroup->NoButton()->SetInteractable(false);
+    }
+    FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
+        if (MatchHudCanvas* hud = self.get()) {
+            hud->SetPauseButtonActive(true);
+            SetActiveIfChanged(hud->_endTurnPopupGroup ? hud->_endTurnPopupGroup->gameObject() : nullptr, false);
+            hud->SetEndTurnInteractable(true);
+        }
+    });
+}
+
+void MatchHudCanvas::SetEndTurnInteractable(bool value) {
+    if (_endTurnButton) {
+        _endTurnButton->SetInteractable(value);
+    }
+}
+
+void MatchHudCanvas::EndTurnNow() {
+    _endTurnFocus = false;
+    SetActiveIfChanged(_endTurnPopupGroup ? _endTurnPopupGroup->gameObject() : nullptr, false);
+    MatchManager* match = Match();
+    if (match == nullptr || match->CurrentState() != MatchManager::State::Match ||
+        match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress || _endTurnPressed) {
+        return;
     }
     _endTurnPressed = true;
     if (BoardManager* board = Board()) {
@@ -163,6 +554,48 @@ void MatchHudCanvas::OnEndTurnPressed() {
     Refresh();
 }
 
+void MatchHudCanvas::OnPausePressed() {
+    if (_cancelUiState || !_canPause) {
+        return;
+    }
+    CanvasManager* canvases = Canvases();
+    if (canvases == nullptr || canvases->PauseMenuCanvas() == nullptr) {
+        engine::Debug::LogWarning("MatchHudCanvas: there is no pause menu to open", this);
+        return;
+    }
+    FadeThen([] {
+        if (CanvasManager* manager = Canvases()) {
+            manager->ShowPauseMenu();
+        }
+    });
+}
+
+void MatchHudCanvas::OnProfilePressed() {
+    CanvasManager* canvases = Canvases();
+    if (canvases == nullptr || canvases->MatchProfileCanvas() == nullptr) {
+        engine::Debug::LogWarning("MatchHudCanvas: there is no character profile to open", this);
+        return;
+    }
+    FadeThen([] {
+        if (CanvasManager* manager = Canvases()) {
+            manager->ShowMatchProfileCanvas();
+        }
+    });
+}
+
+void MatchHudCanvas::SetStandardHUDVisibility(bool visible) {
+    SetActiveIfChanged(_standardCanvasGroup ? _standardCanvasGroup->gameObject() : nullptr, visible);
+}
+
+void MatchHudCanvas::SetPauseButtonActive(bool active) {
+    SetActiveIfChanged(_pauseCanvasGroup ? _pauseCanvasGroup->gameObject() : nullptr, active);
+    _canPause = active;
+}
+
+bool MatchHudCanvas::IsUndoButtonVisible() const {
+    return _undoButton && _undoButton->gameObject()->activeInHierarchy() && _undoButton->interactable();
+}
+
 void MatchHudCanvas::Refresh() {
     MatchManager* match = Match();
     if (match == nullptr || !_built) {
@@ -171,6 +604,23 @@ void MatchHudCanvas::Refresh() {
     const bool concluded = match->CurrentState() == MatchManager::State::Concluded;
     const bool playerTurn = match->CurrentActiveTeam() == Team::Team1;
     const bool playing = match->CurrentState() == MatchManager::State::Match;
+    BoardManager* board = Board();
+    if (board != _subscribedBoard.get()) {
+        _boardSubscriptions.Clear();
+        _subscribedBoard = board;
+        if (board != nullptr) {
+            _boardSubscriptions += board->OnMovementOnBoardInProgress.Subscribe([this](bool) { Refresh(); });
+            _boardSubscriptions += board->OnSnapShotCountChanged.Subscribe([this](int) { Refresh(); });
+            _boardSubscriptions += board->OnPawnSelected.Subscribe([this](PawnHandler*) { Refresh(); });
+            _boardSubscriptions += board->OnPawnPickedUpBallFromFloor.Subscribe([this](PawnHandler*) { Refresh(); });
+            _boardSubscriptions += board->OnUndo.Subscribe([this] {
+                _showEndTurnPopup = true;
+                _endTurnFocus = false;
+                Refresh();
+            });
+        }
+    }
+    const bool moving = board != nullptr && board->MovementOnBoardInProgress();
 
     std::string turn;
     if (concluded) {
@@ -186,21 +636,44 @@ void MatchHudCanvas::Refresh() {
             _turnBackground->SetColor(playerTurn ? kPlayerColor : kOpponentColor);
         }
         if (_turnText) {
-            _turnText->SetText(playerTurn ? "Your turn" : "Opponent's turn");
+            _turnText->SetText(Text(playerTurn ? "hud_player_turn" : "hud_opponent_turn"));
         }
         if (_resultText) {
             _resultText->transform()->parent()->gameObject()->SetActive(concluded);
-            _resultText->SetText(match->WinningTeam() == Team::Team1 ? "Victory!" : "Defeat");
+            _resultText->SetText(Text(match->WinningTeam() == Team::Team1 ? "hud_victory" : "hud_defeat"));
+        }
+    }
+    const bool playerCanAct = playing && playerTurn && !match->IsTurnChangeInProgress && !_endTurnPressed;
+    TeamManager* teams = kestrel::Service<TeamManager>::IsValid() ? kestrel::Service<TeamManager>::Instance() : nullptr;
+    if (playerCanAct && !moving && teams != nullptr && teams->IsTeamAtZeroAP(Team::Team1)) {
+        // Every point spent and the board still: the turn ends without asking, and the button says so.
+        _showEndTurnPopup = false;
+        _endTurnFocus = true;
+    }
+    if (engine::ui::Image* image = _endTurnImage.get()) {
+        const float pulse = _endTurnFocus ? 0.5f + 0.5f * std::sin(engine::Time::unscaledTime() * 6.0f) : 1.0f;
+        const engine::Color color = _endTurnFocus
+                                        ? engine::Color(1.0f, 0.78f + 0.22f * pulse, 0.35f + 0.65f * pulse, 1.0f)
+                                        : engine::Color::White();
+        if (image->color() != color) {
+            image->SetColor(color);
         }
     }
     if (UIButton* button = _endTurnButton.get()) {
-        // Shown again only by a new turn or a reset, never in the frames between a press and the turn end.
-        const bool wanted = playing && playerTurn && !match->IsTurnChangeInProgress && !_endTurnPressed;
-        if (button->gameObject()->activeSelf() != wanted) {
-            button->gameObject()->SetActive(wanted);
-        }
+        // Shown again only by a new turn or a reset, never in the frames between a press and the turn end;
+        // hidden while anything moves, so a turn never ends under a running throw.
+        SetActiveIfChanged(button->gameObject(), playerCanAct && !moving);
     }
-    FillSelectedPawnPanel(Board() != nullptr && !concluded ? Board()->SelectedPawn() : nullptr);
+    if (UIButton* undo = _undoButton.get()) {
+        SetActiveIfChanged(undo->gameObject(), playerCanAct && !moving && board != nullptr && board->SnapShotCount() > 0);
+    }
+    PawnHandler* selected = board != nullptr && !concluded ? board->SelectedPawn() : nullptr;
+    if (selected != _selectedPawn.get()) {
+        OnSelectionChanged(selected);
+    }
+    FillSelectedPawnPanel(selected);
+    UpdateAbilityButtons();
+    UpdateStartAimButton();
 }
 
 void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
@@ -208,15 +681,16 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     if (group == nullptr) {
         return;
     }
+    SetActiveIfChanged(_matchProfileButton ? _matchProfileButton->gameObject() : nullptr, pawn != nullptr);
     if (pawn == nullptr) {
-        if (group->activeSelf()) {
-            group->SetActive(false);
-        }
+        SetActiveIfChanged(group, false);
         _shownPanel.clear();
         return;
     }
-    std::string points = "HP " + std::to_string(pawn->HP()) + "/" + std::to_string(pawn->MaxHP()) + "   AP " +
-                         std::to_string(pawn->AP()) + "/" + std::to_string(pawn->MaxAP());
+    std::string points = "HP " + std::to_string(pawn->HP()) + "/" + std::to_string(pawn->MaxHP());
+    if (!pawn->HasInfiniteAP()) {
+        points += "   AP " + std::to_string(pawn->AP()) + "/" + std::to_string(pawn->MaxAP());
+    }
     if (pawn->IsHoldingBall()) {
         points += "   Ball";
     }
@@ -229,6 +703,217 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerColor : kOpponentColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
+}
+
+// ---- Ability buttons and the start-aim button --------------------------------------------------
+
+void MatchHudCanvas::OnSelectionChanged(PawnHandler* pawn) {
+    _selectedPawn = pawn;
+    ToggleableAbilityComponent* toggleable = nullptr;
+    ActivatableAbilityComponent* activatable = nullptr;
+    PassiveAbilityComponent* passive = nullptr;
+    if (pawn != nullptr) {
+        pawn->TryGetAbilityComponent(toggleable);
+        pawn->TryGetAbilityComponent(activatable);
+        pawn->TryGetAbilityComponent(passive);
+    }
+    _toggleableAbility = toggleable;
+    _activatableAbility = activatable;
+    _passiveAbility = passive;
+    const bool any = toggleable != nullptr || activatable != nullptr || passive != nullptr;
+    _abilityType = any ? pawn->GetAbilityType() : AbilityTypes::None;
+
+    std::string name;
+    if (any) {
+        if (const UIAbilityDescription* description = pawn->GetAbilityDescription()) {
+            name = description->abilityName.GetLocalizedString();
+        }
+        if (name.empty()) {
+            name = ToString(_abilityType);
+        }
+    }
+    // Labels in the order the buttons were made: use, cancel, inactive, passive.
+    const std::string labels[] = {name, Format(Text("hud_ability_stop"), name), name,
+                                  Format(Text("hud_ability_passive"), name)};
+    for (std::size_t i = 0; i < _abilityLabels.size() && i < 4; ++i) {
+        if (engine::ui::Text* label = _abilityLabels[i].get()) {
+            label->SetText(labels[i]);
+        }
+    }
+    UpdateAbilityButtons();
+    UpdateStartAimButton();
+}
+
+void MatchHudCanvas::UpdateAbilityButtons() {
+    PawnHandler* pawn = _selectedPawn.get();
+    AbilityButtonState state = AbilityButtonState::None;
+    if (pawn != nullptr && pawn->PawnTeam == Team::Team1) {
+        if (ToggleableAbilityComponent* toggleable = _toggleableAbility.get()) {
+            if (!toggleable->CanToggleOn()) {
+                state = AbilityButtonState::Inactive;
+            } else {
+                state = toggleable->IsToggledOn() ? AbilityButtonState::Cancel : AbilityButtonState::Use;
+            }
+        } else if (ActivatableAbilityComponent* activatable = _activatableAbility.get()) {
+            state = activatable->CanActivate() ? AbilityButtonState::Use : AbilityButtonState::Inactive;
+        } else if (_passiveAbility) {
+            state = AbilityButtonState::Passive;
+        }
+    }
+    _abilityButtonState = state;
+    SetActiveIfChanged(_abilityCancelButton ? _abilityCancelButton->gameObject() : nullptr,
+                       state == AbilityButtonState::Cancel);
+    SetActiveIfChanged(_abilityUseButton ? _abilityUseButton->gameObject() : nullptr, state == AbilityButtonState::Use);
+    SetActiveIfChanged(_abilityInactiveButton ? _abilityInactiveButton->gameObject() : nullptr,
+                       state == AbilityButtonState::Inactive);
+    SetActiveIfChanged(_abilityPassiveButton ? _abilityPassiveButton->gameObject() : nullptr,
+                       state == AbilityButtonState::Passive);
+}
+
+void MatchHudCanvas::UpdateStartAimButton() {
+    MatchManager* match = Match();
+    BoardManager* board = Board();
+    PawnHandler* pawn = board != nullptr ? board->SelectedPawn() : nullptr;
+    const bool active = SettingsPref::ThrowControlType() == ThrowControlType::Buttons && !VirelInput::InGamepadMode() &&
+                        pawn != nullptr && pawn->PawnTeam == Team::Team1 && pawn->IsHoldingBall() && pawn->AP() > 0 &&
+                        match != nullptr && match->CurrentActiveTeam() == Team::Team1 && !pawn->IsLocked();
+    SetActiveIfChanged(_startAimGroup.get(), active);
+}
+
+void MatchHudCanvas::OnAbilityUsePressed() {
+    ToggleableAbilityComponent* toggleable = _toggleableAbility.get();
+    ActivatableAbilityComponent* activatable = _activatableAbility.get();
+    if ((toggleable != nullptr && toggleable->TrySetToggle(true)) ||
+        (toggleable == nullptr && activatable != nullptr && activatable->TryActivate())) {
+        UpdateAbilityButtons();
+    }
+}
+
+void MatchHudCanvas::OnAbilityCancelPressed() {
+    if (ToggleableAbilityComponent* toggleable = _toggleableAbility.get(); toggleable != nullptr &&
+                                                                           toggleable->TrySetToggle(false)) {
+        UpdateAbilityButtons();
+    }
+}
+
+void MatchHudCanvas::NotifyCancelThrow() { OnAbilityCancelPressed(); }
+
+void MatchHudCanvas::OnAbilityHintPressed() {
+    IHintStringProvider* provider = nullptr;
+    if (ToggleableAbilityComponent* toggleable = _toggleableAbility.get()) {
+        provider = toggleable;
+    } else if (ActivatableAbilityComponent* activatable = _activatableAbility.get()) {
+        provider = activatable;
+    } else if (PassiveAbilityComponent* passive = _passiveAbility.get()) {
+        provider = passive;
+    }
+    if (provider == nullptr) {
+        return;
+    }
+    if (std::optional<std::string> hint = provider->GetHintString()) {
+        ShowHintMessage(*hint);
+    }
+}
+
+void MatchHudCanvas::OnStartAimPressed() { PlayerInputController::RequestAccessibleAim(); }
+
+// ---- Throw-cancel zones ------------------------------------------------------------------------
+
+MatchHudCanvas::ThrowCancelZone& MatchHudCanvas::CurrentThrowCancelZone() {
+    return SettingsPref::GetInt(kCancelThrowLocationKey, 0) != 0 ? _rightThrowCancelZone : _leftThrowCancelZone;
+}
+
+bool MatchHudCanvas::IsPointInsideCancelZone(float x, float y) {
+    engine::ui::RectTransform* rect = CurrentThrowCancelZone().rectTransform.get();
+    if (rect == nullptr) {
+        return false;
+    }
+    const glm::vec4 local = rect->transform()->worldToLocalMatrix() * glm::vec4(x, y, 0.0f, 1.0f);
+    const engine::Rect r = rect->rect();
+    return local.x >= r.x && local.x < r.x + r.width && local.y >= r.y && local.y < r.y + r.height;
+}
+
+void MatchHudCanvas::HighlightCancelZone(bool on) {
+    for (const engine::Ref<engine::ui::Image>& image : CurrentThrowCancelZone().highlightImages) {
+        if (image) {
+            image->SetColor(on ? _throwCancelHighlightColor : _throwCancelNormalColor);
+        }
+    }
+}
+
+void MatchHudCanvas::ApplyCancelZoneAlpha(float zoneAlpha) {
+    if (engine::ui::CanvasGroup* zone = CurrentThrowCancelZone().canvasGroup.get()) {
+        zone->SetAlpha(zoneAlpha);
+    }
+    for (engine::ui::CanvasGroup* group : {_standardCanvasGroup.get(), _pauseCanvasGroup.get()}) {
+        if (group != nullptr) {
+            group->SetAlpha(1.0f - zoneAlpha);
+        }
+    }
+}
+
+void MatchHudCanvas::SetGroupsInteractable(bool showCancelUI) {
+    if (engine::ui::CanvasGroup* zone = CurrentThrowCancelZone().canvasGroup.get()) {
+        zone->SetInteractable(showCancelUI);
+        zone->SetBlocksRaycasts(showCancelUI);
+    }
+    for (engine::ui::CanvasGroup* group : {_standardCanvasGroup.get(), _pauseCanvasGroup.get()}) {
+        if (group != nullptr) {
+            group->SetInteractable(!showCancelUI);
+        }
+    }
+}
+
+void MatchHudCanvas::SetThrowAimTransparency(bool showCancelUI) {
+    if (showCancelUI == _cancelUiState) {
+        return;
+    }
+    _cancelUiState = showCancelUI;
+    if (_cancelUIFadeRoutine.IsRunning()) {
+        StopCoroutine(_cancelUIFadeRoutine);
+    }
+    if (gameObject()->activeInHierarchy()) {
+        _cancelUIFadeRoutine = StartCoroutine(CancelUIFade(showCancelUI));
+    }
+}
+
+void MatchHudCanvas::SetThrowAimTransparencyImmediate(bool showCancelUI) {
+    if (showCancelUI == _cancelUiState) {
+        return;
+    }
+    _cancelUiState = showCancelUI;
+    if (_cancelUIFadeRoutine.IsRunning()) {
+        StopCoroutine(_cancelUIFadeRoutine);
+    }
+    ApplyCancelZoneAlpha(showCancelUI ? 1.0f : 0.0f);
+    SetGroupsInteractable(showCancelUI);
+}
+
+engine::Routine MatchHudCanvas::CancelUIFade(bool show) {
+    if (show) {
+        for (engine::ui::CanvasGroup* group : {_standardCanvasGroup.get(), _pauseCanvasGroup.get()}) {
+            if (group != nullptr) {
+                group->SetInteractable(false);
+            }
+        }
+    }
+    engine::ui::CanvasGroup* zone = CurrentThrowCancelZone().canvasGroup.get();
+    const float start = zone != nullptr ? zone->alpha() : 0.0f;
+    const float end = show ? 1.0f : 0.0f;
+    const float fadeTime = std::max(_throwFadeInTime, 0.0f);
+    const float endTime = engine::Time::time() + fadeTime * std::fabs(end - start);
+    co_await engine::NextFrame{};
+    for (;;) {
+        // A zero fade time ends at once instead of dividing by zero.
+        const float t = fadeTime > 0.0f ? 1.0f - (endTime - engine::Time::time()) / fadeTime : 1.0f;
+        if (t >= 1.0f) {
+            ApplyCancelZoneAlpha(end);
+            SetGroupsInteractable(show);
+            co_return;
+        }
+        ApplyCancelZoneAlpha((1.0f - t) * start + t * end);
+        co_await engine::NextFrame{};
+    }
 }
 
 } // namespace virel

@@ -1,0 +1,178 @@
+// The selected pawn's ability button: its states, and using an ability through it by touches.
+#include <gtest/gtest.h>
+
+#include "game/Controllers/PlayerInputController.h"
+#include "game/Core/Abilities/ToggleableAbilityComponent.h"
+#include "game/MetaGame/SettingsPref.h"
+#include "tests/hud/HudFixture.h"
+
+namespace vtest {
+namespace {
+
+using State = virel::MatchHudCanvas::AbilityButtonState;
+using virel::PawnHandler;
+using virel::Team;
+
+class AbilityButton : public HudMatch {
+protected:
+    void SetUp() override {
+        HudMatch::SetUp();
+        // The heroine has no ability, the dasher a toggled one, the third a passive one.
+        StartOn("OpenField", {virel::CharacterTypes::Virel, virel::CharacterTypes::James, virel::CharacterTypes::Lu});
+    }
+    PawnHandler* Member(virel::CharacterTypes type) const {
+        for (PawnHandler* pawn : TeamOf(Team::Team1)) {
+            if (pawn->CharacterType == type) {
+                return pawn;
+            }
+        }
+        return nullptr;
+    }
+    void Select(PawnHandler* pawn) {
+        Tap(ScreenOf(pawn->transform()->position()));
+        ASSERT_EQ(board->SelectedPawn(), pawn);
+    }
+    // The buttons shown, as the state they stand for; the HUD shows at most one.
+    State ShownButton() const {
+        const std::pair<virel::UIButton*, State> buttons[] = {{hud->AbilityUseButton(), State::Use},
+                                                              {hud->AbilityCancelButton(), State::Cancel},
+                                                              {hud->AbilityInactiveButton(), State::Inactive},
+                                                              {hud->AbilityPassiveButton(), State::Passive}};
+        State shown = State::None;
+        int count = 0;
+        for (const auto& [button, state] : buttons) {
+            if (Shown(button)) {
+                shown = state;
+                ++count;
+            }
+        }
+        EXPECT_LE(count, 1) << "one ability button at a time";
+        return shown;
+    }
+    std::optional<virel::TilePos> AbilityTile() const {
+        for (int x = 0; x < virel::BoardManager::BOARD_SIZE; ++x) {
+            for (int y = 0; y < virel::BoardManager::BOARD_SIZE; ++y) {
+                virel::TileHandler* tile = board->GetTileHandler(virel::TilePos{x, y});
+                if (tile != nullptr && tile->CurrentlyHighlightedForAbility()) {
+                    return virel::TilePos{x, y};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(AbilityButton, ShowsTheStateOfTheSelectedPawnsAbility) {
+    PawnHandler* heroine = Member(virel::CharacterTypes::Virel);
+    PawnHandler* dasher = Member(virel::CharacterTypes::James);
+    PawnHandler* passive = Member(virel::CharacterTypes::Lu);
+    ASSERT_TRUE(heroine && dasher && passive);
+    EXPECT_EQ(ShownButton(), State::None) << "nothing selected";
+    Select(heroine);
+    EXPECT_EQ(ShownButton(), State::None) << "a pawn without an ability";
+    Select(passive);
+    EXPECT_EQ(ShownButton(), State::Passive);
+    Select(dasher);
+    EXPECT_EQ(ShownButton(), State::Use);
+
+    virel::ToggleableAbilityComponent* dash = nullptr;
+    ASSERT_TRUE(dasher->TryGetAbilityComponent(dash));
+    const int ap = dasher->AP();
+    dasher->SetAP(dash->APCost() - 1);
+    Frames(1);
+    EXPECT_EQ(ShownButton(), State::Inactive) << "not enough points";
+    TapButton(hud->AbilityInactiveButton());
+    EXPECT_TRUE(Shown(hud->HintMessageText())) << "the inactive button says why";
+    EXPECT_EQ(hud->HintMessageText()->text(), "Not enough action points.");
+    Frames(static_cast<int>(2.2f * 60.0f) + 2);
+    EXPECT_FALSE(Shown(hud->HintMessageText())) << "the hint goes after its time";
+    dasher->SetAP(ap);
+    Frames(1);
+    EXPECT_EQ(ShownButton(), State::Use);
+
+    // Toggled on but no longer able to be switched on: inactive, not cancel.
+    TapButton(hud->AbilityUseButton());
+    ASSERT_TRUE(dash->IsToggledOn());
+    EXPECT_EQ(ShownButton(), State::Cancel);
+    dash->SetRequireHandsFree(true);
+    dasher->HoldBall();
+    Frames(1);
+    EXPECT_EQ(ShownButton(), State::Inactive);
+    TapButton(hud->AbilityInactiveButton());
+    EXPECT_EQ(hud->HintMessageText()->text(), "Needs free hands: you are holding the ball.");
+
+    // An opponent selected in the intro or by the board shows no ability button.
+    board->SetSelectedCharacter(FirstOf(Team::Team2));
+    Frames(1);
+    EXPECT_EQ(ShownButton(), State::None);
+}
+
+TEST_F(AbilityButton, ThePlayerDashesThroughTheAbilityButtonAndATappedTile) {
+    PawnHandler* dasher = Member(virel::CharacterTypes::James);
+    ASSERT_NE(dasher, nullptr);
+    Select(dasher);
+    ASSERT_EQ(ShownButton(), State::Use);
+
+    TapButton(hud->AbilityUseButton());
+    EXPECT_EQ(ShownButton(), State::Cancel);
+    ASSERT_TRUE(AbilityTile().has_value()) << "switching the ability on shows its targets";
+    EXPECT_FALSE(HighlightedMoveTile(dasher).has_value()) << "and puts the walking tiles away";
+
+    TapButton(hud->AbilityCancelButton());
+    EXPECT_EQ(ShownButton(), State::Use);
+    EXPECT_FALSE(AbilityTile().has_value());
+    EXPECT_TRUE(HighlightedMoveTile(dasher).has_value()) << "switching it off shows where it may walk again";
+
+    TapButton(hud->AbilityUseButton());
+    const std::optional<virel::TilePos> target = AbilityTile();
+    ASSERT_TRUE(target.has_value());
+    const int apBefore = dasher->AP();
+    Tap(ScreenOfTile(*target));
+    ASSERT_TRUE(RunUntil([&] { return dasher->MapPos() == *target && BoardStill(); }, 900)) << "the dash ends there";
+    EXPECT_LT(dasher->AP(), apBefore);
+    Frames(1);
+    EXPECT_NE(ShownButton(), State::Cancel) << "the used ability is off again";
+}
+
+TEST_F(AbilityButton, TheStartAimButtonShowsOnlyForTheButtonControlsAndABallHolderThatCanAct) {
+    PawnHandler* heroine = Member(virel::CharacterTypes::Virel);
+    Select(heroine);
+    heroine->HoldBall();
+    Frames(1);
+    EXPECT_FALSE(Shown(hud->StartAimGroup())) << "never in the default controls";
+    virel::SettingsPref::SetThrowControlType(virel::ThrowControlType::Buttons);
+    ASSERT_EQ(virel::SettingsPref::ThrowControlType(), virel::ThrowControlType::Buttons);
+    Frames(1);
+    EXPECT_TRUE(Shown(hud->StartAimGroup()));
+
+    const int ap = heroine->AP();
+    heroine->SetAP(0);
+    Frames(1);
+    EXPECT_FALSE(Shown(hud->StartAimGroup())) << "without action points";
+    heroine->SetAP(ap);
+    heroine->SetIsHoldingBall(false);
+    Frames(1);
+    EXPECT_FALSE(Shown(hud->StartAimGroup())) << "without the ball";
+    heroine->HoldBall();
+    Frames(1);
+    ASSERT_TRUE(Shown(hud->StartAimGroup()));
+
+    // Pressing it aims at once at full power, and the throw-cancel zone comes up.
+    TapButton(hud->StartAimButton());
+    EXPECT_EQ(touch->CurrentAimingState(), virel::TouchInputController::AimingState::InAimingPoseHold);
+    EXPECT_FLOAT_EQ(touch->VisibleAimData().Power, 1.0f);
+    EXPECT_TRUE(hud->CancelUiState());
+    virel::PlayerInputController::RequestCancelThrow();
+    EXPECT_EQ(touch->CurrentAimingState(), virel::TouchInputController::AimingState::Nothing);
+    EXPECT_TRUE(heroine->IsHoldingBall());
+    Frames(20);
+    EXPECT_FALSE(hud->CancelUiState());
+
+    ASSERT_TRUE(EndTurnAndWait());
+    Frames(1);
+    EXPECT_FALSE(Shown(hud->StartAimGroup())) << "not in the opponent's turn";
+    virel::SettingsPref::SetThrowControlType(virel::ThrowControlType::Default);
+}
+
+} // namespace
+} // namespace vtest

@@ -1,0 +1,131 @@
+// The pause menu in a real match, driven by pointer and keys: every way in and
+// out leaves the time scale as it was, and the audio page reaches the sound at once.
+#include "tests/settings/SettingsFixture.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/ui/Slider.h"
+#include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Settings/PauseMenuCanvas.h"
+#include "game/UI/Utils/UIButton.h"
+
+namespace vtest {
+namespace {
+
+using virel::SettingsPref;
+
+class PauseMenu : public SettingsMatch {
+protected:
+    virel::PauseMenuCanvas* Menu() const { return dynamic_cast<virel::PauseMenuCanvas*>(canvases->PauseMenuCanvas()); }
+    // Through the HUD's pause button, as a player opens it (behind a screen fade).
+    void Open() {
+        auto* hud = dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas());
+        if (canvases->CurrentScreenCanvas() == hud && hud != nullptr) {
+            ClickAt(CentreOf(hud->PauseButton()->gameObject()));
+            for (int frame = 0; frame < 60 && Current() != "PauseMenu"; ++frame) {
+                Frames(1);
+            }
+            Frames(1);
+        } else {
+            canvases->ShowPauseMenu();  // shown again over itself
+            Frames(1);
+        }
+    }
+};
+
+TEST_F(PauseMenu, OpensOnItsMainPageAndPausesThroughTheGameSpeedService) {
+    ASSERT_NE(Menu(), nullptr) << "the interface scene holds the pause menu";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    Open();
+    EXPECT_EQ(Current(), "PauseMenu");
+    EXPECT_TRUE(speed->IsPaused());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Shown("PauseMenu/Frame/Main"));
+    EXPECT_FALSE(Shown("PauseMenu/Frame/Audio"));
+}
+
+TEST_F(PauseMenu, EveryWayOutLeavesTheTimeScaleAsItWas) {
+    enum class Way { CloseButton, Escape, EscapeFromAudio, ShownTwiceThenClosed, ReplacedByAnotherScreen, Destroyed };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    const Case cases[] = {{"close button", Way::CloseButton},
+                          {"Escape on the main page", Way::Escape},
+                          {"Escape twice from the sound page", Way::EscapeFromAudio},
+                          {"shown twice, then closed", Way::ShownTwiceThenClosed},
+                          {"another screen shown over it", Way::ReplacedByAnotherScreen},
+                          {"destroyed while shown", Way::Destroyed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Menu(), nullptr);
+        Open();
+        ASSERT_TRUE(speed->IsPaused());
+        switch (c.way) {
+            case Way::CloseButton: Click("PauseMenu/Frame/Close"); break;
+            case Way::Escape: PressKey(engine::Key::Escape); break;
+            case Way::EscapeFromAudio:
+                Click("PauseMenu/Frame/Main/AudioButton");
+                ASSERT_TRUE(Shown("PauseMenu/Frame/Audio"));
+                PressKey(engine::Key::Escape);
+                EXPECT_TRUE(Shown("PauseMenu/Frame/Main")) << "back from a page shows the main page";
+                EXPECT_TRUE(speed->IsPaused());
+                PressKey(engine::Key::Escape);
+                break;
+            case Way::ShownTwiceThenClosed:
+                Open();
+                Click("PauseMenu/Frame/Close");
+                break;
+            case Way::ReplacedByAnotherScreen: canvases->ShowMatchHud(); break;
+            case Way::Destroyed: engine::Object::DestroyImmediate(Menu()->gameObject()); break;
+        }
+        Frames(1);
+        EXPECT_FALSE(speed->IsPaused());
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+        if (c.way != Way::Destroyed) {
+            EXPECT_EQ(Current(), "MatchHud") << "back to the match";
+        }
+    }
+}
+
+TEST_F(PauseMenu, TheSoundPageChangesTheVolumeAtOnceAndKeepsItForTheNextShowing) {
+    Open();
+    Click("PauseMenu/Frame/Main/AudioButton");
+    ASSERT_TRUE(Shown("PauseMenu/Frame/Audio"));
+    struct Case {
+        const char* row;
+        float (*stored)();
+        const char* parameter;
+    };
+    const Case cases[] = {{"Master", &SettingsPref::MainVolume, "MainVolume"},
+                          {"Music", &SettingsPref::MusicVolume, "MusicVolume"},
+                          {"Dialogue", &SettingsPref::DialogueVolume, "DialogueVolume"},
+                          {"Effects", &SettingsPref::SfxVolume, "SFXVolume"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string row = std::string("PauseMenu/Frame/Audio/") + c.row;
+        Click(row + "/Decrement");
+        Click(row + "/Decrement");
+        EXPECT_NEAR(c.stored(), 0.8f, 1e-5f) << "two steps of a tenth down from full";
+        EXPECT_NEAR(engine::Audio::GetRTPCValue(c.parameter).value_or(-1.0f), 80.0f, 1e-3f) << "the bus hears it at once";
+        Click(row + "/Increment");
+        EXPECT_NEAR(c.stored(), 0.9f, 1e-5f);
+    }
+    Click("PauseMenu/Frame/Audio/Mute/Box");
+    EXPECT_TRUE(SettingsPref::Mute());
+    EXPECT_EQ(engine::Audio::GetState("Mute"), "True");
+
+    PressKey(engine::Key::Escape);
+    PressKey(engine::Key::Escape);
+    ASSERT_EQ(Current(), "MatchHud");
+    Open();
+    Click("PauseMenu/Frame/Main/AudioButton");
+    auto* master = Find("PauseMenu/Frame/Audio/Master")->GetComponent<engine::ui::Slider>();
+    EXPECT_NEAR(master->value(), 0.9f, 1e-5f) << "the page shows the stored value again";
+    Click("PauseMenu/Frame/Audio/Mute/Box");
+    EXPECT_FALSE(SettingsPref::Mute());
+    EXPECT_EQ(engine::Audio::GetState("Mute"), "False");
+}
+
+} // namespace
+} // namespace vtest

@@ -22,6 +22,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedCrashReportService.h"
 #include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
@@ -29,6 +30,7 @@
 #include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
+#include "quorvia-sdk/crashreporting/CrashReporter.h"
 
 namespace {
 
@@ -90,6 +92,10 @@ int main(int argc, char** argv) {
     engine::SimulatedPlatformOptions platformOptions;
     platformOptions.cloudFolder = options->cloudDir;
     const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
+    // Crash reports go to the simulated crash-report service beside the simulated cloud.
+    quorvia::CrashReporter::ServiceFactory = [folder = platform->blobStore().cloudFolder() / "crash-reports"] {
+        return std::make_shared<engine::SimulatedCrashReportService>(folder);
+    };
 
     // --level opens on the level's scene with the match scene loaded over it; without --level or --scene the
     // game goes through its start-up scene to the sign-in splash and the lobby.

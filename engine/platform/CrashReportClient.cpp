@@ -12,13 +12,41 @@ double Now() {
 
 } // namespace
 
-void CrashReportClient::Start(Options options, Attributes attributes) {
+void CrashReportClient::Start(Options options, Attributes attributes, std::shared_ptr<ICrashReportService> service) {
     _database.Open(options.databaseFolder);
-    std::lock_guard<std::mutex> lock(_mutex);
-    _options = std::move(options);
-    _attributes = std::move(attributes);
-    _breadcrumbs.clear();
-    _started = true;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _options = std::move(options);
+        _attributes = std::move(attributes);
+        _breadcrumbs.clear();
+        _service = std::move(service);
+        _started = true;
+    }
+    SubmitPending();
+}
+
+int CrashReportClient::SubmitPending() {
+    std::shared_ptr<ICrashReportService> service;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_started || !_options.enabled) {
+            return 0;
+        }
+        service = _service;
+    }
+    if (service == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> submitting(_submitMutex);
+    int taken = 0;
+    for (const CrashReport& report : _database.Pending()) {
+        if (!service->Submit(report)) {
+            break;  // the service is away: the rest waits for the next pass
+        }
+        _database.Remove(report.id);
+        ++taken;
+    }
+    return taken;
 }
 
 bool CrashReportClient::started() const {
@@ -71,7 +99,9 @@ std::uint64_t CrashReportClient::SendReport(const std::string& message) {
         report.attributes = _attributes;
         report.breadcrumbs.assign(_breadcrumbs.begin(), _breadcrumbs.end());
     }
-    return _database.Add(std::move(report));
+    const std::uint64_t id = _database.Add(std::move(report));
+    SubmitPending();
+    return id;
 }
 
 } // namespace engine

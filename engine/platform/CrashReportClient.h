@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/platform/CrashReportDatabase.h"
+#include "engine/platform/ICrashReportService.h"
 
 namespace engine {
 
@@ -28,9 +30,9 @@ public:
         std::size_t maxBreadcrumbs = 100;
     };
 
-    // Opens the database and takes the first attributes. A database folder that cannot be made is
-    // logged and reports then live in memory only.
-    void Start(Options options, Attributes attributes);
+    // Opens the database and takes the first attributes, then submits what earlier runs left. A
+    // database folder that cannot be made is logged and reports then live in memory only.
+    void Start(Options options, Attributes attributes, std::shared_ptr<ICrashReportService> service = nullptr);
     bool started() const;
     const Options& options() const { return _options; }
 
@@ -45,6 +47,9 @@ public:
     // or 0 when the client is not started or not enabled.
     std::uint64_t SendReport(const std::string& message);
     CrashReportDatabase& database() { return _database; }
+    // Hands every stored report to the service and drops those it took; how many it took. Without a
+    // service the reports stay in the database.
+    int SubmitPending();
 
 private:
     mutable std::mutex _mutex;
@@ -53,6 +58,8 @@ private:
     Attributes _attributes;
     std::deque<CrashBreadcrumb> _breadcrumbs;
     CrashReportDatabase _database;
+    std::shared_ptr<ICrashReportService> _service;
+    std::mutex _submitMutex;  // one submission pass at a time
 };
 
 } // namespace engine

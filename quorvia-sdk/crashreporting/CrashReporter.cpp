@@ -36,7 +36,7 @@ void CrashReporter::Setup() {
     options.databaseFolder = std::filesystem::path(engine::Application::persistentDataPath()) / kDatabaseFolder;
     options.breadcrumbs = true;
     auto started = std::make_unique<engine::CrashReportClient>();
-    started->Start(std::move(options), std::move(attributes));
+    started->Start(std::move(options), std::move(attributes), ServiceFactory ? ServiceFactory() : nullptr);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _client = std::move(started);

@@ -5,6 +5,7 @@
 // reports in a database under the persistent data folder.
 //
 // The player id is an attribute of every report but never appears in the log.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,9 @@ public:
     // The crash-report service; reports go to <base><project id>/json.
     static inline std::string ServiceBaseAddress = "https://crash-reports.virel.invalid/api/";
     static constexpr const char* kDatabaseFolder = "crash-reports";
+    // Makes the service reports are submitted to (set by the program before the SDK starts); without
+    // one, reports wait in the database.
+    static inline std::function<std::shared_ptr<engine::ICrashReportService>()> ServiceFactory;
 
     virtual ~CrashReporter() = default;
 

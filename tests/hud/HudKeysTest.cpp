@@ -1,7 +1,6 @@
 // The HUD's actions from the keyboard and the application's return from the background.
 #include <gtest/gtest.h>
 
-#include "engine/core/Debug.h"
 #include "engine/input/Key.h"
 #include "game/Core/Input/VirelInput.h"
 #include "tests/hud/HudFixture.h"
@@ -24,33 +23,34 @@ protected:
     }
 };
 
-TEST_F(HudKeys, EscapeAndComingBackFromTheBackgroundAskForThePauseMenuExceptWhileAiming) {
-    int asked = 0;
-    const int listener = engine::Debug::AddListener([&](const std::string& message, engine::LogType, const engine::Object*) {
-        asked += message.find("no pause menu") != std::string::npos;
-    });
+TEST_F(HudKeys, EscapeAndComingBackFromTheBackgroundOpenThePauseMenuExceptWhileAiming) {
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_NE(canvases->PauseMenuCanvas(), nullptr);
+    auto escape = [&] {
+        sim->PressKey(engine::Key::Escape);
+        Frames(1);
+        sim->ReleaseKey(engine::Key::Escape);
+        Frames(1);
+    };
     sim->AddKeyboard();
     Frames(1);
-    sim->PressKey(engine::Key::Escape);
-    Frames(1);
-    sim->ReleaseKey(engine::Key::Escape);
-    Frames(1);
-    EXPECT_EQ(asked, 1) << "Escape is the pause action";
+    escape();
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->PauseMenuCanvas()) << "Escape is the pause action";
+    escape();
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud) << "and Escape in the menu goes back to the match";
     eng().SetApplicationPause(true);
     eng().SetApplicationPause(false);
     Frames(1);
-    EXPECT_EQ(asked, 2) << "a match resumed from the background asks for the pause menu";
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->PauseMenuCanvas())
+        << "a match resumed from the background opens the pause menu";
+    escape();
+    ASSERT_EQ(canvases->CurrentScreenCanvas(), hud);
 
     hud->SetThrowAimTransparencyImmediate(true);
-    sim->PressKey(engine::Key::Escape);
-    Frames(1);
-    sim->ReleaseKey(engine::Key::Escape);
-    Frames(1);
+    escape();
     Tap(CentreOf(hud->PauseButton()));
-    EXPECT_EQ(asked, 2) << "no pause while a throw is aimed";
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud) << "no pause while a throw is aimed";
     hud->SetThrowAimTransparencyImmediate(false);
-    engine::Debug::RemoveListener(listener);
-    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), hud);
 }
 
 } // namespace

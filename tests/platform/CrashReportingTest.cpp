@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
 #include "engine/io/Application.h"
 #include "engine/platform/CrashReportClient.h"
 #include "engine/platform/CrashReportDatabase.h"
+#include "engine/platform/SimulatedCrashReportService.h"
+#include "engine/io/FileUtil.h"
 #include "game/Core/Logging/QuorviaBreadcrumbSink.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "quorvia-sdk/AndroidSdk.h"
@@ -104,6 +107,69 @@ TEST_F(CrashReporting, BreadcrumbsFromTheGameLogAndAHandledExceptionAreKeptInThe
     EXPECT_EQ(report.attributes.size(), 8u);
     EXPECT_TRUE(reopened.Remove(report.id));
     EXPECT_TRUE(reopened.Pending().empty());
+}
+
+// With the crash-report service of this machine, as the game's command installs it.
+class CrashReportingWithService : public CrashReporting {
+protected:
+    void SetUp() override {
+        // A report an earlier run could not submit waits in the database.
+        engine::Application::ResetForTests();
+        engine::Application::SetPersistentDataPath((_folder.path() / "persistent").string());
+        engine::CrashReportDatabase earlier;
+        ASSERT_TRUE(earlier.Open(DatabaseFolder()));
+        engine::CrashReport left;
+        left.message = "left by the last run";
+        left.endpoint = CrashReporter::ServiceBaseAddress + "virel-simulated/json";
+        earlier.Add(left);
+        CrashReporter::ServiceFactory = [this] { return std::make_shared<engine::SimulatedCrashReportService>(ServiceFolder()); };
+        CrashReporting::SetUp();
+    }
+    void TearDown() override {
+        CrashReporter::ServiceFactory = nullptr;
+        CrashReporting::TearDown();
+    }
+    fs::path ServiceFolder() const { return _folder.path() / "service"; }
+    std::vector<std::string> Received() const {
+        std::vector<std::string> messages;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(ServiceFolder() / "virel-simulated", ec)) {
+            messages.push_back(engine::Json::parse(*engine::FileUtil::ReadFile(entry.path()))["message"]);
+        }
+        std::sort(messages.begin(), messages.end());
+        return messages;
+    }
+};
+
+TEST_F(CrashReportingWithService, ReportsGoToTheServiceAndLeaveTheDatabaseIncludingOnesOfAnEarlierRun) {
+    EXPECT_EQ(Received(), std::vector<std::string>{"left by the last run"}) << "submitted when the client started";
+    quorvia::QuorviaGamesSdk::Instance().CrashReportingApi().LeaveBreadcrumb("opened the settings");
+    quorvia::QuorviaGamesSdk::Instance().CrashReportingApi().LogHandledException("a preference did not read");
+    EXPECT_EQ(Received(), (std::vector<std::string>{"a preference did not read", "left by the last run"}));
+    EXPECT_TRUE(Reporter()->client()->database().Pending().empty());
+
+    // A service that cannot take the report now leaves it on the device for the next pass.
+    fs::remove_all(ServiceFolder());
+    _folder.Write("service", "a file where the service's folder should be");
+    quorvia::QuorviaGamesSdk::Instance().CrashReportingApi().LogHandledException("while the service is away");
+    EXPECT_EQ(Reporter()->client()->database().Pending().size(), 1u);
+    fs::remove(ServiceFolder());
+    EXPECT_EQ(Reporter()->client()->SubmitPending(), 1);
+    EXPECT_EQ(Received(), std::vector<std::string>{"while the service is away"});
+}
+
+TEST(SimulatedCrashReportService, TakesTheProjectFromTheEndpointAndRefusesOneThatNamesNone) {
+    const struct {
+        const char* endpoint;
+        const char* project;
+    } cases[] = {{"https://crash.invalid/api/virel-simulated/json", "virel-simulated"},
+                 {"https://crash.invalid/api//json", ""},
+                 {"https://crash.invalid/api/../json", ""},
+                 {"https://crash.invalid/api/virel", ""},
+                 {"", ""}};
+    for (const auto& item : cases) {
+        EXPECT_EQ(engine::SimulatedCrashReportService::ProjectOf(item.endpoint), item.project) << item.endpoint;
+    }
 }
 
 class CrashReportingOffPlatform : public CrashReporting {

@@ -31,7 +31,9 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Tutorial/TutorialPopupService.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/support/MatchHarness.h"
@@ -92,18 +94,21 @@ protected:
         const float length = power * touch->GetThrowSettings().maxPullback;
         const glm::vec3 start = thrower->transform()->position();
         const glm::vec3 pulled = start - glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * length;
-        sim->BeginTouch(1, ScreenOf(start));
+        // The pull is read through the camera of the press, so the finger's path is fixed on screen then.
+        const glm::vec2 from = ScreenOf(start);
+        const glm::vec2 to = ScreenOf(pulled);
+        sim->BeginTouch(1, from);
         Frames(1);
         for (int i = 1; i <= 20; ++i) {
             const float t = static_cast<float>(i) / 20.0f;
-            sim->MoveTouch(1, ScreenOf(start + (pulled - start) * t));
+            sim->MoveTouch(1, from + (to - from) * t);
             Frames(1);
         }
         for (int i = 0; i < 40; ++i) {
-            sim->MoveTouch(1, ScreenOf(pulled));
+            sim->MoveTouch(1, to);
             Frames(1);
         }
-        sim->EndTouch(1, ScreenOf(pulled));
+        sim->EndTouch(1, to);
         Frames(2);
         ++throws;
     }
@@ -158,6 +163,21 @@ protected:
                 return true;
             }
             return false;
+        }
+        // A won stage ends on the match summary: on to the next.
+        if (auto* summary = canvases != nullptr ? dynamic_cast<virel::MatchSummaryCanvas*>(canvases->CurrentScreenCanvas()) : nullptr;
+            summary != nullptr && summary->ContinueButton() != nullptr &&
+            summary->ContinueButton()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(summary->ContinueButton()->gameObject()));
+            ++summaryTaps;
+            return true;
+        }
+        // The HUD asks before a turn ends with points left: yes.
+        if (auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+            hud != nullptr && hud->EndTurnPopupGroup() != nullptr && hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(hud->EndTurnPopupGroup()->YesButton()->gameObject()));
+            ++endTurnConfirmations;
+            return true;
         }
         if (auto* popup = Live<virel::TutorialPopupService>();
             popup != nullptr && popup->CurrentState() == virel::TutorialPopupService::State::Open &&
@@ -303,6 +323,8 @@ protected:
     std::vector<std::string> scenes;
     int stubbornTurns = 0;
     std::optional<engine::InputSimulator> sim;
+    int endTurnConfirmations = 0;
+    int summaryTaps = 0;
     int taps = 0, dialogueTaps = 0, okTaps = 0, throws = 0, endTurns = 0, cameraTurns = 0;
 };
 

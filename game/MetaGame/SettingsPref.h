@@ -61,7 +61,7 @@ public:
     // Reads Large in this edition whatever the record holds; the setter still stores and always raises UIScaleChanged.
     static virel::UIScale UIScale();
     static void SetUIScale(virel::UIScale value);
-    // No change event.
+    // Which version of the sensitive boss line the player chose; no change event.
     static ZorDialogueOptions ZorDialogueOption();
     static void SetZorDialogueOption(ZorDialogueOptions value);
     static LastStandType LastStand();

@@ -17,6 +17,7 @@
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/Quips/PersonalCondition.h"
+#include "game/Quips/QuipRandom.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/QuipUIHandler.h"
 
@@ -209,7 +210,7 @@ engine::Routine QuipManager::QuipWindowRoutine() {
             }
             std::shared_ptr<QuipData> picked;
             if (!s_tempList.empty()) {
-                picked = s_tempList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(s_tempList.size())))];
+                picked = s_tempList[static_cast<size_t>(QuipRandom::Range(0, static_cast<int>(s_tempList.size())))];
             }
             s_tempList.clear();
             if (picked) {

@@ -1,6 +1,8 @@
 #pragma once
 // A real match on a shipped level with the interface loaded and a touch screen, driven by
 // simulated touches on the rendered screen: what a person's finger does, frame by frame.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +10,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
+#include "engine/io/Json.h"
 #include "engine/input/InputSimulator.h"
+#include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -17,6 +22,7 @@
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -31,9 +37,39 @@ class HudMatch : public MatchHarness {
 protected:
     // Loads the level with the lineup and starts the match; false (with a failure) when it could not.
     void StartOn(const std::string& level, std::vector<virel::CharacterTypes> lineup) {
+        virel::MatchSeed::SetFixed(matchSeed);
         AddSaveService();
         save->Lineup() = std::move(lineup);
         ASSERT_TRUE(LoadMatchAsset(level));
+        ASSERT_NO_FATAL_FAILURE(BeginPlaying());
+    }
+    // A shipped level scene ("Level_<name>"): its level data and the objects beside it (level scripts,
+    // spawners, scenery) as the run loads them.
+    void StartOnScene(const std::string& sceneName, std::vector<virel::CharacterTypes> lineup) {
+        virel::MatchSeed::SetFixed(matchSeed);
+        AddSaveService();
+        save->Lineup() = std::move(lineup);
+        std::ifstream in(std::filesystem::path(engine::Application::dataPath()) / "scenes" / (sceneName + ".json"));
+        const engine::Json scene = engine::Json::parse(in, nullptr, false);
+        ASSERT_TRUE(scene.is_object() && scene.contains("objects")) << sceneName;
+        engine::Json levelFields;
+        for (const engine::Json& object : scene["objects"]) {
+            bool isLevel = false;
+            for (const engine::Json& component : object.value("components", engine::Json::array())) {
+                if (component.value("type", "") == "LevelData") {
+                    levelFields = component.value("fields", engine::Json::object());
+                    isLevel = true;
+                }
+            }
+            if (!isLevel) {
+                extraLevelObjects.push_back(object);
+            }
+        }
+        ASSERT_TRUE(levelFields.is_object()) << sceneName << " holds no level data";
+        ASSERT_TRUE(LoadMatch(levelFields));
+        ASSERT_NO_FATAL_FAILURE(BeginPlaying());
+    }
+    void BeginPlaying() {
         ASSERT_TRUE(StartMatch());
         ASSERT_TRUE(RunUntil([] { return kestrel::Service<virel::CanvasManager>::IsValid(); }, 10))
             << "the match scene loads the interface";
@@ -43,8 +79,37 @@ protected:
         ASSERT_NE(hud, nullptr) << "the HUD is the screen of a started match";
         touch = kestrel::Service<virel::TouchInputController>::Instance();
         sim.emplace();
-        sim->AddTouchscreen();
+        if (useMouse) {
+            mouse = sim->AddMouse();
+        } else {
+            sim->AddTouchscreen();
+        }
         Frames(1);
+    }
+
+    // The finger, or the mouse's left button when the match is played with a mouse.
+    void Down(glm::vec2 at) {
+        if (mouse != nullptr) {
+            sim->MoveMouse(at);
+            sim->Press(mouse->leftButton());
+        } else {
+            sim->BeginTouch(1, at);
+        }
+    }
+    void Move(glm::vec2 to) {
+        if (mouse != nullptr) {
+            sim->MoveMouse(to);
+        } else {
+            sim->MoveTouch(1, to);
+        }
+    }
+    void Up(glm::vec2 at) {
+        if (mouse != nullptr) {
+            sim->MoveMouse(at);
+            sim->Release(mouse->leftButton());
+        } else {
+            sim->EndTouch(1, at);
+        }
     }
 
     static glm::vec2 CentreOf(engine::Component* element) {
@@ -59,9 +124,9 @@ protected:
     static glm::vec2 ScreenOfTile(virel::TilePos tile) { return ScreenOf(glm::vec3(tile.x, 0.0f, tile.y)); }
 
     void Tap(glm::vec2 at) {
-        sim->BeginTouch(1, at);
+        Down(at);
         Frames(1);
-        sim->EndTouch(1, at);
+        Up(at);
         Frames(1);
     }
     void TapButton(engine::Component* button) { Tap(CentreOf(button)); }
@@ -73,7 +138,7 @@ protected:
     // Presses on `from`, moves the finger to `to` over `frames` frames and holds it there for `hold`
     // more; the finger stays down (End with Lift).
     void PressAndDrag(glm::vec2 from, glm::vec2 to, int frames, int hold = 0) {
-        sim->BeginTouch(1, from);
+        Down(from);
         Frames(1);
         _finger = from;
         DragTo(to, frames, hold);
@@ -82,17 +147,17 @@ protected:
     void DragTo(glm::vec2 to, int frames, int hold = 0) {
         const glm::vec2 from = _finger;
         for (int i = 1; i <= frames; ++i) {
-            sim->MoveTouch(1, from + (to - from) * (static_cast<float>(i) / frames));
+            Move(from + (to - from) * (static_cast<float>(i) / frames));
             Frames(1);
         }
         for (int i = 0; i < hold; ++i) {
-            sim->MoveTouch(1, to);
+            Move(to);
             Frames(1);
         }
         _finger = to;
     }
     void Lift() {
-        sim->EndTouch(1, _finger);
+        Up(_finger);
         Frames(1);
     }
 
@@ -119,6 +184,11 @@ protected:
         return !board->MovementOnBoardInProgress() && !touch->MovementHappeningOnBoard();
     }
 
+    // Every match of these tests begins from this seed, so a run repeats exactly.
+    int matchSeed = 1;
+    // Set before StartOn to play with a mouse instead of a touch screen.
+    bool useMouse = false;
+    engine::Mouse* mouse = nullptr;
     std::optional<engine::InputSimulator> sim;
     virel::MatchHudCanvas* hud = nullptr;
     virel::TouchInputController* touch = nullptr;

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -12,12 +13,15 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/GameSpeedManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Utils/UIButton.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "tests/support/MatchHarness.h"
 
 namespace vtest {
@@ -102,6 +106,16 @@ TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHud
     const std::string points = "HP " + std::to_string(heroine->HP()) + "/" + std::to_string(heroine->MaxHP()) +
                                "   AP " + std::to_string(heroine->AP()) + "/" + std::to_string(heroine->MaxAP());
     EXPECT_EQ(hud->PointsText()->text().rfind(points, 0), 0u) << hud->PointsText()->text();
+
+    // The hit points also show as pips: full ones in the team colour, lost ones shown, none beyond.
+    heroine->SetHP(heroine->MaxHP() - 1);
+    Frames(1);
+    const auto& pips = hud->HpPointsHandler()->Pips();
+    for (int i = 0; i < static_cast<int>(pips.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pips[i]->PipActive()->activeInHierarchy(), i < heroine->HP());
+        EXPECT_EQ(pips[i]->PipHidden()->activeInHierarchy(), i >= heroine->HP() && i < heroine->MaxHP());
+    }
 
     heroine->HoldBall();
     heroine->SetAP(heroine->AP() - 1);
@@ -206,17 +220,24 @@ TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAske
     EXPECT_FALSE(hud->EndTurnFocus());
 }
 
-TEST_F(EndTurnQuestion, PauseAndProfileButtonsWithoutTheirScreensLeaveTheHudInPlace) {
-    ASSERT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->PauseMenuCanvas(), nullptr)
-        << "the shipped interface has no pause menu yet";
+TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonWithoutItsScreenLeavesTheHud) {
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_NE(canvases->PauseMenuCanvas(), nullptr) << "the interface scene holds the pause menu";
     Tap(CentreOf(hud->PauseButton()));
-    Frames(20);
-    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), hud);
+    Frames(2);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->PauseMenuCanvas());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "the menu pauses the match";
+    engine::Transform* close = canvases->transform()->Find("PauseMenu/Frame/Close");
+    ASSERT_NE(close, nullptr);
+    Tap(CentreOf(close->gameObject()->GetComponent<engine::ui::RectTransform>()));
+    Frames(2);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud) << "back to the match";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     Tap(ScreenOf(FirstOf(Team::Team1)->transform()->position()));
     ASSERT_TRUE(hud->MatchProfileButton()->gameObject()->activeInHierarchy());
     Tap(CentreOf(hud->MatchProfileButton()));
     Frames(20);
-    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), hud);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud);
 }
 
 } // namespace

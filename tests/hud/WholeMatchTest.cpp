@@ -63,6 +63,18 @@ TEST_F(WholeMatch, AFingerPlaysAMatchToItsEndWalkingThrowingCancellingAndDashing
     ExpectTheResultOnScreen();
 }
 
+TEST_F(WholeMatch, AMousePlaysAMatchToItsEndAsTheFingerDoes) {
+    useMouse = true;
+    StartOn("StonePillars", {virel::CharacterTypes::Virel, virel::CharacterTypes::James, virel::CharacterTypes::Lu});
+    PointerPlayer player(*this, true, true);
+    ASSERT_TRUE(PlayToTheEnd(player, 40)) << "the match ended within 40 rounds";
+    Report(player.tally(), match->WinningTeam());
+    EXPECT_GT(player.tally().moves, 0);
+    EXPECT_GT(player.tally().throws, 0);
+    EXPECT_EQ(player.tally().cancelledInZone, 1);
+    ExpectTheResultOnScreen();
+}
+
 class EveryLevel : public WholeMatch, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EveryLevel, AFingerPlaysItToAWinOrALoss) {
@@ -77,6 +89,23 @@ TEST_P(EveryLevel, AFingerPlaysItToAWinOrALoss) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryLevel,
                          ::testing::Values("OpenField", "BallsInTheOpen", "Courtyard", "StonePillars",
                                            "WalledCorridors"));
+
+// The level scenes of runs, with their level scripts, spawners and scenery.
+class EveryLevelScene : public EveryLevel {};
+
+TEST_P(EveryLevelScene, AFingerPlaysItToAWinOrALoss) {
+    StartOnScene(GetParam(), {virel::CharacterTypes::Virel, virel::CharacterTypes::Lu});
+    PointerPlayer player(*this, false, false);
+    ASSERT_TRUE(PlayToTheEnd(player, 40)) << "the match ended within 40 rounds";
+    Report(player.tally(), match->WinningTeam());
+    ExpectTheResultOnScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevelScenes, EveryLevelScene,
+                         ::testing::Values("Level_OpenField", "Level_BallsInTheOpen", "Level_Courtyard",
+                                           "Level_StonePillars", "Level_WalledCorridors", "Level_Christmas_OpenField",
+                                           "Level_Challenge_StonePillars", "Level_ChallengeWaves_Forest",
+                                           "Level_ChallengeWaves_Street", "Level_Ch2_BossSplit"));
 
 } // namespace
 } // namespace vtest

@@ -9,6 +9,7 @@
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
 // (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Color.h"
@@ -39,6 +40,7 @@ class PawnHandler;
 class PawnHUDManager;
 class ToggleableAbilityComponent;
 class UIButton;
+class UICharacterPointsHandler;
 enum class Team : int;
 
 class MatchHudCanvas : public GameScreenCanvas {
@@ -51,6 +53,10 @@ public:
         engine::Ref<engine::ui::RectTransform> rectTransform;
         std::vector<engine::Ref<engine::ui::Image>> highlightImages;
     };
+
+    // The HUD's texts, by key, in the current locale.
+    static constexpr const char* kTextTable = "MatchHudTable";
+    static std::string Text(std::string_view key);
 
     // The preference that puts the throw-cancel zone on the right when not 0.
     static constexpr const char* kCancelThrowLocationKey = "CancelThrowLocationKey";
@@ -66,6 +72,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
+    // Back from the background mid-match: the pause menu opens, as when the player presses pause.
+    void OnApplicationPause(bool paused) override;
 
     // End turn as the button does; nothing outside the player's turn. With action points left it
     // asks first (through a screen fade); with none left it ends the turn at once.
@@ -123,6 +131,7 @@ public:
     engine::GameObject* CharacterInfoGroup() const { return _characterInfoGroup.get(); }
     engine::ui::Text* CharacterInfoName() const { return _characterInfoName.get(); }
     engine::ui::Text* PointsText() const { return _apText.get(); }
+    UICharacterPointsHandler* HpPointsHandler() const { return _hpPointsHandler.get(); }
     PawnHUDManager* GetPawnHUDManager() const { return _pawnHUDManager.get(); }
     float ThrowFadeInTime() const { return _throwFadeInTime; }
     const engine::Color& ThrowCancelNormalColor() const { return _throwCancelNormalColor; }
@@ -168,9 +177,13 @@ private:
     engine::Ref<engine::ui::Image> _profileBackground;
     engine::Ref<engine::ui::Text> _characterInfoName;
     engine::Ref<engine::ui::Text> _apText;
+    engine::Ref<UICharacterPointsHandler> _hpPointsHandler;
     engine::Ref<engine::GameObject> _hintMessageRoot;
     engine::Ref<engine::ui::Text> _hintMessageText;
     float _hintTextTimer = 0.0f;
+    // Seconds since the turn's banner came, while its sound is still to play.
+    float _newTurnBannerTimer = 0.0f;
+    bool _turnSoundPending = false;
 
     engine::Ref<UIButton> _abilityInactiveButton;
     engine::Ref<UIButton> _abilityPassiveButton;
@@ -195,6 +208,7 @@ private:
     bool _canPause = true;
 
     engine::SubscriptionList _subscriptions;
+    engine::SubscriptionList _actionSubscriptions;
     // The board's notices refresh the buttons in the frame they come; the board is taken when it appears.
     engine::Ref<BoardManager> _subscribedBoard;
     engine::SubscriptionList _boardSubscriptions;

@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
         // Sound before the first scene, so its emitters post into the banks; headless runs mix into
         // the recording device and need no sound card.
         engine::Audio::UseSoundEngine(windowed);
-        app::MatchLauncher launcher;
+        app::MatchLauncher launcher(matchOnLevel ? app::MatchLauncher::IntroStart::Always
+                                                 : app::MatchLauncher::IntroStart::WithoutLoadoutScreen);
         engine.Start(scene);
         if (matchOnLevel) {
             // Queued now, the match scene joins the level in the first frame, before anything starts.

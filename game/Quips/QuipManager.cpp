@@ -241,7 +241,9 @@ engine::Routine QuipManager::ShowQuipRoutine(std::shared_ptr<QuipData> quip, Qui
         const std::string text = quip->GetQuipText();
         if (text.empty()) {
             VirelLog::Error("Localised text of the quip is empty: " + quip->Name() + " by " + ToString(quip->Speaker()));
-        } else if (QuipUIHandler* bubble = BubbleHandler(); bubble != nullptr && speaker) {
+        } else if (QuipUIHandler* bubble = BubbleHandler();
+                   bubble != nullptr && speaker && bubble->gameObject()->activeInHierarchy()) {
+            // A bubble whose screen is hidden (a loadout or a story screen over the HUD) cannot show the line.
             engine::Coroutine showing = bubble->StartCoroutine(bubble->ShowQuip(speaker.get(), text));
             co_await showing;
         }

@@ -37,7 +37,11 @@ std::string AppUsage() {
            "                     the data folder); game processes with different data folders share it\n"
            "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n"
            "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
-           "  --seed N           play every match from seed N (a whole number), so it can be replayed\n";
+           "  --seed N           play every match from seed N (a whole number), so it can be replayed\n"
+#ifdef VIREL_DEVELOPMENT_TOOLS
+           "  --developer-panel  open the developer panel at the start (shown in --screenshot too)\n"
+#endif
+           ;
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -102,6 +106,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             if (!TakeValue(args, i, arg, options.cloudDir, error)) {
                 return std::nullopt;
             }
+#ifdef VIREL_DEVELOPMENT_TOOLS
+        } else if (arg == "--developer-panel") {
+            options.developerPanel = true;
+#endif
         } else if (arg == "--screenshot") {
             if (!TakeValue(args, i, arg, options.screenshot, error)) {
                 return std::nullopt;
@@ -159,6 +167,14 @@ bool CheckDataDir(const std::string& dir, std::string* error) {
     }
     engine::FileUtil::DeleteFile(probe);
     return true;
+}
+
+bool IsSilentFallbackDriver(const char* chosen, const char* requested) {
+    if (requested != nullptr && requested[0] != '\0') {
+        return false;
+    }
+    const std::string driver = chosen != nullptr ? chosen : "";
+    return driver == "offscreen" || driver == "dummy";
 }
 
 } // namespace app

@@ -33,6 +33,9 @@ public:
     MatchLauncher(const MatchLauncher&) = delete;
     MatchLauncher& operator=(const MatchLauncher&) = delete;
 
+    // The player's first turn has begun (a screenshot taken now shows the pawns and the HUD).
+    bool PlayerTurnReady() const;
+
     // Queues the level scene and the match scene over it; both load at the next frame boundary.
     static void LoadMatch(const std::string& level);
 

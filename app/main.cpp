@@ -10,6 +10,9 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#ifdef VIREL_DEVELOPMENT_TOOLS
+#include "kestrel/developer-panel/DeveloperPanel.h"
+#endif
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -19,6 +22,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedCrashReportService.h"
 #include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
@@ -26,6 +30,7 @@
 #include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
+#include "quorvia-sdk/crashreporting/CrashReporter.h"
 
 namespace {
 
@@ -33,6 +38,8 @@ constexpr float kFrameLength = 1.0f / 60.0f;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 constexpr int kHeadlessFallbackFrames = 60 * 30;  // without a display, 30 s of logged game
+constexpr int kScreenshotReadyCap = 60 * 20;
+constexpr int kScreenshotSettleFrames = 90;
 
 // Device events go to the input system; the window keeps its own events for the render system.
 void FeedInput() {
@@ -85,6 +92,10 @@ int main(int argc, char** argv) {
     engine::SimulatedPlatformOptions platformOptions;
     platformOptions.cloudFolder = options->cloudDir;
     const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
+    // Crash reports go to the simulated crash-report service beside the simulated cloud.
+    quorvia::CrashReporter::ServiceFactory = [folder = platform->blobStore().cloudFolder() / "crash-reports"] {
+        return std::make_shared<engine::SimulatedCrashReportService>(folder);
+    };
 
     // --level opens on the level's scene with the match scene loaded over it; without --level or --scene the
     // game goes through its start-up scene to the sign-in splash and the lobby.
@@ -105,6 +116,13 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         std::string reason;
         windowed = engine::Window::Open("Virel", kWindowWidth, kWindowHeight, &reason);
+        // A window nobody can see is no window for a player: say so and run the bounded headless match.
+        if (windowed && options->screenshot.empty() &&
+            app::IsSilentFallbackDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+            engine::Window::Close();
+            windowed = false;
+            reason = "no display to show it on";
+        }
         if (!windowed) {
             if (!options->screenshot.empty()) {
                 std::fprintf(stderr, "virel: no window for the screenshot: %s\n", reason.c_str());
@@ -117,8 +135,10 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // A screenshot without a frame count waits for the player's first turn on a level (capped).
+    const bool screenshotWhenReady = !options->screenshot.empty() && options->frames < 0 && matchOnLevel;
     if (!options->screenshot.empty() && options->frames < 0) {
-        options->frames = 1;
+        options->frames = screenshotWhenReady ? kScreenshotReadyCap : 1;
     }
     int status = 0;
     {
@@ -132,6 +152,13 @@ int main(int argc, char** argv) {
         engine::Audio::UseSoundEngine(windowed);
         app::MatchLauncher launcher(matchOnLevel ? app::MatchLauncher::IntroStart::Always
                                                  : app::MatchLauncher::IntroStart::WithoutLoadoutScreen);
+#ifdef VIREL_DEVELOPMENT_TOOLS
+        // The developer panel needs a window to draw into.
+        kestrel::DeveloperPanel* developerPanel = windowed ? kestrel::DeveloperPanel::CreatePanel() : nullptr;
+        if (developerPanel != nullptr && options->developerPanel && !options->screenshot.empty()) {
+            engine::DevOverlay::SetShownInCaptures(true);
+        }
+#endif
         engine.Start(scene);
         if (matchOnLevel) {
             // Queued now, the match scene joins the level in the first frame, before anything starts.
@@ -141,8 +168,13 @@ int main(int argc, char** argv) {
         const bool measured = windowed && options->screenshot.empty();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
+        int readyFrames = 0;
         for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
             if (engine::Application::QuitRequested()) {
+                break;
+            }
+            // Some frames after the turn begins, so the banner and the pawns' HUDs have settled.
+            if (screenshotWhenReady && launcher.PlayerTurnReady() && ++readyFrames > kScreenshotSettleFrames) {
                 break;
             }
             float dt = kFrameLength;
@@ -158,6 +190,12 @@ int main(int argc, char** argv) {
                 FeedInput();
             }
             engine.Frame(dt);
+#ifdef VIREL_DEVELOPMENT_TOOLS
+            if (developerPanel != nullptr && options->developerPanel &&
+                developerPanel->loadState() == kestrel::DeveloperPanel::LoadState::DONE_SETUP && frame == 1) {
+                developerPanel->Open();
+            }
+#endif
         }
         if (!options->screenshot.empty() && !engine::ScreenCapture::CaptureToPng(options->screenshot)) {
             std::fprintf(stderr, "virel: the screenshot could not be written to %s\n", options->screenshot.c_str());

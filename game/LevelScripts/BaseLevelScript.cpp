@@ -24,6 +24,7 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Tutorial/TutorialPopupService.h"
 
 namespace virel {
 
@@ -203,6 +204,39 @@ std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector
 
 std::vector<DialogueLineData> BaseLevelScript::GetDialogFromLocalisation(const std::string& dialogueKey) const {
     return LocalisationUtils::GetDialogFromLocalisation(dialogueKey).value_or(std::vector<DialogueLineData>{});
+}
+
+engine::Routine BaseLevelScript::OpenTutorialText(std::string text, bool showOkButton, bool blockMatchInput) {
+    TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>();
+    if (popup == nullptr) {
+        VirelLog::Error("Level script: no tutorial popup for the text \"" + text + "\"");
+        co_return;
+    }
+    popup->Open(text, showOkButton, blockMatchInput);
+    // Closed before it was seen open (a newer text, a hint, the player): there is nothing left to wait for.
+    co_await WaitForCondition([] {
+        TutorialPopupService* shown = ServiceOrNull<TutorialPopupService>();
+        return shown == nullptr || shown->CurrentState() != TutorialPopupService::State::Opening;
+    });
+}
+
+engine::Routine BaseLevelScript::OpenInputSpecificTutorialText(std::string textTouch, std::string, std::string,
+                                                               bool showOkButton, bool blockMatchInput) {
+    return OpenTutorialText(std::move(textTouch), showOkButton, blockMatchInput);
+}
+
+engine::Routine BaseLevelScript::CheckAndCloseTutorialText() {
+    if (TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>()) {
+        popup->CheckAndClose();
+    }
+    co_await WaitForTutorialClosed();
+}
+
+engine::Routine BaseLevelScript::WaitForTutorialClosed() {
+    return WaitForCondition([] {
+        TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>();
+        return popup == nullptr || popup->CurrentState() == TutorialPopupService::State::Closed;
+    });
 }
 
 void BaseLevelScript::HideHUD(bool hide) {

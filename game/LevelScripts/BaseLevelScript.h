@@ -82,6 +82,14 @@ public:
     std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines);
     std::vector<DialogueLineData> GetDialogFromLocalisation(const std::string& dialogueKey) const;
     static float DialogueLineSeconds(const DialogueLineData& line);
+    // The tutorial popup: opening waits until it is open, checking until it has closed. Without a popup
+    // there is nothing to wait for; like every wait, they end when the match is over.
+    engine::Routine OpenTutorialText(std::string text, bool showOkButton, bool blockMatchInput);
+    // Played by touch: the mouse and gamepad texts are accepted and not shown.
+    engine::Routine OpenInputSpecificTutorialText(std::string textTouch, std::string textMouse, std::string textGamepad,
+                                                  bool showOkButton, bool blockMatchInput);
+    engine::Routine CheckAndCloseTutorialText();
+    engine::Routine WaitForTutorialClosed();
     // Also turns every pawn HUD off (hide) or on, through PawnHUDSwitch.
     void HideHUD(bool hide);
     void DeselectCharacter();

@@ -19,6 +19,7 @@
 #include "game/Core/Transitions/BlinkTransition.h"
 #include "game/LevelScripts/PawnHUDSwitch.h"
 #include "game/MetaGame/RunManager.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
@@ -66,6 +67,11 @@ void BossLevelScript::Serialize(engine::Archive& archive) {
     }
     archive.Field("_confessionDialogKey", _confessionDialogKey);
     archive.Field("_recruitCharacterModelPrefab", _recruitCharacterModelPrefab);
+    archive.Field("_allyRecruitmentPopUp", _allyRecruitmentPopUp);
+}
+
+AllyRecruitmentPopUpHelper* BossLevelScript::AllyRecruitmentPopUp() const {
+    return _allyRecruitmentPopUp.empty() ? nullptr : FindComponentOn<AllyRecruitmentPopUpHelper>(_allyRecruitmentPopUp);
 }
 
 void BossLevelScript::OnDestroy() { _onPawnEliminated.Reset(); }
@@ -108,7 +114,8 @@ void BossLevelScript::SetupFight(std::optional<DialogForBossFight> dialogue, Paw
 }
 
 PawnHandler* BossLevelScript::CurrentBoss() {
-    if (_boss && _boss->gameObject()->activeInHierarchy() && _boss->HP() > 0) {
+    // A reset replaces the board's pawns within the frame: the old boss is then only waiting for destruction.
+    if (_boss && !_boss->gameObject()->IsDestroyPending() && _boss->gameObject()->activeInHierarchy() && _boss->HP() > 0) {
         return _boss.get();
     }
     _boss = FindCharactersPawn(BossCharacter());
@@ -320,6 +327,9 @@ engine::Routine BossLevelScript::PlayerWonOutroRoutine() {
         if (SaveGameManager* save = ServiceOrNull<SaveGameManager>()) {
             save->AddCharacterToRoster(recruit);
         }
+        if (AllyRecruitmentPopUpHelper* popup = AllyRecruitmentPopUp()) {
+            co_await popup->ShowAllyRecruitmentPopUp(recruit, false);
+        }
     }
     SaveData::LevelDialogData record;
     if (!GetLastSeenDialogSave(record) || record.State != State::Beaten) {
@@ -407,7 +417,7 @@ void ContinueTheRun() {
 
 // Runs on the transition service, which outlives this level's scene. Whatever the transition does, the
 // run is continued once, and canvas changes and input come back.
-engine::Routine NextSceneBlink(TransitionManager* transitions) {
+engine::Routine NextSceneBlink(engine::Ref<TransitionManager> transitions) {
     struct Blink {
         bool eyesClosed = false;
         bool eyesOpen = false;
@@ -423,7 +433,7 @@ engine::Routine NextSceneBlink(TransitionManager* transitions) {
     };
     auto blink = std::make_shared<Blink>();
     DisabledInputSection section = DisabledInputSection::Begin();
-    const bool canPlay = !transitions->IsTransitioning() && !transitions->IsHoldingScreen();
+    const bool canPlay = transitions && !transitions->IsTransitioning() && !transitions->IsHoldingScreen();
     if (canPlay) {
         transitions->PlayTransitionOutIn<virel::BlinkTransition>(
             [blink] {
@@ -465,15 +475,15 @@ void BossLevelScript::BlinkTransitionToNextScene() {
     }
     PawnHUDSwitch::SetActiveForAllPawnHUDs(false);
     TransitionManager* transitions = ServiceOrNull<TransitionManager>();
-    if (transitions == nullptr) {
+    // The blink outlives this level's scene: it runs on the interface, which survives scene loads (the
+    // transition service itself is disabled while idle).
+    if (transitions == nullptr || canvases == nullptr) {
         VirelLog::Warn("No transition service: the run continues to its next level without a blink");
         ContinueTheRun();
         return;
     }
-    if (canvases != nullptr) {
-        canvases->SetBlockCanvasChanges(true);
-    }
-    transitions->StartCoroutine(NextSceneBlink(transitions));
+    canvases->SetBlockCanvasChanges(true);
+    canvases->StartCoroutine(NextSceneBlink(transitions));
 }
 
 } // namespace virel

@@ -12,7 +12,8 @@
 // Designer fields: "_firstEncounterDialog", "_unbeatenDialogList",
 // "_beatenDialogList", "_sensitiveDialog" (sets of "_intro", "_middle1",
 // "_middle2", "_outro"), "_confessionDialogKey", "_recruitCharacterModelPrefab"
-// (template name).
+// (template name), "_allyRecruitmentPopUp" (scene object with an
+// AllyRecruitmentPopUpHelper; may be empty).
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class Transform;
 }
 
 namespace virel {
+
+class AllyRecruitmentPopUpHelper;
 
 class BossLevelScript : public BaseLevelScript {
 public:
@@ -64,6 +67,9 @@ public:
     void BlinkTransitionToNextScene();
     void DEBUG_StartConfessionNow();
 
+    // Null when the scene names none.
+    AllyRecruitmentPopUpHelper* AllyRecruitmentPopUp() const;
+
     PawnHandler* Boss() const { return _boss.get(); }
     void SetBoss(PawnHandler* pawn) { _boss = pawn; }
     const std::optional<DialogForBossFight>& SelectedDialogue() const { return _selectedDialogue; }
@@ -93,6 +99,7 @@ protected:
     std::optional<DialogForBossFight> _sensitiveDialog;
     std::string _confessionDialogKey;
     std::string _recruitCharacterModelPrefab;
+    std::string _allyRecruitmentPopUp;
     std::optional<DialogForBossFight> _selectedDialogue;
     engine::Ref<PawnHandler> _boss;
 

@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 
 namespace virel {
 
@@ -29,6 +30,7 @@ void ChallengeModeBossLevelScript::Serialize(engine::Archive& archive) {
     archive.Field("_dialogKeyMid2", _dialogKeyMid2);
     archive.Field("_confessionDialogKey", _confessionDialogKey);
     archive.Field("_dialogKeyEnd", _dialogKeyEnd);
+    archive.Field("_allyRecruitmentPopUp", _allyRecruitmentPopUp);
     archive.Field("_characterSpawner_Wave2", _wave2.characterSpawner);
     archive.Field("_characterSpawner_Wave3", _wave3.characterSpawner);
     archive.Field("_healingTileSpawner", _wave2.healingTileSpawner);
@@ -82,8 +84,12 @@ void ChallengeModeBossLevelScript::EnterMatchEndFlow() {
 }
 
 engine::Routine ChallengeModeBossLevelScript::PlayerWonOutroRoutine() {
-    // The recruit of a challenge is offered by the recruitment popup, which this edition does not have yet.
     co_await ShowDialogue(_dialogKeyEnd, false);
+    AllyRecruitmentPopUpHelper* popup = AllyRecruitmentPopUp();
+    if (_recruitCharacterType != CharacterTypes::None && popup != nullptr) {
+        HideHUD(true);
+        co_await popup->ShowAllyRecruitmentPopUp(_recruitCharacterType, true);
+    }
 }
 
 } // namespace virel

@@ -9,7 +9,8 @@
 // "_recruitCharacterModelPrefab", "_dialogKeyIntro", "_dialogKeyMid1",
 // "_dialogKeyMid2", "_confessionDialogKey", "_dialogKeyEnd",
 // "_characterSpawner_Wave2", "_characterSpawner_Wave3", "_healingTileSpawner",
-// "_wave1Objects", "_wave2Objects", "_opponentsWave2", "_opponentsWave3".
+// "_wave1Objects", "_wave2Objects", "_opponentsWave2", "_opponentsWave3",
+// "_allyRecruitmentPopUp".
 #include <string>
 
 #include "game/LevelScripts/BossWaveFight.h"

@@ -6,6 +6,7 @@
 #include "game/Core/Logging/VirelLog.h"
 #include "game/HelperClasses/VirelExtentions.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 
 namespace virel {
 
@@ -22,6 +23,7 @@ void FakeBossFight::Serialize(engine::Archive& archive) {
     }
     ReadCharacter(archive, "_fakeBossType", _fakeBossType);
     archive.Field("_recruitCharacter", _recruitCharacter);
+    archive.Field("allyRecruitmentPopUp", allyRecruitmentPopUp);
 }
 
 std::optional<std::vector<BaseLevelScript::PartFactory>> FakeBossFight::GetRoutineParts() {
@@ -79,9 +81,14 @@ engine::Routine FakeBossFight::PlayerWonOutroRoutine() {
             co_await *running;
         }
     }
-    if (_recruitCharacter && kestrel::Service<SaveGameManager>::IsValid()) {
-        // The recruitment popup comes with the interface's popups; the roster change does not wait for it.
+    if (!_recruitCharacter) {
+        co_return;
+    }
+    if (kestrel::Service<SaveGameManager>::IsValid()) {
         kestrel::Service<SaveGameManager>::Instance()->AddCharacterToRoster(_fakeBossType);
+    }
+    if (auto* popup = FindComponentOn<AllyRecruitmentPopUpHelper>(allyRecruitmentPopUp)) {
+        co_await popup->ShowAllyRecruitmentPopUp(_fakeBossType, false);
     }
 }
 

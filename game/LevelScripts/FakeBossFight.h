@@ -5,7 +5,8 @@
 // save record. A won fight can recruit the character.
 //
 // Designer fields: "_dialogList" (entries {"AllyLevel", "_keyForDialog_Intro",
-// "_keyForDialog_Outro"}), "_fakeBossType", "_recruitCharacter".
+// "_keyForDialog_Outro"}), "_fakeBossType", "_recruitCharacter",
+// "allyRecruitmentPopUp" (scene object with an AllyRecruitmentPopUpHelper).
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ private:
     std::vector<DialogForLevel> _dialogList;
     CharacterTypes _fakeBossType = CharacterTypes::Lu;
     bool _recruitCharacter = false;
+    std::string allyRecruitmentPopUp;
     std::optional<DialogForLevel> _selectedDialog;
 };
 

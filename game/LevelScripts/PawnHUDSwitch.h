@@ -1,9 +1,8 @@
 #pragma once
-// How level scripts turn every pawn's HUD on or off without knowing the HUDs'
-// manager: the manager listens to OnSetActiveForAllPawnHUDs (a persistent or
-// scoped listener of its own) and applies the value to each pawn HUD; a HUD
-// made later reads AllPawnHUDsActive. Without a listener the request is only
-// remembered.
+// How level scripts turn every pawn's HUD on or off: the match HUD's
+// PawnHUDManager (when one is active) applies the value to each pawn HUD, and
+// OnSetActiveForAllPawnHUDs tells anything else that shows per-pawn
+// interface; AllPawnHUDsActive is the last value asked for.
 #include "engine/core/Event.h"
 
 namespace virel {

@@ -8,6 +8,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/Quips/QuipManager.h"
+#include "game/Quips/QuipRandom.h"
 #include "game/Quips/QuipUtils.h"
 #include "kestrel/core/Service.h"
 
@@ -128,7 +129,7 @@ void KnockedOutCharacterCondition::Read(const engine::Json& in, const std::strin
 }
 
 bool RandomChanceCondition::ConditionMet(const QuipCalculationData&) const {
-    return engine::Random::Range(0, 100) < _percentChanceToTrigger;
+    return QuipRandom::Range(0, 100) < _percentChanceToTrigger;
 }
 
 void RandomChanceCondition::Read(const engine::Json& in, const std::string& context) {

@@ -9,6 +9,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Quips/QuipFacts.h"
 #include "game/Quips/QuipManager.h"
+#include "game/Quips/QuipRandom.h"
 #include "game/Quips/QuipUtils.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
 #include "kestrel/core/Service.h"
@@ -99,7 +100,7 @@ std::shared_ptr<QuipData> QuipData::FromJson(const engine::Json& document, const
 std::string QuipData::GetQuipText() const {
     if (!IsBlank(_localisationKey)) {
         if (auto lines = LocalisationUtils::GetQuipTextsFromLocalisation(_localisationKey); lines && !lines->empty()) {
-            const int pick = engine::Random::Range(0, static_cast<int>(lines->size()));
+            const int pick = QuipRandom::Range(0, static_cast<int>(lines->size()));
             return (*lines)[static_cast<size_t>(pick)].GetLocalizedString();
         }
     }

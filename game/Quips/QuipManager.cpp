@@ -17,6 +17,7 @@
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/Quips/PersonalCondition.h"
+#include "game/Quips/QuipRandom.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/QuipUIHandler.h"
 
@@ -209,7 +210,7 @@ engine::Routine QuipManager::QuipWindowRoutine() {
             }
             std::shared_ptr<QuipData> picked;
             if (!s_tempList.empty()) {
-                picked = s_tempList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(s_tempList.size())))];
+                picked = s_tempList[static_cast<size_t>(QuipRandom::Range(0, static_cast<int>(s_tempList.size())))];
             }
             s_tempList.clear();
             if (picked) {
@@ -241,9 +242,8 @@ engine::Routine QuipManager::ShowQuipRoutine(std::shared_ptr<QuipData> quip, Qui
         const std::string text = quip->GetQuipText();
         if (text.empty()) {
             VirelLog::Error("Localised text of the quip is empty: " + quip->Name() + " by " + ToString(quip->Speaker()));
-        } else if (QuipUIHandler* bubble = BubbleHandler();
-                   bubble != nullptr && speaker && bubble->gameObject()->activeInHierarchy()) {
-            // A bubble whose screen is hidden (a loadout or a story screen over the HUD) cannot show the line.
+        } else if (QuipUIHandler* bubble = BubbleHandler(); bubble != nullptr && bubble->isActiveAndEnabled() && speaker) {
+            // A hidden HUD (a level script's cut-scene) shows no bubble.
             engine::Coroutine showing = bubble->StartCoroutine(bubble->ShowQuip(speaker.get(), text));
             co_await showing;
         }

@@ -114,17 +114,22 @@ void QuorviaSystem::PerformCommit(const CloudFileData& data, ResponseDelegate ca
     CommitFile(data, std::move(callback), Internal(&BaseCloudSystem::OnInternalCommited));
 }
 
+void QuorviaSystem::EnqueueUnreadableLocalFile(const CloudFileData& data, ResponseDelegate callback,
+                                               InternalOperationDelegate internal, unsigned epoch) {
+    EventToDispatchMainThread event = BuildEventToDispatch(std::move(callback), ResultCode::Failure);
+    event.internalOperation = std::move(internal);
+    event.responseData =
+        CreateResponseData(data.Id, DiskAccess, "Cannot find SlotId=" + data.Id + " in path=" + data.Filepath);
+    event.epoch = epoch;
+    Enqueue(std::move(event));
+}
+
 void QuorviaSystem::CommitFile(const CloudFileData& data, ResponseDelegate callback,
                                InternalOperationDelegate internal) {
     const unsigned epoch = CurrentEpoch();
     Bytes bytes;
     if (data.Filepath.empty() || !CloudFileUtils::FileReadBytes(data.Filepath, bytes)) {
-        EventToDispatchMainThread event = BuildEventToDispatch(std::move(callback), ResultCode::Failure);
-        event.internalOperation = std::move(internal);
-        event.responseData =
-            CreateResponseData(data.Id, DiskAccess, "Cannot find SlotId=" + data.Id + " in path=" + data.Filepath);
-        event.epoch = epoch;
-        Enqueue(std::move(event));
+        EnqueueUnreadableLocalFile(data, std::move(callback), std::move(internal), epoch);
         return;
     }
     std::weak_ptr<int> alive = _lifetime;
@@ -252,12 +257,7 @@ void QuorviaSystem::UploadChosenCopy(const CloudFileData& data, ResponseDelegate
                                      InternalOperationDelegate internal, unsigned epoch) {
     Bytes bytes;
     if (!CloudFileUtils::FileReadBytes(data.Filepath, bytes)) {
-        EventToDispatchMainThread event = BuildEventToDispatch(std::move(callback), ResultCode::Failure);
-        event.internalOperation = std::move(internal);
-        event.responseData =
-            CreateResponseData(data.Id, DiskAccess, "Cannot find SlotId=" + data.Id + " in path=" + data.Filepath);
-        event.epoch = epoch;
-        Enqueue(std::move(event));
+        EnqueueUnreadableLocalFile(data, std::move(callback), std::move(internal), epoch);
         return;
     }
     std::weak_ptr<int> alive = _lifetime;

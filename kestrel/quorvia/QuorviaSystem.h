@@ -54,6 +54,9 @@ protected:
 
 private:
     void CommitFile(const CloudFileData& data, ResponseDelegate callback, InternalOperationDelegate internal);
+    // The answer to an upload whose local file cannot be read.
+    void EnqueueUnreadableLocalFile(const CloudFileData& data, ResponseDelegate callback,
+                                    InternalOperationDelegate internal, unsigned epoch);
     void ResolveFile(const CloudFileData& data, ResponseDelegate callback, InternalOperationDelegate internal,
                  unsigned epoch);
     void UploadChosenCopy(const CloudFileData& data, ResponseDelegate callback, InternalOperationDelegate internal,

@@ -7,21 +7,30 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/io/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
+#include "game/Audio/AudioManager.h"
 #include "game/MetaGame/GameStateManager.h"
+#include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/MatchEnd/AllyRecruitmentPopUpHelper.h"
 #include "game/UI/MatchEnd/RunLostCanvas.h"
+#include "game/UI/Popups/AllyLevelUpScreen.h"
 #include "game/UI/Popups/AllyRecruitScreen.h"
 #include "game/UI/Popups/MainLevelUpScreen.h"
 #include "game/UI/Progression/AbilityProgressWidget.h"
@@ -288,6 +297,174 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
         EXPECT_EQ(title->text(), "Ability mastered!");
     }
     EXPECT_EQ(mastery->MasteryAbilityName()->text(), "Power Shot");
+}
+
+TEST_F(AfterMatchScreens, ALostRunShowsAVoicedQuipAndTheTutorialsEndItsOwnLine) {
+    engine::RecordingAudioBackend* recorder = engine::Audio::recorder();
+    ASSERT_NE(recorder, nullptr);
+    services->AddComponent<AudioManager>();
+    const auto quips = LocalisationUtils::GetQuipTextsFromLocalisation("run_fail_generic_");
+    ASSERT_TRUE(quips.has_value());
+    ASSERT_GE(quips->size(), 2u);
+
+    save->saveData()->RunShufflerData.ChapterIndex = 3;
+    states->SetState(GameStateManager::ApplicationState::RunLost);
+    Frames(1);
+    auto* lost = dynamic_cast<RunLostCanvas*>(canvases->CurrentScreenCanvas());
+    ASSERT_NE(lost, nullptr);
+    const std::string shown = lost->QuipText()->text();
+    std::string voiced;
+    for (const engine::AudioRecord& record : recorder->records()) {
+        if (record.kind == engine::AudioRecord::Kind::Post && record.name.rfind("run_fail_generic_", 0) == 0) {
+            voiced = record.name;
+        }
+    }
+    ASSERT_FALSE(voiced.empty()) << "the line is voiced by its own key";
+    EXPECT_EQ(shown, engine::LocalizedString("QuipsTable", voiced).GetLocalizedString()) << "text and voice match";
+    EXPECT_TRUE(lost->ExitButton()->gameObject()->activeInHierarchy());
+
+    states->SetState(GameStateManager::ApplicationState::Lobby);
+    save->saveData()->RunShufflerData.ChapterIndex = 0;
+    states->SetState(GameStateManager::ApplicationState::RunLost);
+    Frames(1);
+    EXPECT_EQ(lost->QuipText()->text(), "That was only the warm-up. The real season starts now.");
+    EXPECT_EQ(recorder->records().back().name, "Play_UI_ChapterZeroEnd");
+}
+
+TEST_F(AfterMatchScreens, HoldingThroughTheRunLostClipSkipsItAndTheExitLeadsToTheLobby) {
+    engine::RecordingAudioBackend* recorder = engine::Audio::recorder();
+    ASSERT_NE(recorder, nullptr);
+    auto* lost = dynamic_cast<RunLostCanvas*>(canvases->RunLostCanvas());
+    ASSERT_NE(lost, nullptr);
+    lost->SetPlayVideo(true, "intro.webm");
+    states->SetState(GameStateManager::ApplicationState::RunLost);
+    Frames(1);
+    EXPECT_TRUE(lost->VideoObject()->activeSelf());
+    EXPECT_FALSE(lost->UiGroup()->activeSelf()) << "the line and the button wait for the clip";
+    ASSERT_NE(lost->VideoPlayer(), nullptr);
+    ASSERT_GT(lost->VideoPlayer()->length(), 4.0) << "a clip longer than the hold";
+    EXPECT_TRUE(lost->VideoPlayer()->isPlaying());
+    const glm::vec2 at(200.0f, 200.0f);
+    sim->BeginTouch(1, at);
+    int frames = 0;
+    while (lost->VideoObject()->activeSelf() && frames < 60 * 60) {
+        Frames(1);
+        ++frames;
+    }
+    sim->EndTouch(1, at);
+    Frames(1);
+    EXPECT_LT(frames, 3 * 60) << "a full hold ends the clip before its end";
+    EXPECT_FALSE(lost->VideoPlayer()->isPlaying());
+    EXPECT_TRUE(lost->UiGroup()->activeSelf());
+    bool skipped = false;
+    for (const engine::AudioRecord& record : recorder->records()) {
+        skipped = skipped || record.name == "Play_Video_Skip";
+    }
+    EXPECT_TRUE(skipped);
+
+    Tap(lost->ExitButton());
+    Tap(lost->ExitButton());
+    EXPECT_EQ(states->CurrentApplicationState(), GameStateManager::ApplicationState::Lobby)
+        << "the exit's fade leads to the lobby";
+}
+
+TEST_F(AfterMatchScreens, TheRecruitPopupTellsAChallengeRecruitsChapterAndLogsAMissingAbility) {
+    LogRecorder log;
+    AllyRecruitScreen* popup = canvases->ShowCustomPopup<AllyRecruitScreen>("ui/AllyRecruitPopup", nullptr);
+    ASSERT_NE(popup, nullptr);
+    popup->SetUpWithCharacter(CharacterTypes::Charlie, true);
+    const CharacterDefAsset* charlie = canvases->CharacterDefinitions()->GetCharacter(CharacterTypes::Charlie);
+    ASSERT_NE(charlie, nullptr);
+    EXPECT_TRUE(popup->CharacterUnlockedText()->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->JoinTheTeamText()->gameObject()->activeSelf());
+    EXPECT_EQ(popup->CharacterUnlockedText()->text(),
+              "Joins your runs from chapter " + std::to_string(charlie->chapterAvailableForUnlock));
+    EXPECT_EQ(popup->CharacterName()->text(), charlie->GetDisplayName());
+    engine::Object::DestroyImmediate(popup->gameObject());
+
+    popup = canvases->ShowCustomPopup<AllyRecruitScreen>("ui/AllyRecruitPopup", nullptr);
+    popup->SetUpWithCharacter(CharacterTypes::Lu, false);
+    EXPECT_FALSE(popup->CharacterUnlockedText()->gameObject()->activeSelf());
+    EXPECT_TRUE(popup->JoinTheTeamText()->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->AbilityNameTexts().front()->text().empty()) << "Lu's ability by its name";
+    engine::Object::DestroyImmediate(popup->gameObject());
+
+    popup = canvases->ShowCustomPopup<AllyRecruitScreen>("ui/AllyRecruitPopup", nullptr);
+    popup->SetUpWithCharacter(CharacterTypes::DummyOneHP, false);
+    EXPECT_TRUE(AnyContains(log.errors(), "Ability definition couldn't be found for character DummyOneHP"))
+        << "a character without ability still gets its popup, with the error logged";
+}
+
+TEST_F(AfterMatchScreens, TheAllyPopupShowsTheLevelsStatsAndWhatItsRewardMeans) {
+    GiveRewards(CharacterTypes::Lu, engine::Json::parse(R"([{"Level": 2, "Type": "HPBonus", "Value": 1},
+        {"Level": 3, "Type": "AbilityUnlock", "Value": 10}, {"Level": 4, "Type": "MemoriaGiftToVirel", "Value": 2},
+        {"Level": 5, "Type": "MemoriaUnlock", "Value": 2}])"));
+    const CharacterDefAsset* lu = save->GetCharacterDefinition(CharacterTypes::Lu);
+    ASSERT_EQ(lu->MaxLevel(), 5) << "the table below is written for the ally thresholds";
+    struct Case {
+        int level;
+        const char* info;
+    };
+    const std::vector<Case> cases = {{2, AllyLevelUpScreen::kStatInfo},
+                                     {3, AllyLevelUpScreen::kAbilityInfo},
+                                     {4, AllyLevelUpScreen::kMemoriaInfo},
+                                     {5, AllyLevelUpScreen::kMemoriaAtTopInfo}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        save->GetTeamXp().clear();
+        save->AddCharacterXP(CharacterTypes::Lu, lu->GetRequiredXPForLevel(c.level));
+        auto* popup = canvases->ShowCustomPopup<AllyLevelUpScreen>("ui/AllyLevelUpPopup", nullptr);
+        ASSERT_NE(popup, nullptr);
+        popup->Show(CharacterProgressionResult{CharacterTypes::Lu, c.level - 1, c.level, 0, 0}, c.level);
+        EXPECT_EQ(popup->LevelUpInfoText()->text(), c.info);
+        EXPECT_EQ(popup->LevelText()->text(), "lv." + std::to_string(c.level));
+        EXPECT_EQ(popup->MaxHealthText()->text(), std::to_string(lu->GetHP(c.level)));
+        EXPECT_EQ(popup->MoveRangeText()->text(), std::to_string(lu->GetMovementRange(c.level)));
+        EXPECT_FLOAT_EQ(popup->XPBarFillImage()->fillAmount(),
+                        lu->GetProgressToNextLevel(static_cast<float>(lu->GetRequiredXPForLevel(c.level))));
+        engine::Object::DestroyImmediate(popup->gameObject());
+    }
+}
+
+TEST_F(AfterMatchScreens, TheRecruitmentHelperHidesThePauseButtonUntilThePopupIsClosed) {
+    auto* hud = dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas());
+    ASSERT_NE(hud, nullptr);
+    canvases->ShowMatchHud();
+    Frames(1);
+    ASSERT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    auto* helper = services->AddComponent<AllyRecruitmentPopUpHelper>();
+    const engine::Coroutine waiting = helper->StartCoroutine(helper->ShowAllyRecruitmentPopUp(CharacterTypes::Lu, false));
+    Frames(1);
+    EXPECT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "no pausing behind the popup";
+    auto* popup = engine::FindObjectOfType<AllyRecruitScreen>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->CharacterType(), CharacterTypes::Lu);
+    EXPECT_TRUE(waiting.IsRunning());
+    Tap(popup->NextButton());
+    Frames(1);
+    EXPECT_FALSE(waiting.IsRunning()) << "the helper ends when the player closes the popup";
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy());
+}
+
+TEST_F(AfterMatchScreens, SkippingRunsTheBarToItsEndStillStoppingAtEachLevel) {
+    CharacterProgressWidget* bar = StandaloneBar();
+    bar->Init(CharacterProgressionResult{CharacterTypes::Virel, 1, 4, 20, 160}, nullptr);
+    std::vector<int> stops;
+    const engine::Coroutine running = bar->StartCoroutine(bar->AnimateProgress(
+        [&](const CharacterProgressionResult&, int level, const std::string&) -> engine::Routine {
+            stops.push_back(level);
+            co_return;
+        },
+        ""));
+    Frames(10);
+    EXPECT_TRUE(stops.empty()) << "a sixth of a second into four and a half";
+    bar->FinishAnimation();
+    for (int frame = 0; frame < 20 && running.IsRunning(); ++frame) {
+        Frames(1);
+    }
+    EXPECT_FALSE(running.IsRunning());
+    EXPECT_EQ(stops, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(bar->DisplayedLevel(), 4);
 }
 
 } // namespace

@@ -110,3 +110,23 @@ TEST(AppOptions, AnUnusableDataFolderIsRefusedWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DisplayCheck, OnlyAnUnaskedForInvisibleDriverMeansThereIsNoDisplay) {
+    struct Case {
+        const char* chosen;
+        const char* requested;
+        bool noDisplay;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true}, {"dummy", "", true},          {"offscreen", "offscreen", false},
+        {"x11", nullptr, false},      {"wayland", nullptr, false}, {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::IsSilentFallbackDriver(c.chosen, c.requested), c.noDisplay)
+            << (c.chosen ? c.chosen : "null") << " / " << (c.requested ? c.requested : "null");
+    }
+}
+
+} // namespace

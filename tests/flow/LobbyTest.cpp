@@ -77,7 +77,7 @@ protected:
     // What the first launch leaves, changed as a test needs, written, and the program started again.
     void RelaunchAfter(const std::function<void(virel::SaveGameManager&)>& change) {
         Launch();
-        ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_OpenField"); }));
+        ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_C0_Stage1"); }));
         change(*Saves());
         Saves()->ForceSave();
         ASSERT_TRUE(RunUntil([] { return !Saves()->IsWriteRequested(); }));
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(Lobby, FreshPlayerFinishesTheTutorialMeetsTheLobbyAndStartsARunByTouch) {
     Launch();
-    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_OpenField"); })) << "a new player starts in the tutorial";
+    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_C0_Stage1"); })) << "a new player starts in the tutorial";
     // The tutorial's scripted end, then the way its last screen goes back to the lobby.
     Runs()->SetEndOfChapter0();
     States()->ShowLobbyScreen();

@@ -26,7 +26,7 @@ class Startup : public StartupTest {
 protected:
     // Until the tutorial's first map and the match over it have loaded.
     bool ReachTutorialMatch() {
-        return RunUntil([] { return ActiveSceneIs("Level_OpenField") && engine::SceneManager::IsSceneLoaded("MatchScene"); });
+        return RunUntil([] { return ActiveSceneIs("Level_C0_Stage1") && engine::SceneManager::IsSceneLoaded("MatchScene"); });
     }
     bool ReachLobby() {
         return RunUntil([] { return ActiveSceneIs(virel::GameStateManager::kLobbyScene) && InState(State::Lobby); });
@@ -60,7 +60,7 @@ TEST_F(Startup, FreshDataFolderGoesThroughTheSplashStraightIntoTheTutorialRun) {
     ASSERT_TRUE(Saves()->IsReady());
     EXPECT_TRUE(Saves()->ActiveRunExists());
     EXPECT_EQ(Runs()->CurrentChapterIndex(), 0);
-    EXPECT_EQ(Runs()->CurrentMapSceneName, "Level_OpenField");
+    EXPECT_EQ(Runs()->CurrentMapSceneName, "Level_C0_Stage1");
     EXPECT_EQ(virel::SettingsPref::CachedProfileId(), "qv-player-1")
         << "the profile's language arrives with the signed-in account id";
     EXPECT_EQ(engine::PlayerPrefs::GetString("qv-player-1_QuorviaProfileLanguageKey"), "en");
@@ -88,7 +88,7 @@ TEST_F(Startup, ExistingRunBringsTheNextLaunchToTheLobby) {
     ASSERT_TRUE(ReachLobby()) << "scenes loaded: " << ::testing::PrintToString(scenesLoaded);
     EXPECT_TRUE(Saves()->ActiveRunExists());
     EXPECT_FALSE(Saves()->IsTutorialCompleted());
-    EXPECT_EQ(TimesLoaded("Level_OpenField"), 0) << "the run waits for the player in the lobby";
+    EXPECT_EQ(TimesLoaded("Level_C0_Stage1"), 0) << "the run waits for the player in the lobby";
     EXPECT_EQ(TimesLoaded("Lobby"), 1);
     EXPECT_TRUE(RunUntil([] { return engine::SceneManager::IsSceneLoaded("CanvasManager"); }, 10))
         << "the lobby brings the interface";
@@ -136,7 +136,7 @@ TEST_F(Startup, AccountChangedSinceTheLastLaunchSwitchesOnceAndLeadsTheWay) {
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(listener->IsSwitching());
     EXPECT_FALSE(virel::SettingsPref::QuorviaAccountChanged());
-    EXPECT_EQ(TimesLoaded("Level_OpenField"), 1) << "the switch alone chose the new account's next step";
+    EXPECT_EQ(TimesLoaded("Level_C0_Stage1"), 1) << "the switch alone chose the new account's next step";
     EXPECT_EQ(TimesLoaded("Lobby"), 0) << "the splash left the way on to the switch";
     EXPECT_EQ(virel::SettingsPref::CachedProfileId(), "qv-player-1");
     EXPECT_FLOAT_EQ(virel::SettingsPref::MainVolume(), 1.0f) << "the other profile's volume stays its own";
@@ -182,7 +182,7 @@ namespace {
 
 TEST_F(Startup, SettingsWrittenBeforeARestartAreReadBackAfterIt) {
     Launch();
-    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_OpenField"); }));
+    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_C0_Stage1"); }));
     virel::SettingsPref::SetMusicVolume(0.3f);
     virel::SettingsPref::SetCancelThrowButtonLocation(virel::ThrowButtonLocation::Right);
     virel::SettingsPref::SetAccuracy(virel::AccuracyType::Easy);

@@ -20,6 +20,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/LevelScripts/BossLevelScript.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Popups/AllyRecruitScreen.h"
 #include "tests/support/MatchHarness.h"
 
 namespace bosstest {
@@ -48,7 +49,7 @@ protected:
     }
 
     // The scene as shipped (script fields patched), on the record made before; false when it did not load.
-    bool LoadScene(const std::string& sceneName, const Patch& patch = nullptr) {
+    bool LoadScene(const std::string& sceneName, const Patch& patch = nullptr, const Patch& levelPatch = nullptr) {
         if (save == nullptr) {
             MakeSave();
         }
@@ -61,6 +62,9 @@ protected:
         for (engine::Json object : (*scene)["objects"]) {
             if (object.value("name", "") == "Level") {
                 levelFields = object["components"][0]["fields"];
+                if (levelPatch) {
+                    levelPatch(levelFields);
+                }
                 continue;
             }
             if (object.value("name", "") == "LevelScript" && patch) {
@@ -68,6 +72,7 @@ protected:
             }
             extraLevelObjects.push_back(object);
         }
+
         events.clear();
         match = nullptr;
         if (!LoadMatch(levelFields)) {
@@ -107,6 +112,16 @@ protected:
     int HealingTiles() const {
         return static_cast<int>(std::count_if(board->ActivatableTiles().begin(), board->ActivatableTiles().end(),
                                               [](const auto& tile) { return tile && dynamic_cast<virel::HealingTile*>(tile.get()); }));
+    }
+
+    // The recruitment popup a won outro shows, closed as its close button does; false when none came.
+    bool CloseRecruitPopup() {
+        virel::AllyRecruitScreen* popup = nullptr;
+        if (!RunUntil([&] { return (popup = eng().FindObjectOfType<virel::AllyRecruitScreen>()) != nullptr; }, 1800)) {
+            return false;
+        }
+        popup->OnCloseButtonClicked();
+        return true;
     }
 
     bool Concluded() const { return match != nullptr && match->CurrentState() == MatchManager::State::Concluded; }

@@ -87,6 +87,9 @@ TEST_P(BossFight, EveryWaveEndsWithItsBossAndTheLastWithTheConfessionAndAWin) {
     ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
     EXPECT_EQ(match->WinningTeam(), Team::Team1);
     ASSERT_TRUE(RunUntil([&] { return !VirelInput::ShouldDisableInput(); }, 60));
+    if (c.recruit != CharacterTypes::None) {
+        ASSERT_TRUE(CloseRecruitPopup()) << "the recruit is offered";
+    }
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 1200));
     const std::vector<CharacterTypes>& roster = save->Roster();
     if (c.recruit != CharacterTypes::None) {
@@ -142,6 +145,7 @@ TEST_F(SunFight, WinOnAnUnbeatenRecordMarksTheLevelBeaten) {
         ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == next && !VirelInput::ShouldDisableInput(); }, 2400));
     }
     Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(CloseRecruitPopup());
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 3600));
     EXPECT_EQ(LevelRecord(), (SaveData::LevelDialogData{kChapter, kLevel, -1, State::Beaten}));
     EXPECT_TRUE(save->InMatchEndFlow()) << "a save from the confession on ends as a win";
@@ -202,6 +206,8 @@ TEST_F(SunFight, ResetDuringTheSecondWaveReplaysItAgainstTheResetBoardAndBalance
     ASSERT_TRUE(RunUntil([&] { return std::find(events.begin(), events.end(), "Reset") != events.end(); }, 300));
     ASSERT_TRUE(RunUntil([&] { return match->CurrentActiveTeam() == Team::Team1 && !match->IsTurnChangeInProgress; }, 3000));
     EXPECT_EQ(Script()->CurrentRoutineIndex(), 2) << "the wave in progress is replayed";
+    Frames(120);
+    EXPECT_EQ(Script()->CurrentRoutineIndex(), 2) << "and waits for its boss";
     EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 5)) << "input comes back after the reset";
     PawnHandler* boss = nullptr;
     for (PawnHandler* pawn : TeamOf(Team::Team2)) {
@@ -247,6 +253,87 @@ TEST_P(ComputerBossFight, PlaysToItsEndWithTheComputerOnBothSides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fights, ComputerBossFight, ::testing::ValuesIn(StoryFights()),
+                         [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
+
+} // namespace
+
+namespace {
+
+// Every fight but Sun's, whose resume and reset have their own tests above.
+std::vector<FightCase> OtherFights() {
+    std::vector<FightCase> fights = StoryFights();
+    fights.erase(fights.begin());
+    return fights;
+}
+
+class BossFightMidway : public BossScene, public ::testing::WithParamInterface<FightCase> {
+protected:
+    int LastPart() const { return GetParam().wave3.empty() ? 2 : 4; }
+
+    void BeatFirstWave() {
+        ASSERT_TRUE(KnockOut(Script()->Boss()));
+        ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2 && !VirelInput::ShouldDisableInput(); }, 2400));
+    }
+
+    // From the second wave on: its boss, the third wave when there is one, and the confession's win.
+    void FinishFromTheSecondWave() {
+        const FightCase& c = GetParam();
+        if (!c.wave3.empty()) {
+            ASSERT_TRUE(KnockOut(Script()->Boss()));
+            ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4 && !VirelInput::ShouldDisableInput(); }, 2400));
+            EXPECT_EQ(Team2Types(), c.wave3);
+        }
+        Script()->Boss()->SetHP(0);
+        ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400)) << "the confession ends the fight";
+        EXPECT_EQ(match->WinningTeam(), Team::Team1);
+        if (c.recruit != CharacterTypes::None) {
+            EXPECT_TRUE(CloseRecruitPopup());
+        }
+        EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 600));
+    }
+};
+
+TEST_P(BossFightMidway, ResumedFromASaveInTheSecondWaveGoesOnFromThere) {
+    const FightCase& c = GetParam();
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_TRUE(StartMatch());
+    BeatFirstWave();
+    save->TakeMatchSnapshot();
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_EQ(events.front(), "SceneLoaded resumed");
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2; }, 120));
+    EXPECT_EQ(Team2Types(), c.wave2) << "the second wave is the saved one, not spawned again";
+    ASSERT_NE(Script()->Boss(), nullptr);
+    EXPECT_EQ(Script()->Boss()->CharacterType, c.boss);
+    FinishFromTheSecondWave();
+}
+
+TEST_P(BossFightMidway, ResetInTheSecondWaveReplaysItAndTheFightStillEnds) {
+    const FightCase& c = GetParam();
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_TRUE(StartMatch());
+    BeatFirstWave();
+    match->ResetMatch();
+    ASSERT_TRUE(RunUntil([&] { return std::find(events.begin(), events.end(), "Reset") != events.end(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return match->CurrentActiveTeam() == Team::Team1 && !match->IsTurnChangeInProgress; }, 3000));
+    EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 5));
+    Frames(120);
+    EXPECT_EQ(Script()->CurrentRoutineIndex(), 2) << "the replayed wave waits for its boss";
+    ASSERT_TRUE(Script()->Boss() != nullptr && Script()->Boss()->CharacterType == c.boss);
+    EXPECT_GT(Script()->Boss()->HP(), 0);
+    if (c.wave3.empty()) {
+        FinishFromTheSecondWave();
+        return;
+    }
+    // The reset board is the level's first: the replayed wave's boss is beaten to bring the third wave.
+    ASSERT_TRUE(KnockOut(Script()->Boss()));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4 && !VirelInput::ShouldDisableInput(); }, 2400));
+    Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fights, BossFightMidway, ::testing::ValuesIn(OtherFights()),
                          [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
 
 } // namespace

@@ -104,6 +104,7 @@ TEST_F(FakeBoss, AWonFightPlaysItsPairAndRecruitsTheCharacter) {
     }
     ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 300));
     EXPECT_EQ(match->WinningTeam(), Team::Team1);
+    ASSERT_TRUE(CloseRecruitPopup()) << "the character is offered";
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 1200));
     const std::vector<CharacterTypes>& roster = save->Roster();
     EXPECT_NE(std::find(roster.begin(), roster.end(), CharacterTypes::Lu), roster.end());
@@ -118,6 +119,7 @@ TEST_F(FakeBoss, WithoutPairsTheMatchGoesOnAndAWinStillRecruits) {
     for (PawnHandler* pawn : TeamOf(Team::Team2)) {
         ASSERT_TRUE(KnockOut(pawn));
     }
+    ASSERT_TRUE(CloseRecruitPopup());
     ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 600));
     const std::vector<CharacterTypes>& roster = save->Roster();
     EXPECT_NE(std::find(roster.begin(), roster.end(), CharacterTypes::Lu), roster.end());
@@ -222,7 +224,15 @@ TEST_F(ChapterIntro, ThePlayerAnswersTheQuestionByTouchAndTheGentlerLinePlays) {
     sim.BeginTouch(1, centre);
     Frames(1);
     sim.EndTouch(1, centre);
-    ASSERT_TRUE(RunUntil([&] { return match->CurrentState() == MatchManager::State::Match; }, 1200));
+    Frames(30);
+    // The intro's dialogue is on the screen now: the player taps through its lines.
+    for (int tap = 0; tap < 60 && match->CurrentState() != MatchManager::State::Match; ++tap) {
+        sim.BeginTouch(1, centre);
+        Frames(1);
+        sim.EndTouch(1, centre);
+        Frames(20);
+    }
+    ASSERT_EQ(match->CurrentState(), MatchManager::State::Match);
     EXPECT_EQ(save->Settings().ZorDialogueOption, ZorDialogueOptions::UseAlternativeZorLine);
     SaveData::LevelDialogData record;
     EXPECT_FALSE(save->GetLevelDialogData(kChapter, kLevel, record)) << "the gentler key leaves the rotation alone";

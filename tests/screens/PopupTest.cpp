@@ -6,6 +6,7 @@
 #include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Popups/CustomPopUpCanvas.h"
 #include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Utils/UIButton.h"
 
 namespace vtest {
 namespace {
@@ -28,7 +29,7 @@ engine::Json Button(const std::string& name, glm::vec2 position) {
                  {"anchoredPosition", {position.x, position.y}},
                  {"sizeDelta", {120, 60}}}}},
               {{"type", "Image"}},
-              {{"type", "Button"}}}}};
+              {{"type", "UIButton"}}}}};
 }
 
 engine::Json Label(const std::string& name) {
@@ -231,7 +232,7 @@ TEST_F(PopupTest, TheEndTurnQuestionRaisesItsAnswersAndBackAsNoOnlyWhileShownAnd
         object->SetActive(true);
         Frames(1);
         EXPECT_TRUE(VirelInput::PopupHasFocus());
-        EXPECT_EQ(popup->GetDefaultSelection(), popup->EndTurnConfirmYes()->gameObject());
+        EXPECT_EQ(popup->GetDefaultSelection(), popup->YesButton()->gameObject());
         Click(kYes);
         Click(kNo);
         EXPECT_EQ(yes, 1);

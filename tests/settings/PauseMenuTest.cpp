@@ -5,7 +5,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/ui/Slider.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Settings/PauseMenuCanvas.h"
+#include "game/UI/Utils/UIButton.h"
 
 namespace vtest {
 namespace {
@@ -15,9 +17,19 @@ using virel::SettingsPref;
 class PauseMenu : public SettingsMatch {
 protected:
     virel::PauseMenuCanvas* Menu() const { return dynamic_cast<virel::PauseMenuCanvas*>(canvases->PauseMenuCanvas()); }
+    // Through the HUD's pause button, as a player opens it (behind a screen fade).
     void Open() {
-        canvases->ShowPauseMenu();
-        Frames(1);
+        auto* hud = dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas());
+        if (canvases->CurrentScreenCanvas() == hud && hud != nullptr) {
+            ClickAt(CentreOf(hud->PauseButton()->gameObject()));
+            for (int frame = 0; frame < 60 && Current() != "PauseMenu"; ++frame) {
+                Frames(1);
+            }
+            Frames(1);
+        } else {
+            canvases->ShowPauseMenu();  // shown again over itself
+            Frames(1);
+        }
     }
 };
 

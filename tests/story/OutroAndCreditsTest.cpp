@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UiPath.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/TransitionManager.h"
@@ -146,7 +147,11 @@ protected:
         CreditsCanvasHandler::ArrivedFromLobby = false;
         StoryScene::TearDown();
     }
-    virel::UIButton* EndButton() const { return engine::FindObjectOfType<virel::UIButton>(true); }
+    // The credits' own button: the interface scene holds buttons of other screens too.
+    virel::UIButton* EndButton() const {
+        engine::Transform* button = CreditsRoot()->transform()->Find("EndButton");
+        return button != nullptr ? button->gameObject()->GetComponent<virel::UIButton>() : nullptr;
+    }
     bool EndShown() const { return EndButton()->gameObject()->activeInHierarchy(); }
     static engine::GameObject* CreditsRoot() {
         return engine::FindObjectOfType<virel::AutoScrollText>()->transform()->parent()->gameObject();
@@ -191,7 +196,11 @@ TEST_F(Credits, AfterTheOutroTheyBlinkInScrollToTheEndAndOnlyThenShowTheButton) 
     Tap(CentreOf(EndButton()));
     EXPECT_FALSE(root->activeInHierarchy());
     EXPECT_NE(state->CurrentApplicationState(), virel::GameStateManager::ApplicationState::Lobby);
-    EXPECT_EQ(virel::VirelInput::MenusVisible(), 0);
+    // The credits' menu is given back; the character progression that follows is the one open now.
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_NE(canvases->CurrentScreenCanvas(), nullptr);
+    EXPECT_EQ(canvases->CurrentScreenCanvas()->gameObject()->name(), "CharacterProgress");
+    EXPECT_EQ(virel::VirelInput::MenusVisible(), 1);
 }
 
 } // namespace

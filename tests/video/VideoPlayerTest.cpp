@@ -7,6 +7,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/audio/SoundEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/RuntimeTextures.h"
@@ -192,6 +194,28 @@ TEST_F(VideoPlayerTest, TheSoundTrackPlaysOnItsBusAndAPauseGoesOnFromThePictures
     silent->Play();
     EXPECT_TRUE(silent->isPlaying());
     EXPECT_EQ(Clips().size(), 2u);
+}
+
+// Through the real sound engine (on the recording device): the track is a voice on the music bus,
+// which the video's pause event holds and its resume event lets go.
+TEST_F(VideoPlayerTest, TheSoundTrackIsAVoiceOfTheSoundEngineThatTheVideoPauseEventsHold) {
+    ASSERT_TRUE(engine::Audio::UseSoundEngine(false, true));
+    auto& sound = *dynamic_cast<engine::SoundEngine*>(engine::Audio::recorder()->inner());
+    auto& device = dynamic_cast<engine::RecordingAudioDevice&>(sound.device());
+    engine::VideoPlayer* player = MakePlayer("intro.webm");
+    player->Play();
+    const auto starts = device.Of(engine::VoiceRecord::Kind::Start);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].sound, "video:intro.webm");
+    EXPECT_GT(starts[0].gain, 0.0f);
+    engine::Audio::PostEvent("Pause_Video", player->gameObject());
+    Frames(1);
+    EXPECT_EQ(device.Of(engine::VoiceRecord::Kind::Pause).size(), 1u);
+    engine::Audio::PostEvent("Resume_Video", player->gameObject());
+    Frames(1);
+    EXPECT_EQ(device.Of(engine::VoiceRecord::Kind::Resume).size(), 1u);
+    player->Pause();
+    EXPECT_EQ(device.Of(engine::VoiceRecord::Kind::Stop).size(), 1u);
 }
 
 struct BadClip {

@@ -121,8 +121,8 @@ void QuipUIHandler::BuildWidgets() {
     settings.bold = true;
     settings.alignment = engine::TextAlignment::Center;
     settings.verticalAlignment = engine::TextVerticalAlignment::Middle;
+    settings.color = kInkColor;
     text->SetSettings(settings);
-    text->SetColor(kInkColor);
     text->SetRaycastTarget(false);
     _quipText = text;
 }

@@ -43,7 +43,7 @@ void FadeTo(std::function<void()> action) {
 
 void ShowChallengeSelectionScreen() {
     if (GameStateManager* states = Find<GameStateManager>()) {
-        states->SetState(GameStateManager::ApplicationState::ChallengeSelection);
+        states->ShowChallengeSelectionScreen();
     }
 }
 
@@ -78,7 +78,7 @@ void MatchSummaryCanvas::BuildWidgets() {
     engine::ui::Image* panel = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 320.0f},
                                                     ScreenBuilder::kPanelColor);
     engine::ui::RectTransform* titleRow =
-        ScreenBuilder::Element("Title", panel->transform(), {0.5f, 1.0f}, {0.0f, -100.0f}, {600.0f, 120.0f});
+        ScreenBuilder::Element("Title", panel->transform(), {0.5f, 1.0f}, {0.0f, -30.0f}, {600.0f, 120.0f});
     _titleText = ScreenBuilder::Label("Text", titleRow->transform(), 56.0f);
     _continueButton = ScreenBuilder::Button("ContinueButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 76.0f},
                                             {300.0f, 84.0f}, "Continue", 30.0f);

@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Core/Managers/UIFadeManager.h"
@@ -27,7 +29,7 @@ constexpr float kExitFadeSeconds = 1.0f;
 
 void ShowLobbyScreen() {
     if (kestrel::Service<GameStateManager>::IsValid()) {
-        kestrel::Service<GameStateManager>::Instance()->SetState(GameStateManager::ApplicationState::Lobby);
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
     }
 }
 
@@ -39,7 +41,7 @@ void RunLostCanvas::Serialize(engine::Archive& archive) {
     archive.Field("chapter0Quip", chapter0Quip);
     archive.Field("_quipLocKey", _quipLocKey);
     archive.Field("_playVideo", _playVideo);
-    archive.Field("_videoLength", _videoLength);
+    archive.Field("_videoClip", _videoClip);
     archive.Field("_videoAudio", _videoAudio);
     archive.Field("_skipAudio", _skipAudio);
 }
@@ -65,9 +67,10 @@ void RunLostCanvas::BuildWidgets() {
     background->SetColor(engine::Color{0.05f, 0.05f, 0.09f, 1.0f});
 
     engine::ui::RectTransform* video = ScreenBuilder::FullScreen("Video", transform());
-    auto* frame = video->gameObject()->AddComponent<engine::ui::Image>();
-    frame->SetSprite("Interface/White");
-    frame->SetColor(engine::Color{0.02f, 0.02f, 0.04f, 1.0f});
+    auto* picture = video->gameObject()->AddComponent<engine::ui::RawImage>();
+    picture->SetRaycastTarget(false);
+    _videoPlayer = video->gameObject()->AddComponent<engine::VideoPlayer>();
+    _videoPlayer->SetTargetImage(picture);
     engine::ui::RectTransform* hold =
         ScreenBuilder::Element("HoldToSkip", video->transform(), {1.0f, 0.0f}, {-90.0f, 90.0f}, {96.0f, 96.0f});
     auto* gauge = hold->gameObject()->AddComponent<engine::ui::Image>();
@@ -107,13 +110,22 @@ void RunLostCanvas::Show() {
     }
 }
 
+engine::Routine RunLostCanvas::SoundWithPicture() {
+    co_await engine::WaitUntil([this] { return _videoPlayer && _videoPlayer->isPlaying(); });
+    _videoAudio.Post(gameObject());
+}
+
 engine::Routine RunLostCanvas::PlayVideo() {
     _videoObject->SetActive(true);
     _uiGroup->SetActive(false);
-    // No player to wait for: the picture shows now, so the sound starts with it.
-    _videoAudio.Post(gameObject());
+    engine::VideoPlayer* player = _videoPlayer.get();
+    player->SetClip(_videoClip);
+    player->Prepare();
+    const float length = player->hasError() ? 0.0f : static_cast<float>(player->length());
+    StartCoroutine(SoundWithPicture());
+    player->Play();
     float elapsed = 0.0f;
-    while (elapsed < _videoLength) {
+    while (elapsed < length) {
         if (_holdToSkip->IsFullyHeld()) {
             _skipAudio.Post(gameObject());
             break;
@@ -121,6 +133,7 @@ engine::Routine RunLostCanvas::PlayVideo() {
         elapsed += engine::Time::unscaledDeltaTime();
         co_await engine::NextFrame{};
     }
+    player->Stop();
     ShowYouWokeUp();
 }
 

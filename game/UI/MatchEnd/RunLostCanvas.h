@@ -3,12 +3,11 @@
 // short clip that can be skipped by holding, then a consolation line and an
 // exit button back to the lobby.
 //
-// There is no video player in this edition: the clip is its sound and its
-// length ("_videoLength"), during which the clip's object shows; a length of 0
-// goes straight to the line.
+// A clip that cannot be played, or of length 0, goes straight to the line.
 //
 // Designer fields: "_chapterZeroEndVfx", "_videoAudio", "_skipAudio" (audio events), "chapter0Quip"
-// (localised string), "_quipLocKey" (key in "QuipsTable"), "_playVideo", "_videoLength" (seconds).
+// (localised string), "_quipLocKey" (key in "QuipsTable"), "_playVideo", "_videoClip" (file under
+// data/video/).
 #include <string>
 
 #include "engine/audio/AudioEvent.h"
@@ -17,6 +16,10 @@
 #include "engine/core/Subscription.h"
 #include "engine/localization/LocalizedString.h"
 #include "game/UI/Manager/GameScreenCanvas.h"
+
+namespace engine {
+class VideoPlayer;
+}
 
 namespace virel {
 
@@ -28,6 +31,8 @@ class RunLostCanvas : public GameScreenCanvas {
 public:
     void Show() override;
     engine::Routine PlayVideo();
+    // Posts the clip's sound once its picture plays, so the two start together.
+    engine::Routine SoundWithPicture();
     void ShowYouWokeUp();
     void OnExitClicked();
     engine::GameObject* GetGamepadNavigationObjectToSelect() override;
@@ -37,9 +42,10 @@ public:
     engine::GameObject* UiGroup() const { return _uiGroup.get(); }
     engine::GameObject* VideoObject() const { return _videoObject.get(); }
     UIHoldToSkip* HoldToSkip() const { return _holdToSkip.get(); }
-    void SetPlayVideo(bool play, float length) {
+    engine::VideoPlayer* VideoPlayer() const { return _videoPlayer.get(); }
+    void SetPlayVideo(bool play, std::string clip) {
         _playVideo = play;
-        _videoLength = length;
+        _videoClip = std::move(clip);
     }
 
     void Serialize(engine::Archive& archive) override;
@@ -55,7 +61,8 @@ private:
     std::string _quipLocKey = "run_fail_generic_";
     engine::Ref<UIButton> _exitButton;
     bool _playVideo = false;
-    float _videoLength = 0.0f;
+    std::string _videoClip;
+    engine::Ref<engine::VideoPlayer> _videoPlayer;
     engine::Ref<engine::GameObject> _videoObject;
     engine::AudioEvent _videoAudio;
     engine::Ref<engine::GameObject> _uiGroup;

@@ -133,11 +133,19 @@ void DialogueBox::SetTheme(const engine::Color& backgroundColor, const engine::C
         background->SetColor(backgroundColor);
     }
     if (engine::ui::Text* content = txt_content.get()) {
-        content->SetColor(textColor);
         engine::TextSettings settings = content->settings();
+        settings.color = textColor;
         settings.maxSize = textSize;
         settings.fontSize = textSize;
         content->SetSettings(settings);
+    }
+    // The speaker's name and pronouns stay readable on the theme's background.
+    for (engine::ui::Text* label : {txt_name.get(), txt_pronouns.get()}) {
+        if (label != nullptr) {
+            engine::TextSettings settings = label->settings();
+            settings.color = textColor;
+            label->SetSettings(settings);
+        }
     }
 }
 

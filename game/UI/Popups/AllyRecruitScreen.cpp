@@ -57,7 +57,7 @@ void AllyRecruitScreen::BuildWidgets() {
     dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
     engine::ui::Image* body = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {780.0f, 560.0f},
                                                    ScreenBuilder::kPanelColor);
-    engine::ui::Image* avatar = ScreenBuilder::Panel("Avatar", body->transform(), {0.5f, 1.0f}, {0.0f, -110.0f},
+    engine::ui::Image* avatar = ScreenBuilder::Panel("Avatar", body->transform(), {0.5f, 1.0f}, {0.0f, -40.0f},
                                                      {140.0f, 140.0f}, ScreenBuilder::kWinColor, "Interface/Circle");
     avatar->SetType(engine::ui::Image::Type::Simple);
     _characterAvatar = avatar;
@@ -67,13 +67,13 @@ void AllyRecruitScreen::BuildWidgets() {
             ScreenBuilder::Element(name, body->transform(), {0.5f, 1.0f}, {0.0f, y}, {720.0f, height});
         return ScreenBuilder::Label("Text", rect->transform(), size, engine::TextAlignment::Center, wrap);
     };
-    _characterName = row("Name", -220.0f, 60.0f, 40.0f, false);
-    _joinTheTeamText = row("JoinTheTeam", -270.0f, 44.0f, 26.0f, false);
+    _characterName = row("Name", -190.0f, 60.0f, 40.0f, false);
+    _joinTheTeamText = row("JoinTheTeam", -250.0f, 44.0f, 26.0f, false);
     _joinTheTeamText->SetText("joins the team!");
-    _characterUnlockedText = row("Unlocked", -270.0f, 44.0f, 26.0f, false);
-    _abilityNameTexts.emplace_back(row("AbilityName", -320.0f, 48.0f, 30.0f, false));
+    _characterUnlockedText = row("Unlocked", -250.0f, 44.0f, 26.0f, false);
+    _abilityNameTexts.emplace_back(row("AbilityName", -300.0f, 48.0f, 30.0f, false));
     _abilityNameTexts.back()->SetColor(ScreenBuilder::kBarColor);
-    _abilityDescriptionText = row("AbilityDescription", -390.0f, 90.0f, 22.0f, true);
+    _abilityDescriptionText = row("AbilityDescription", -350.0f, 90.0f, 22.0f, true);
     _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 76.0f},
                                         "Next", 30.0f);
     _infoButton = ScreenBuilder::Button("InfoButton", body->transform(), {1.0f, 1.0f}, {-70.0f, -60.0f},

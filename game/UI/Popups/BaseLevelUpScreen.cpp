@@ -70,31 +70,31 @@ void BaseLevelUpScreen::BuildWidgets() {
 
     auto rewardPanel = [&](const char* name, const engine::Color& color) {
         engine::ui::Image* panel =
-            ScreenBuilder::Panel(name, body->transform(), {0.5f, 0.5f}, {0.0f, -20.0f}, {760.0f, 300.0f},
+            ScreenBuilder::Panel(name, body->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 300.0f},
                                  engine::Color{0.17f, 0.20f, 0.28f, 1.0f});
-        engine::ui::Image* icon = ScreenBuilder::Panel("Icon", panel->transform(), {0.0f, 0.5f}, {110.0f, 0.0f},
+        engine::ui::Image* icon = ScreenBuilder::Panel("Icon", panel->transform(), {0.0f, 0.5f}, {30.0f, 0.0f},
                                                        {160.0f, 160.0f}, color, "Interface/Circle");
         icon->SetType(engine::ui::Image::Type::Simple);
         panel->gameObject()->SetActive(false);
         return std::make_pair(panel, icon);
     };
     auto textRow = [](const char* name, engine::Transform* parent, float y, float height, float size, bool wrap) {
-        engine::ui::RectTransform* row = ScreenBuilder::Element(name, parent, {0.0f, 1.0f}, {470.0f, y}, {520.0f, height});
+        engine::ui::RectTransform* row = ScreenBuilder::Element(name, parent, {0.0f, 1.0f}, {210.0f, y}, {520.0f, height});
         return ScreenBuilder::Label("Text", row->transform(), size, engine::TextAlignment::Left, wrap);
     };
 
     auto [stat, statIcon] = rewardPanel("StatPanel", kStatColor);
     _statPanel = stat->gameObject();
     _statIcon = statIcon;
-    _statTitle = textRow("Title", stat->transform(), -60.0f, 60.0f, 34.0f, false);
-    _statDescription = textRow("Description", stat->transform(), -170.0f, 150.0f, 24.0f, true);
+    _statTitle = textRow("Title", stat->transform(), -40.0f, 60.0f, 34.0f, false);
+    _statDescription = textRow("Description", stat->transform(), -110.0f, 150.0f, 24.0f, true);
 
     auto [memoria, memoriaIcon] = rewardPanel("MemoriaPanel", kMemoriaColor);
     _memoriaPanel = memoria->gameObject();
-    _memoriaTitle = textRow("Title", memoria->transform(), -50.0f, 56.0f, 34.0f, false);
-    _memoriaDescription = textRow("Description", memoria->transform(), -125.0f, 90.0f, 22.0f, true);
+    _memoriaTitle = textRow("Title", memoria->transform(), -24.0f, 56.0f, 34.0f, false);
+    _memoriaDescription = textRow("Description", memoria->transform(), -84.0f, 90.0f, 22.0f, true);
     engine::ui::Image* bubble = ScreenBuilder::Panel("SpeechBubble", memoria->transform(), {0.0f, 1.0f},
-                                                     {470.0f, -235.0f}, {520.0f, 100.0f},
+                                                     {210.0f, -184.0f}, {520.0f, 100.0f},
                                                      engine::Color{0.95f, 0.93f, 0.88f, 1.0f});
     _memoriaSpeechBubble = bubble->gameObject();
     _memoriaStory = ScreenBuilder::Label("Story", bubble->transform(), 20.0f, engine::TextAlignment::Left, true);
@@ -103,9 +103,9 @@ void BaseLevelUpScreen::BuildWidgets() {
     auto [ability, abilityIcon] = rewardPanel("AbilityPanel", kAbilityColor);
     _abilityPanel = ability->gameObject();
     _abilityIconRoot = abilityIcon->gameObject();
-    _abilityName = textRow("Name", ability->transform(), -60.0f, 60.0f, 34.0f, false);
+    _abilityName = textRow("Name", ability->transform(), -40.0f, 60.0f, 34.0f, false);
     engine::ui::RectTransform* video =
-        ScreenBuilder::Element("Video", ability->transform(), {0.0f, 0.5f}, {110.0f, 0.0f}, {180.0f, 180.0f});
+        ScreenBuilder::Element("Video", ability->transform(), {0.0f, 0.5f}, {20.0f, 0.0f}, {180.0f, 180.0f});
     auto* videoFrame = video->gameObject()->AddComponent<engine::ui::Image>();
     videoFrame->SetSprite("Interface/Panel");
     videoFrame->SetType(engine::ui::Image::Type::Sliced);
@@ -113,9 +113,9 @@ void BaseLevelUpScreen::BuildWidgets() {
     videoFrame->SetRaycastTarget(false);
     _abilityVideoRoot = video->gameObject();
     _abilityVideoRoot->SetActive(false);
-    _abilityDescription = textRow("Description", ability->transform(), -170.0f, 150.0f, 24.0f, true);
+    _abilityDescription = textRow("Description", ability->transform(), -110.0f, 150.0f, 24.0f, true);
 
-    _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 70.0f}, {280.0f, 80.0f},
+    _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 36.0f}, {280.0f, 80.0f},
                                         "Next", 30.0f);
 }
 

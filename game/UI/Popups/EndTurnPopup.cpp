@@ -3,12 +3,10 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/input/InputAction.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiPath.h"
 #include "game/Core/Input/VirelInput.h"
-#include "game/Core/Logging/VirelLog.h"
+#include "game/UI/Utils/DesignerRef.h"
+#include "game/UI/Utils/UIButton.h"
 
 namespace virel {
 
@@ -20,45 +18,33 @@ void EndTurnPopup::Serialize(engine::Archive& archive) {
     archive.Field("_canPressGamepadBackAsNo", _canPressGamepadBackAsNo);
 }
 
-engine::ui::Button* EndTurnPopup::ResolveButton(const std::string& path, const char* field) {
-    if (path.empty()) {
-        return nullptr;
-    }
-    engine::Transform* found = engine::UiPath::Resolve(transform(), path);
-    engine::ui::Button* button = found != nullptr ? found->gameObject()->GetComponent<engine::ui::Button>() : nullptr;
-    if (button == nullptr) {
-        VirelLog::Error(gameObject()->name() + ": " + field + " names '" + path + "', which holds no button");
-    }
-    return button;
-}
-
 void EndTurnPopup::Awake() {
     if (!_yesPath.empty() || !_noPath.empty()) {
-        ListenTo(ResolveButton(_yesPath, "_endTurnConfirmYes"), ResolveButton(_noPath, "_endTurnConfirmNo"));
+        SetButtons(ResolveDesignerRef<UIButton>(*this, _yesPath, "_endTurnConfirmYes").get(),
+                   ResolveDesignerRef<UIButton>(*this, _noPath, "_endTurnConfirmNo").get());
     }
 }
 
-void EndTurnPopup::SetButtons(engine::ui::Button* yes, engine::ui::Button* no) { ListenTo(yes, no); }
-
-void EndTurnPopup::ListenTo(engine::ui::Button* yes, engine::ui::Button* no) {
-    _endTurnConfirmYes = engine::Ref<engine::ui::Button>(yes);
-    _endTurnConfirmNo = engine::Ref<engine::ui::Button>(no);
-    _yesClick.Reset();
-    _noClick.Reset();
-    if (yes != nullptr) {
-        _yesClick = yes->onClick().Subscribe([this] { OnEndTurnConfirm(); });
-    }
-    if (no != nullptr) {
-        _noClick = no->onClick().Subscribe([this] { OnEndTurnCancel(); });
-    }
+void EndTurnPopup::SetButtons(UIButton* yes, UIButton* no) {
+    _endTurnConfirmYes = engine::Ref<UIButton>(yes);
+    _endTurnConfirmNo = engine::Ref<UIButton>(no);
+    _yesClick = yes != nullptr ? yes->onClick().Subscribe([this] { OnEndTurnConfirm(); }) : engine::Subscription();
+    _noClick = no != nullptr ? no->onClick().Subscribe([this] { OnEndTurnCancel(); }) : engine::Subscription();
 }
 
 engine::GameObject* EndTurnPopup::GetDefaultSelection() {
     return _endTurnConfirmYes ? _endTurnConfirmYes->gameObject() : nullptr;
 }
 
-void EndTurnPopup::OnEnable() {
-    VirelInput::OnPopupShown(this);
+void EndTurnPopup::SetCanPressGamepadBackAsNo(bool value) {
+    _canPressGamepadBackAsNo = value;
+    if (enabled() && gameObject()->activeInHierarchy()) {
+        ListenToBack();
+    }
+}
+
+void EndTurnPopup::ListenToBack() {
+    _backAsNo.Reset();
     if (!_canPressGamepadBackAsNo) {
         return;
     }
@@ -68,6 +54,11 @@ void EndTurnPopup::OnEnable() {
                 [this](const engine::InputAction::CallbackContext&) { OnEndTurnCancel(); });
         }
     }
+}
+
+void EndTurnPopup::OnEnable() {
+    VirelInput::OnPopupShown(this);
+    ListenToBack();
 }
 
 void EndTurnPopup::OnDisable() {

@@ -1,11 +1,12 @@
 #pragma once
-// The end-turn confirmation: a group kept inside the match HUD and shown and
-// hidden by it (never destroyed). While enabled it counts as an open popup for
-// the input layer; yes and no only raise their events, and the HUD decides.
-// With "_canPressGamepadBackAsNo" the release of the menu "Cancel" answers no.
+// The end-turn question inside the match HUD: "yes" and "no" raise their events, and
+// the HUD shows and hides the group (it is never destroyed). While enabled it is an
+// open popup for the input layer, so the board under it takes no touches. With
+// "_canPressGamepadBackAsNo" the release of the menu "Cancel" answers no.
 //
 // Designer fields: "_endTurnConfirmYes", "_endTurnConfirmNo" (paths to buttons),
-// "_canPressGamepadBackAsNo" (bool).
+// "_canPressGamepadBackAsNo" (bool). A HUD that makes its widgets in code hands the
+// buttons over with SetButtons instead.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,29 +15,24 @@
 #include "engine/core/Subscription.h"
 #include "game/Core/Input/IPopup.h"
 
-namespace engine::ui {
-class Button;
-}
-
 namespace virel {
+
+class UIButton;
 
 class EndTurnPopup : public engine::Component, public IPopup {
 public:
     engine::Event<> OnEndTurnConfirm;
     engine::Event<> OnEndTurnCancel;
 
+    // The two answers; each click raises its event.
+    void SetButtons(UIButton* yes, UIButton* no);
     // The yes button's object.
     engine::GameObject* GetDefaultSelection() override;
 
-    // For a HUD that builds the question in code instead of naming the buttons by path.
-    void SetButtons(engine::ui::Button* yes, engine::ui::Button* no);
-    engine::ui::Button* YesButton() const { return _endTurnConfirmYes.get(); }
-    engine::ui::Button* NoButton() const { return _endTurnConfirmNo.get(); }
-
-    engine::ui::Button* EndTurnConfirmYes() const { return _endTurnConfirmYes.get(); }
-    engine::ui::Button* EndTurnConfirmNo() const { return _endTurnConfirmNo.get(); }
+    UIButton* YesButton() const { return _endTurnConfirmYes.get(); }
+    UIButton* NoButton() const { return _endTurnConfirmNo.get(); }
     bool CanPressGamepadBackAsNo() const { return _canPressGamepadBackAsNo; }
-    void SetCanPressGamepadBackAsNo(bool value) { _canPressGamepadBackAsNo = value; }
+    void SetCanPressGamepadBackAsNo(bool value);
 
     void Serialize(engine::Archive& archive) override;
     void Awake() override;
@@ -45,11 +41,10 @@ public:
     void OnDestroy() override;
 
 private:
-    void ListenTo(engine::ui::Button* yes, engine::ui::Button* no);
-    engine::ui::Button* ResolveButton(const std::string& path, const char* field);
+    void ListenToBack();
 
-    engine::Ref<engine::ui::Button> _endTurnConfirmYes;
-    engine::Ref<engine::ui::Button> _endTurnConfirmNo;
+    engine::Ref<UIButton> _endTurnConfirmYes;
+    engine::Ref<UIButton> _endTurnConfirmNo;
     bool _canPressGamepadBackAsNo = false;
     std::string _yesPath;
     std::string _noPath;

@@ -53,7 +53,7 @@ void MainLevelUpScreen::BuildWidgets() {
         return;
     }
     _mainBuilt = true;
-    engine::ui::Image* avatar = ScreenBuilder::Panel("Avatar", Header()->transform(), {0.0f, 0.5f}, {60.0f, 0.0f},
+    engine::ui::Image* avatar = ScreenBuilder::Panel("Avatar", Header()->transform(), {0.0f, 0.5f}, {40.0f, 0.0f},
                                                      {96.0f, 96.0f}, ScreenBuilder::kWinColor, "Interface/Circle");
     avatar->SetType(engine::ui::Image::Type::Simple);
     _avatarImage = avatar;
@@ -63,16 +63,16 @@ void MainLevelUpScreen::BuildWidgets() {
     _mainTitle.emplace_back(ScreenBuilder::Label("Text", titleRow->transform(), 40.0f));
 
     engine::ui::Image* mastery = ScreenBuilder::Panel("MasteryPanel", Body()->transform(), {0.5f, 0.5f},
-                                                      {0.0f, -20.0f}, {760.0f, 300.0f},
+                                                      {0.0f, 0.0f}, {760.0f, 300.0f},
                                                       engine::Color{0.17f, 0.20f, 0.28f, 1.0f});
-    engine::ui::Image* icon = ScreenBuilder::Panel("Icon", mastery->transform(), {0.0f, 0.5f}, {110.0f, 0.0f},
+    engine::ui::Image* icon = ScreenBuilder::Panel("Icon", mastery->transform(), {0.0f, 0.5f}, {30.0f, 0.0f},
                                                    {160.0f, 160.0f}, ScreenBuilder::kBarColor, "Interface/Ring");
     icon->SetType(engine::ui::Image::Type::Simple);
     engine::ui::RectTransform* nameRow =
-        ScreenBuilder::Element("Name", mastery->transform(), {0.0f, 1.0f}, {470.0f, -60.0f}, {520.0f, 60.0f});
+        ScreenBuilder::Element("Name", mastery->transform(), {0.0f, 1.0f}, {210.0f, -40.0f}, {520.0f, 60.0f});
     _masteryAbilityName = ScreenBuilder::Label("Text", nameRow->transform(), 34.0f, engine::TextAlignment::Left);
     engine::ui::RectTransform* descriptionRow =
-        ScreenBuilder::Element("Description", mastery->transform(), {0.0f, 1.0f}, {470.0f, -170.0f}, {520.0f, 150.0f});
+        ScreenBuilder::Element("Description", mastery->transform(), {0.0f, 1.0f}, {210.0f, -110.0f}, {520.0f, 150.0f});
     _masteryDescription =
         ScreenBuilder::Label("Text", descriptionRow->transform(), 24.0f, engine::TextAlignment::Left, true);
     _masteryPanel = mastery->gameObject();

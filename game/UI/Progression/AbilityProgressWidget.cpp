@@ -37,7 +37,7 @@ void AbilityProgressWidget::BuildWidgets() {
     _built = true;
     engine::Transform* root = transform();
     _progressBarAudio = gameObject()->AddComponent<ProgressBarAudio>();
-    engine::ui::Image* ring = ScreenBuilder::Panel("Ring", root, {0.0f, 0.5f}, {56.0f, 0.0f}, {96.0f, 96.0f},
+    engine::ui::Image* ring = ScreenBuilder::Panel("Ring", root, {0.0f, 0.5f}, {20.0f, 0.0f}, {88.0f, 88.0f},
                                                    ScreenBuilder::kBarColor, "Interface/Ring");
     ring->SetType(engine::ui::Image::Type::Simple);
     engine::ui::RectTransform* pivot = ScreenBuilder::Element("ProgressLine", ring->transform(), {0.5f, 0.5f},
@@ -47,9 +47,9 @@ void AbilityProgressWidget::BuildWidgets() {
     hand->SetType(engine::ui::Image::Type::Simple);
     _progressLineTransform = pivot->gameObject();
     engine::ui::RectTransform* titleRow =
-        ScreenBuilder::Element("Title", root, {0.0f, 1.0f}, {330.0f, -26.0f}, {420.0f, 44.0f});
+        ScreenBuilder::Element("Title", root, {0.0f, 1.0f}, {128.0f, -10.0f}, {400.0f, 44.0f});
     _title = ScreenBuilder::Label("Text", titleRow->transform(), 28.0f, engine::TextAlignment::Left);
-    _progressSlider = ScreenBuilder::Bar("MasteryBar", root, {0.0f, 0.0f}, {380.0f, 34.0f}, {520.0f, 28.0f},
+    _progressSlider = ScreenBuilder::Bar("MasteryBar", root, {0.0f, 0.0f}, {140.0f, 22.0f}, {460.0f, 26.0f},
                                          engine::Color{0.55f, 0.50f, 1.0f, 1.0f});
 }
 

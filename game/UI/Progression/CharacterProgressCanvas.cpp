@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Audio/AudioManager.h"
 #include "game/Core/Achievements/AchievementsManager.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/TransitionManager.h"
@@ -16,7 +17,9 @@
 #include "game/Core/Transitions/BlinkTransition.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/MainLevelUpScreen.h"
 #include "game/UI/Progression/AbilityProgressWidget.h"
@@ -178,7 +181,27 @@ engine::Routine CharacterProgressCanvas::ShowLevelUpUI(const CharacterProgressio
     const SaveGameManager* saves =
         kestrel::Service<SaveGameManager>::IsValid() ? kestrel::Service<SaveGameManager>::Instance() : nullptr;
     const CharacterDefAsset* definition = saves != nullptr ? saves->GetCharacterDefinition(result.Character) : nullptr;
-    // The level-up dialogue needs the dialogue screen, which the interface does not have yet; the popup follows.
+    std::string dialogueKey;
+    if (definition != nullptr && definition->TryGetLevelUpDialogueKey(level, dialogueKey)) {
+        std::optional<std::vector<DialogueLineData>> lines = LocalisationUtils::GetDialogFromLocalisation(dialogueKey);
+        CanvasManager* canvases =
+            kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+        // Shown directly, not through the canvas manager: the progression stays the current screen.
+        engine::Ref<NarrativeCanvas> narrative(
+            canvases != nullptr ? dynamic_cast<NarrativeCanvas*>(canvases->NarrativeCanvas()) : nullptr);
+        if (lines && !lines->empty() && narrative) {
+            co_await engine::WaitForSecondsRealtime{0.3f};
+            narrative->Show();
+            if (kestrel::Service<AudioManager>::IsValid()) {
+                kestrel::Service<AudioManager>::Instance()->PlayDialogLevelUpSound();
+            }
+            const engine::Coroutine dialogue = narrative->ExecuteDialogue(*lines, false, false, true);
+            co_await dialogue;
+            if (NarrativeCanvas* live = narrative.get()) {
+                live->Hide();
+            }
+        }
+    }
     co_await engine::WaitForSecondsRealtime{0.3f};
     if (definition != nullptr && result.CurrentLevel == definition->MaxLevel()) {
         if (AchievementsManager* achievements = Achievements()) {

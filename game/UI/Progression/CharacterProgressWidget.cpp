@@ -73,25 +73,28 @@ void CharacterProgressWidget::BuildWidgets() {
     engine::Transform* root = transform();
     _progressBarAudio = gameObject()->AddComponent<ProgressBarAudio>();
     engine::ui::Image* avatar =
-        ScreenBuilder::Panel("Avatar", root, {0.0f, 0.5f}, {56.0f, 0.0f}, {96.0f, 96.0f}, engine::Color::White(),
+        ScreenBuilder::Panel("Avatar", root, {0.0f, 0.5f}, {20.0f, 0.0f}, {88.0f, 88.0f}, engine::Color::White(),
                              "Interface/Circle");
     avatar->SetType(engine::ui::Image::Type::Simple);
     _avatar = avatar;
-    _avatarInitial = ScreenBuilder::Label("Initial", avatar->transform(), 44.0f);
-    _avatarInitial->SetColor(engine::Color{0.11f, 0.13f, 0.19f, 1.0f});
+    engine::ui::Image* disc = ScreenBuilder::Panel("Disc", avatar->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                                   {76.0f, 76.0f}, ScreenBuilder::kWinColor, "Interface/Circle");
+    disc->SetType(engine::ui::Image::Type::Simple);
+    _avatarDisc = disc;
+    _avatarInitial = ScreenBuilder::Label("Initial", disc->transform(), 40.0f);
     engine::ui::RectTransform* nameRow =
-        ScreenBuilder::Element("Name", root, {0.0f, 1.0f}, {330.0f, -26.0f}, {420.0f, 44.0f});
+        ScreenBuilder::Element("Name", root, {0.0f, 1.0f}, {128.0f, -10.0f}, {400.0f, 44.0f});
     _nameText = ScreenBuilder::Label("Text", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
     engine::ui::RectTransform* levelRow =
-        ScreenBuilder::Element("Level", root, {1.0f, 1.0f}, {-150.0f, -26.0f}, {180.0f, 44.0f});
+        ScreenBuilder::Element("Level", root, {1.0f, 1.0f}, {-10.0f, -10.0f}, {180.0f, 44.0f});
     _levelText = ScreenBuilder::Label("Text", levelRow->transform(), 26.0f, engine::TextAlignment::Right);
-    _xpFill = ScreenBuilder::Bar("XPBar", root, {0.0f, 0.0f}, {380.0f, 34.0f}, {520.0f, 28.0f});
-    engine::ui::Image* ping = ScreenBuilder::Panel("LevelUpPing", root, {0.0f, 0.5f}, {56.0f, 0.0f}, {124.0f, 124.0f},
+    _xpFill = ScreenBuilder::Bar("XPBar", root, {0.0f, 0.0f}, {140.0f, 22.0f}, {460.0f, 26.0f});
+    engine::ui::Image* ping = ScreenBuilder::Panel("LevelUpPing", root, {0.0f, 0.5f}, {8.0f, 0.0f}, {112.0f, 112.0f},
                                                    ScreenBuilder::kBarColor, "Interface/Ring");
     ping->SetType(engine::ui::Image::Type::Simple);
     _levelUpPing = ping->gameObject();
     _levelUpPing->SetActive(false);
-    UIButton* hint = ScreenBuilder::Button("RewardHint", root, {1.0f, 0.0f}, {-58.0f, 48.0f}, {92.0f, 56.0f}, "Reward", 20.0f);
+    UIButton* hint = ScreenBuilder::Button("RewardHint", root, {1.0f, 0.0f}, {-16.0f, 12.0f}, {120.0f, 48.0f}, "Reward", 20.0f);
     _rewardHintGroup = hint->gameObject();
     _rewardHintButton = hint;
     _rewardHintClick = hint->onClick().Subscribe([this] {
@@ -147,6 +150,7 @@ void CharacterProgressWidget::CheckNightmareModeUpdates(CharacterTypes character
     const NightmareData* nightmare = saves != nullptr && saves->IsNightmareRun() ? saves->GetNightmareData() : nullptr;
     const bool knockedOut = nightmare != nullptr && nightmare->GetCurrentHP(character) == 0;
     _avatar->SetColor(knockedOut ? _nightmareKOdOverride : engine::Color::White());
+    _avatarDisc->SetColor(knockedOut ? _nightmareKOdOverride : ScreenBuilder::kWinColor);
 }
 
 void CharacterProgressWidget::SetRewardButtonInteractable(bool interactable) {

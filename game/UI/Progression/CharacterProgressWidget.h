@@ -73,6 +73,7 @@ private:
     engine::AudioEvent _levelUpPingAudio;
     engine::Color _nightmareKOdOverride{0.35f, 0.35f, 0.40f, 1.0f};
     engine::Ref<engine::ui::Image> _avatar;
+    engine::Ref<engine::ui::Image> _avatarDisc;
     engine::Ref<VirelText> _avatarInitial;
     engine::Ref<VirelText> _nameText;
     engine::Ref<engine::ui::Slider> _xpFill;

@@ -41,7 +41,7 @@ void RewardPreview::BuildWidgets() {
     engine::ui::Image* panel = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 300.0f},
                                                     ScreenBuilder::kPanelColor);
     auto background = [&](const char* name, const engine::Color& color) {
-        engine::ui::Image* image = ScreenBuilder::Panel(name, panel->transform(), {0.0f, 0.5f}, {100.0f, 30.0f},
+        engine::ui::Image* image = ScreenBuilder::Panel(name, panel->transform(), {0.0f, 0.5f}, {40.0f, 30.0f},
                                                         {120.0f, 120.0f}, color, "Interface/Circle");
         image->SetType(engine::ui::Image::Type::Simple);
         image->gameObject()->SetActive(false);
@@ -51,7 +51,7 @@ void RewardPreview::BuildWidgets() {
     _abilityBackground = background("AbilityBackground", engine::Color{0.45f, 0.40f, 0.95f, 1.0f});
     _memoriaBackground = background("MemoriaBackground", engine::Color{0.93f, 0.20f, 0.55f, 1.0f});
     engine::ui::RectTransform* textRow =
-        ScreenBuilder::Element("Reward", panel->transform(), {0.0f, 0.5f}, {380.0f, 30.0f}, {380.0f, 120.0f});
+        ScreenBuilder::Element("Reward", panel->transform(), {0.0f, 0.5f}, {190.0f, 30.0f}, {380.0f, 120.0f});
     _rewardText = ScreenBuilder::Label("Text", textRow->transform(), 30.0f, engine::TextAlignment::Left, true);
     _closeButton = ScreenBuilder::Button("CloseButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 56.0f},
                                          {220.0f, 68.0f}, "Close", 26.0f);

@@ -76,12 +76,14 @@ engine::ui::Slider* ScreenBuilder::Bar(const std::string& name, engine::Transfor
                                      "Interface/SliderTrack");
     engine::ui::RectTransform* fillRect = FullScreen("Fill", track->transform());
     auto* fillImage = fillRect->gameObject()->AddComponent<engine::ui::Image>();
-    fillImage->SetSprite("Interface/SliderFill");
-    fillImage->SetType(engine::ui::Image::Type::Sliced);
+    // The plain white sprite takes the fill colour as it is.
+    fillImage->SetSprite("Interface/White");
     fillImage->SetColor(fill);
     fillImage->SetRaycastTarget(false);
     auto* slider = track->gameObject()->AddComponent<engine::ui::Slider>();
     slider->SetInteractable(false);
+    // A bar shows a value; it has no pressed or disabled look.
+    slider->SetTransition(engine::ui::Selectable::Transition::None);
     slider->SetFillRect(fillRect);
     slider->SetMinValue(0.0f);
     slider->SetMaxValue(1.0f);

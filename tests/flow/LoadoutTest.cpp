@@ -59,7 +59,8 @@ protected:
     // A run under way in chapter 1 with three recruits and two abilities, continued from the lobby up to its loadout.
     MatchIntroCanvas* ContinueIntoTheLoadout() {
         Launch();
-        EXPECT_TRUE(RunUntil([] { return ActiveSceneIs("Level_OpenField"); }));
+        EXPECT_TRUE(RunUntil([] { return Runs() != nullptr && !Runs()->CurrentMapSceneName.empty() && ActiveSceneIs(Runs()->CurrentMapSceneName); }))
+            << "the tutorial's first map";
         virel::SaveGameManager& saves = *Saves();
         saves.SetTutorialComplete();
         for (const char* seen : {virel::NotificationPopupHandler::FirstTimeSeenLobby,

@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
         // Sound before the first scene, so its emitters post into the banks; headless runs mix into
         // the recording device and need no sound card.
         engine::Audio::UseSoundEngine(windowed);
-        app::MatchLauncher launcher;
+        app::MatchLauncher launcher(matchOnLevel ? app::MatchLauncher::IntroStart::Always
+                                                 : app::MatchLauncher::IntroStart::WithoutLoadoutScreen);
 #ifdef VIREL_DEVELOPMENT_TOOLS
         // The developer panel needs a window to draw into.
         kestrel::DeveloperPanel* developerPanel = windowed ? kestrel::DeveloperPanel::CreatePanel() : nullptr;

@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/SettingsPageOption.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -36,7 +38,9 @@ std::string AppUsage() {
            "                     the data folder); game processes with different data folders share it\n"
            "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n"
            "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
-           "  --seed N           play every match from seed N (a whole number), so it can be replayed\n";
+           "  --seed N           play every match from seed N (a whole number), so it can be replayed\n"
+           "  --settings PAGE    open the settings (in a match: the pause menu) on PAGE: main, audio, video, gameplay,\n"
+           "                     languages, savedata or studio\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -99,6 +103,17 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
         } else if (arg == "--cloud-dir") {
             if (!TakeValue(args, i, arg, options.cloudDir, error)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--settings") {
+            if (!TakeValue(args, i, arg, options.settings, error)) {
+                return std::nullopt;
+            }
+            if (!SettingsPageType(options.settings)) {
+                if (error != nullptr) {
+                    *error = "--settings takes main, audio, video, gameplay, languages, savedata or studio, not '" +
+                             options.settings + "'";
+                }
                 return std::nullopt;
             }
         } else if (arg == "--screenshot") {

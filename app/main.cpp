@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#include "app/SettingsPageOption.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
 
 namespace {
@@ -112,6 +114,10 @@ int main(int argc, char** argv) {
             }
         }
     }
+    virel::VideoConfig::InitVideoConfig();
+    if (windowed && options->screenshot.empty()) {
+        virel::VideoConfig::ApplyStoredSettings();
+    }
     if (!options->screenshot.empty() && options->frames < 0) {
         options->frames = 1;
     }
@@ -133,6 +139,7 @@ int main(int argc, char** argv) {
         }
         // A window runs on measured time; headless runs and screenshots step a fixed length, so they repeat.
         const bool measured = windowed && options->screenshot.empty();
+        bool settingsOpened = options->settings.empty();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
@@ -152,6 +159,9 @@ int main(int argc, char** argv) {
                 FeedInput();
             }
             engine.Frame(dt);
+            if (!settingsOpened) {
+                settingsOpened = app::OpenSettingsPage(options->settings);
+            }
         }
         if (!options->screenshot.empty() && !engine::ScreenCapture::CaptureToPng(options->screenshot)) {
             std::fprintf(stderr, "virel: the screenshot could not be written to %s\n", options->screenshot.c_str());

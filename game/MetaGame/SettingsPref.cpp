@@ -1,6 +1,8 @@
 #include "game/MetaGame/SettingsPref.h"
 
 #include "engine/io/PlayerPrefs.h"
+#include "engine/localization/LocalizationSettings.h"
+#include "engine/render/Window.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 namespace virel {
@@ -123,6 +125,65 @@ void SettingsPref::SetStartWithBall(virel::StartWithBall value) {
 StartMatchWithHPTile SettingsPref::StartWithHPTile() { return CurrentSettings().StartMatchWithHpTile; }
 void SettingsPref::SetStartWithHPTile(StartMatchWithHPTile value) {
     Store(&SaveData::SettingsData::StartMatchWithHpTile, value, OnStartWithHPTileChanged);
+}
+
+// ---- What the settings screens need besides the above -----------------------------------------
+
+CameraControlType SettingsPref::CameraControlType() { return CurrentSettings().CameraControlType; }
+void SettingsPref::SetCameraControlType(virel::CameraControlType value) {
+    Store(&SaveData::SettingsData::CameraControlType, value, OnCameraControlsChanged);
+}
+
+QuipTextSpeedType SettingsPref::QuipTextSpeedType() { return CurrentSettings().QuipTextSpeedType; }
+void SettingsPref::SetQuipTextSpeedType(virel::QuipTextSpeedType value) {
+    if (SaveData::SettingsData* settings = ReadySettings()) {
+        settings->QuipTextSpeedType = value;
+        settings->IncreaseModifiedCount();
+    }
+}
+
+ZorDialogueOptions SettingsPref::ZorDialogueOption() { return CurrentSettings().ZorDialogueOption; }
+void SettingsPref::SetZorDialogueOption(ZorDialogueOptions value) {
+    if (SaveData::SettingsData* settings = ReadySettings()) {
+        settings->ZorDialogueOption = value;
+        settings->IncreaseModifiedCount();
+    }
+}
+
+ThrowButtonLocation SettingsPref::CancelThrowButtonLocation() {
+    return static_cast<ThrowButtonLocation>(GetInt("CancelThrowLocationKey", 0));
+}
+void SettingsPref::SetCancelThrowButtonLocation(ThrowButtonLocation value) {
+    SetInt("CancelThrowLocationKey", static_cast<int>(value));
+}
+
+int SettingsPref::VSyncCount() { return GetInt("VSyncKey", engine::Window::VSyncCount()); }
+void SettingsPref::SetVSyncCount(int value) { SetInt("VSyncKey", value); }
+
+bool SettingsPref::Windowed() { return GetInt("FullscreenKey", 0) != 0; }
+void SettingsPref::SetWindowed(bool value) { SetInt("FullscreenKey", value ? 1 : 0); }
+
+int SettingsPref::AntiAliasing() { return GetInt("AntiAliasingKey", engine::Window::AntiAliasing()); }
+void SettingsPref::SetAntiAliasing(int value) { SetInt("AntiAliasingKey", value); }
+
+std::pair<int, int> SettingsPref::Resolution() {
+    return {GetInt("ResolutionXKey", engine::Window::width()), GetInt("ResolutionYKey", engine::Window::height())};
+}
+void SettingsPref::SetResolution(std::pair<int, int> value) {
+    SetInt("ResolutionXKey", value.first);
+    SetInt("ResolutionYKey", value.second);
+}
+
+void SettingsPref::SetLanguage(const std::string& languageCode, const std::string& profileIdOverride) {
+    const std::string code = engine::LocalizationSettings::GetLocale(languageCode) ? languageCode : std::string("en");
+    engine::LocalizationSettings::SetSelectedLocale(code);
+    if (profileIdOverride.empty()) {
+        engine::PlayerPrefs::SetString(ConcatProfileWithKey(g_cachedProfileId, "LanguageKey"), code);
+    } else {
+        g_cachedProfileId = profileIdOverride;
+        engine::PlayerPrefs::SetString(ConcatProfileWithKey(profileIdOverride, "QuorviaProfileLanguageKey"), code);
+    }
+    engine::PlayerPrefs::Save();
 }
 
 } // namespace virel

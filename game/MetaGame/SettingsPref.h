@@ -12,6 +12,7 @@
 // settings' own work.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "game/MetaGame/SettingsTypes.h"
@@ -50,6 +51,32 @@ public:
     static void SetDialogueVolume(float value);
     static bool Mute();
     static void SetMute(bool value);
+
+    // ---- What the settings screens need besides the above ---------------------------------------
+    static virel::CameraControlType CameraControlType();
+    static void SetCameraControlType(virel::CameraControlType value);
+    // No change event.
+    static virel::QuipTextSpeedType QuipTextSpeedType();
+    static void SetQuipTextSpeedType(virel::QuipTextSpeedType value);
+    // No change event.
+    static ZorDialogueOptions ZorDialogueOption();
+    static void SetZorDialogueOption(ZorDialogueOptions value);
+    // Device settings. Without a stored value: Left; the engine's current count; windowed false
+    // ("FullscreenKey" holds the windowed flag); the engine's current count; the screen's size.
+    static virel::ThrowButtonLocation CancelThrowButtonLocation();
+    static void SetCancelThrowButtonLocation(virel::ThrowButtonLocation value);
+    static int VSyncCount();
+    static void SetVSyncCount(int value);
+    static bool Windowed();
+    static void SetWindowed(bool value);
+    static int AntiAliasing();
+    static void SetAntiAliasing(int value);
+    static std::pair<int, int> Resolution();
+    static void SetResolution(std::pair<int, int> value);
+    // The locale with that code (else "en") becomes the game's language, stored under "LanguageKey"
+    // (or the profile's key with a profile id), and the device store is written.
+    static void SetLanguage(const std::string& languageCode, const std::string& profileIdOverride = {});
+    static inline engine::Event<virel::CameraControlType> OnCameraControlsChanged;
 
     static float GetFloat(std::string_view key, float defaultValue);
     static void SetFloat(std::string_view key, float newValue);

@@ -14,5 +14,7 @@ enum class LastStandType : int { None = 0, FinalPawn = 1 };
 enum class AccuracyType : int { Normal = 0, Easy = 1 };
 enum class StartWithBall : int { On = 0, Off = 1 };
 enum class StartMatchWithHPTile : int { On = 0, Off = 1 };
+// Where the cancel-throw button sits on the match screen.
+enum class ThrowButtonLocation : int { Left = 0, Right = 1 };
 
 } // namespace virel

@@ -32,7 +32,8 @@ std::string AppUsage() {
            "  --headless         run without a window\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in scene NAME\n"
-           "  --level NAME       play the match on level NAME (OpenField if not given)\n"
+           "  --level NAME       start a match on level NAME at once, for development (without --level or --scene\n"
+           "                     the game starts as a player knows it: splash, sign-in, lobby)\n"
            "  --data-dir DIR     keep saves and settings in DIR\n"
            "  --cloud-dir DIR    keep the platform's cloud saves in DIR (default: $VIREL_CLOUD_DIR, else 'cloud' beside\n"
            "                     the data folder); game processes with different data folders share it\n"
@@ -40,7 +41,11 @@ std::string AppUsage() {
            "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
            "  --seed N           play every match from seed N (a whole number), so it can be replayed\n"
            "  --settings PAGE    open the settings (in a match: the pause menu) on PAGE: main, audio, video, gameplay,\n"
-           "                     languages, savedata or studio\n";
+           "                     languages, savedata or studio\n"
+#ifdef VIREL_DEVELOPMENT_TOOLS
+           "  --developer-panel  open the developer panel at the start (shown in --screenshot too)\n"
+#endif
+           ;
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error) {
@@ -116,6 +121,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 }
                 return std::nullopt;
             }
+#ifdef VIREL_DEVELOPMENT_TOOLS
+        } else if (arg == "--developer-panel") {
+            options.developerPanel = true;
+#endif
         } else if (arg == "--screenshot") {
             if (!TakeValue(args, i, arg, options.screenshot, error)) {
                 return std::nullopt;
@@ -173,6 +182,14 @@ bool CheckDataDir(const std::string& dir, std::string* error) {
     }
     engine::FileUtil::DeleteFile(probe);
     return true;
+}
+
+bool IsSilentFallbackDriver(const char* chosen, const char* requested) {
+    if (requested != nullptr && requested[0] != '\0') {
+        return false;
+    }
+    const std::string driver = chosen != nullptr ? chosen : "";
+    return driver == "offscreen" || driver == "dummy";
 }
 
 } // namespace app

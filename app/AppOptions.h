@@ -11,10 +11,11 @@ struct AppOptions {
     bool headless = false;
     int frames = -1;  // -1: until the game quits
     std::string scene;
-    std::string level = "OpenField";  // the level the match starts on when no scene is given
+    std::string level;  // the level a match starts on at once; empty: the start-up flow (unless a scene is given)
     std::string dataDir;
     std::string cloudDir;  // the simulated platform's cloud folder, shared by game processes on this machine
     std::string screenshot;  // a PNG of the screen after the last frame, then exit
+    bool developerPanel = false;  // open the developer panel once it is set up (development builds)
     // Grading means for the scenes that grade: "built-in", "fullscreen", "inline" or "none"; empty: the scene's own.
     std::string grading;
     std::optional<int> seed;  // the match seed; the clock when not given
@@ -31,5 +32,10 @@ bool CheckLevel(const std::string& level, const std::vector<std::string>& shippe
 // True when saves and settings can be kept in `dir`: it is (or is now made) a folder a file can be
 // written in. Otherwise false with the reason, for the game to say and stop on.
 bool CheckDataDir(const std::string& dir, std::string* error);
+
+// SDL falls back to a driver that shows nothing ("offscreen", "dummy") when no display answers;
+// unless that driver was asked for (`requested`, the SDL_VIDEODRIVER setting, may be null), the
+// game has no display and should say so.
+bool IsSilentFallbackDriver(const char* chosen, const char* requested);
 
 } // namespace app

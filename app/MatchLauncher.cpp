@@ -66,6 +66,12 @@ void MatchLauncher::LoadMatch(const std::string& level) {
     engine::SceneManager::LoadScene("MatchScene", engine::LoadSceneMode::Additive);
 }
 
+bool MatchLauncher::PlayerTurnReady() const {
+    const virel::MatchManager* match = _match.get();
+    return match != nullptr && match->CurrentState() == virel::MatchManager::State::Match &&
+           match->CurrentActiveTeam() == virel::Team::Team1 && !match->IsTurnChangeInProgress;
+}
+
 void MatchLauncher::Watch(virel::MatchManager* match) {
     if (virel::MatchManager* old = _match.get(); old != nullptr && old != match) {
         old->OnTeamTurnStarted.RemoveAll(this);

@@ -13,6 +13,9 @@ class MatchManager;
 
 namespace app {
 
+// The first scene of the game as a player starts it.
+inline constexpr const char* kStartupScene = "Startup";
+
 // The names of data/levels/*.json, sorted.
 std::vector<std::string> ShippedLevels();
 // The scene that holds a level's LevelData.
@@ -27,6 +30,9 @@ public:
     ~MatchLauncher();
     MatchLauncher(const MatchLauncher&) = delete;
     MatchLauncher& operator=(const MatchLauncher&) = delete;
+
+    // The player's first turn has begun (a screenshot taken now shows the pawns and the HUD).
+    bool PlayerTurnReady() const;
 
     // Queues the level scene and the match scene over it; both load at the next frame boundary.
     static void LoadMatch(const std::string& level);

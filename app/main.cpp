@@ -11,6 +11,9 @@
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
 #include "app/SettingsPageOption.h"
+#ifdef VIREL_DEVELOPMENT_TOOLS
+#include "kestrel/developer-panel/DeveloperPanel.h"
+#endif
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -20,6 +23,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/DevOverlay.h"
+#include "engine/platform/SimulatedCrashReportService.h"
 #include "engine/platform/SimulatedPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
@@ -27,6 +31,7 @@
 #include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
+#include "quorvia-sdk/crashreporting/CrashReporter.h"
 
 namespace {
 
@@ -34,6 +39,8 @@ constexpr float kFrameLength = 1.0f / 60.0f;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 constexpr int kHeadlessFallbackFrames = 60 * 30;  // without a display, 30 s of logged game
+constexpr int kScreenshotReadyCap = 60 * 20;
+constexpr int kScreenshotSettleFrames = 90;
 
 // Device events go to the input system; the window keeps its own events for the render system.
 void FeedInput() {
@@ -79,20 +86,28 @@ int main(int argc, char** argv) {
         engine::Application::SetPersistentDataPath(options->dataDir);
     }
     virel::MatchSeed::SetFixed(options->seed);
+    virel::VideoConfig::InitVideoConfig();
     engine::Debug::SetLogFile(engine::Application::persistentDataPath() + "/Player.log");
 
     // The platform's library on this machine, behind the Java bridge.
     engine::SimulatedPlatformOptions platformOptions;
     platformOptions.cloudFolder = options->cloudDir;
     const std::shared_ptr<engine::SimulatedPlatform> platform = engine::SimulatedPlatform::Install(platformOptions);
+    // Crash reports go to the simulated crash-report service beside the simulated cloud.
+    quorvia::CrashReporter::ServiceFactory = [folder = platform->blobStore().cloudFolder() / "crash-reports"] {
+        return std::make_shared<engine::SimulatedCrashReportService>(folder);
+    };
 
-    // Without --scene the game opens on the level's scene with the match scene loaded over it.
-    const bool matchOnLevel = options->scene.empty();
+    // --level opens on the level's scene with the match scene loaded over it; without --level or --scene the
+    // game goes through its start-up scene to the sign-in splash and the lobby.
+    const bool matchOnLevel = options->scene.empty() && !options->level.empty();
     if (matchOnLevel && !app::CheckLevel(options->level, app::ShippedLevels(), &error)) {
         std::fprintf(stderr, "virel: %s\n", error.c_str());
         return 1;
     }
-    const std::string scene = matchOnLevel ? app::LevelSceneName(options->level) : options->scene;
+    const std::string scene = matchOnLevel           ? app::LevelSceneName(options->level)
+                              : options->scene.empty() ? std::string(app::kStartupScene)
+                                                       : options->scene;
     if (!engine::SceneManager::SceneExists(scene)) {
         std::fprintf(stderr, "virel: there is no scene named '%s'\n", scene.c_str());
         return 1;
@@ -102,6 +117,13 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         std::string reason;
         windowed = engine::Window::Open("Virel", kWindowWidth, kWindowHeight, &reason);
+        // A window nobody can see is no window for a player: say so and run the bounded headless match.
+        if (windowed && options->screenshot.empty() &&
+            app::IsSilentFallbackDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+            engine::Window::Close();
+            windowed = false;
+            reason = "no display to show it on";
+        }
         if (!windowed) {
             if (!options->screenshot.empty()) {
                 std::fprintf(stderr, "virel: no window for the screenshot: %s\n", reason.c_str());
@@ -114,12 +136,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    virel::VideoConfig::InitVideoConfig();
-    if (windowed && options->screenshot.empty()) {
-        virel::VideoConfig::ApplyStoredSettings();
-    }
+    // A screenshot without a frame count waits for the player's first turn on a level (capped).
+    const bool screenshotWhenReady = !options->screenshot.empty() && options->frames < 0 && matchOnLevel;
     if (!options->screenshot.empty() && options->frames < 0) {
-        options->frames = 1;
+        options->frames = screenshotWhenReady ? kScreenshotReadyCap : 1;
     }
     int status = 0;
     {
@@ -132,6 +152,13 @@ int main(int argc, char** argv) {
         // the recording device and need no sound card.
         engine::Audio::UseSoundEngine(windowed);
         app::MatchLauncher launcher;
+#ifdef VIREL_DEVELOPMENT_TOOLS
+        // The developer panel needs a window to draw into.
+        kestrel::DeveloperPanel* developerPanel = windowed ? kestrel::DeveloperPanel::CreatePanel() : nullptr;
+        if (developerPanel != nullptr && options->developerPanel && !options->screenshot.empty()) {
+            engine::DevOverlay::SetShownInCaptures(true);
+        }
+#endif
         engine.Start(scene);
         if (matchOnLevel) {
             // Queued now, the match scene joins the level in the first frame, before anything starts.
@@ -142,8 +169,13 @@ int main(int argc, char** argv) {
         bool settingsOpened = options->settings.empty();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
+        int readyFrames = 0;
         for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
             if (engine::Application::QuitRequested()) {
+                break;
+            }
+            // Some frames after the turn begins, so the banner and the pawns' HUDs have settled.
+            if (screenshotWhenReady && launcher.PlayerTurnReady() && ++readyFrames > kScreenshotSettleFrames) {
                 break;
             }
             float dt = kFrameLength;
@@ -162,6 +194,12 @@ int main(int argc, char** argv) {
             if (!settingsOpened) {
                 settingsOpened = app::OpenSettingsPage(options->settings);
             }
+#ifdef VIREL_DEVELOPMENT_TOOLS
+            if (developerPanel != nullptr && options->developerPanel &&
+                developerPanel->loadState() == kestrel::DeveloperPanel::LoadState::DONE_SETUP && frame == 1) {
+                developerPanel->Open();
+            }
+#endif
         }
         if (!options->screenshot.empty() && !engine::ScreenCapture::CaptureToPng(options->screenshot)) {
             std::fprintf(stderr, "virel: the screenshot could not be written to %s\n", options->screenshot.c_str());

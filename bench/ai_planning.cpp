@@ -35,6 +35,8 @@
 #include "game/Core/Throwing/ThrowHelper.h"
 #include "game/MetaGame/SaveGameManager.h"
 
+#include "ShippedMatch.h"
+
 namespace {
 
 using virel::AIBoardState;
@@ -42,97 +44,8 @@ using virel::CharacterTypes;
 using virel::GoalOrientedAIController;
 using virel::PawnHandler;
 using virel::Team;
-
-constexpr const char* kLevelScene = "PlanningBenchLevel";
-
-// A started match of a shipped level, the player's turn open; the persistent data stays in a
-// folder of its own that goes with it.
-class ShippedMatch {
-public:
-    explicit ShippedMatch(const std::string& levelAsset) {
-        engine::Debug::SetEchoToStderr(false);
-        std::random_device seed;
-        _folder = std::filesystem::temp_directory_path() / ("virel-ai-bench-" + std::to_string(seed()));
-        std::filesystem::create_directories(_folder);
-        engine::Application::ResetForTests();
-        engine::Application::SetPersistentDataPath((_folder / "persistent").string());
-        engine::PlayerPrefs::Reload();
-        _engine = std::make_unique<engine::Engine>();
-        virel::Pathfinding::Data.Reset();
-        engine::Random::InitState(20261226);
-
-        engine::GameObject* services = engine::GameObject::Create("GlobalServices");
-        engine::DontDestroyOnLoad(services);
-        auto* save = services->AddComponent<virel::SaveGameManager>();
-        save->CreateNewSaveData(false);
-        save->saveData()->RunShufflerData.ChapterIndex = 1;
-        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
-
-        const engine::Json level = {{"name", "Level"},
-                                    {"components",
-                                     {{{"type", "LevelData"}, {"fields", {{"_levelAsset", levelAsset}}}}}}};
-        engine::SceneManager::RegisterBuilder(kLevelScene, [level](engine::Scene& scene) {
-            engine::Templates::Build(level, "bench level", nullptr, &scene);
-        });
-        engine::SceneManager::LoadScene(kLevelScene, engine::LoadSceneMode::Single);
-        engine::SceneManager::LoadScene("MatchScene", engine::LoadSceneMode::Additive);
-        Frames(1);
-        if (!kestrel::Service<virel::MatchManager>::IsValid() || !kestrel::Service<virel::BoardManager>::IsValid() ||
-            !kestrel::Service<virel::TeamManager>::IsValid()) {
-            return;
-        }
-        match = kestrel::Service<virel::MatchManager>::Instance();
-        board = kestrel::Service<virel::BoardManager>::Instance();
-        teams = kestrel::Service<virel::TeamManager>::Instance();
-        if (!RunUntil([this] { return match->IsSetupFullyCompleted; }, 30)) {
-            return;
-        }
-        match->StartMatch();
-        started = RunUntil([this] {
-            return match->CurrentState() == virel::MatchManager::State::Match && !match->IsTurnChangeInProgress &&
-                   match->CurrentActiveTeam() == Team::Team1;
-        });
-        if (engine::GameObject* holder = engine::GameObject::Find("GoalOrientedAI")) {
-            ai = holder->GetComponent<GoalOrientedAIController>();
-        }
-    }
-
-    ~ShippedMatch() {
-        _engine.reset();
-        engine::SceneManager::UnregisterBuilder(kLevelScene);
-        virel::Pathfinding::Data.Reset();
-        virel::AbilityEvents::ClearAllListeners();
-        engine::Application::ResetForTests();
-        engine::PlayerPrefs::Reload();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
-    }
-
-    bool Ready() const { return started && ai != nullptr; }
-
-    virel::MatchManager* match = nullptr;
-    virel::BoardManager* board = nullptr;
-    virel::TeamManager* teams = nullptr;
-    GoalOrientedAIController* ai = nullptr;
-    bool started = false;
-
-    void Frames(int count) { _engine->RunFrames(count, 1.0f / 60.0f); }
-
-private:
-    template <typename Predicate>
-    bool RunUntil(Predicate predicate, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (predicate()) {
-                return true;
-            }
-            Frames(1);
-        }
-        return predicate();
-    }
-
-    std::filesystem::path _folder;
-    std::unique_ptr<engine::Engine> _engine;
-};
+using bench::ShippedMatch;
+using bench::ThreadMilliseconds;
 
 // Steps 1 to 8 of a planning: caches, permitted kinds, the filled board and its own score, the
 // enumeration with de-duplication, and the scores of the distinct end states.
@@ -198,19 +111,15 @@ BENCHMARK_CAPTURE(BM_PlanOneAction, Courtyard, std::string("Courtyard"))->Arg(1)
 BENCHMARK_CAPTURE(BM_PlanOneAction, StonePillars, std::string("StonePillars"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlanOneAction, WalledCorridors, std::string("WalledCorridors"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-double ThreadMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // A whole computer turn on a shipped level, every computer pawn given `points` action points when
-// the turn opens (99 stands for unlimited): the time summed over the turn's frames and the longest
-// single frame, which the spread-out planning keeps short.
+// the turn opens (99 stands for unlimited, 0 for the points the level gives): the time summed over the turn's frames and the longest
+// single frame, which the spread-out planning keeps short, and the turn's cost above idle frames.
 void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsset) {
     const int points = static_cast<int>(state.range(0));
     double longestMs = 0.0;
     double turnMs = 0.0;
+    double idleMs = 0.0;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -219,14 +128,21 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
             state.SkipWithError("the shipped match did not start");
             return;
         }
+        // The same match idling in the player's turn: what every frame costs without any planning.
+        constexpr int kIdleFrames = 120;
+        const double idleStart = ThreadMilliseconds();
+        shipped->Frames(kIdleFrames);
+        idleMs = (ThreadMilliseconds() - idleStart) / kIdleFrames;
         shipped->match->EndTurn(Team::Team1);
         for (int i = 0; i < 600 && (shipped->match->CurrentActiveTeam() != Team::Team2 ||
                                     shipped->match->IsTurnChangeInProgress);
              ++i) {
             shipped->Frames(1);
         }
-        for (PawnHandler* pawn : shipped->teams->GetTeamList(Team::Team2)) {
-            pawn->SetAP(points);
+        if (points > 0) {
+            for (PawnHandler* pawn : shipped->teams->GetTeamList(Team::Team2)) {
+                pawn->SetAP(points);
+            }
         }
         state.ResumeTiming();
         longestMs = 0.0;
@@ -250,11 +166,19 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
     state.counters["longest_frame_ms"] = longestMs;
     state.counters["turn_ms"] = turnMs;
     state.counters["frames"] = frames;
+    // The turn's cost above idling: the planning, and the moves and throws it plays.
+    state.counters["beyond_idle_ms"] = std::max(0.0, turnMs - idleMs * frames);
 }
 
+BENCHMARK_CAPTURE(BM_ComputerTurnFrames, OpenField, std::string("OpenField"))
+    ->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComputerTurnFrames, BallsInTheOpen, std::string("BallsInTheOpen"))
+    ->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ComputerTurnFrames, WalledCorridors, std::string("WalledCorridors"))
+    ->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ComputerTurnFrames, Courtyard, std::string("Courtyard"))
-    ->Arg(2)->Arg(3)->Arg(4)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ComputerTurnFrames, StonePillars, std::string("StonePillars"))
-    ->Arg(2)->Arg(3)->Arg(4)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

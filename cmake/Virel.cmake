@@ -8,12 +8,16 @@ if(VIREL_SANITIZE)
   target_link_options(virel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# virel_add_library(NAME DIR <dir> [DEPS ...]): every .cpp below DIR goes into one object library.
+# virel_add_library(NAME DIR <dir> [DEPS ...] [EXCLUDE <regex>...]): every .cpp below DIR (but those
+# matching an EXCLUDE expression) goes into one object library.
 # Object libraries keep the self-registering component factories: a static archive would let
 # the linker drop the files that nothing references by name.
 function(virel_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  foreach(pattern ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   if(sources)
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC virel_options ${ARG_DEPS})

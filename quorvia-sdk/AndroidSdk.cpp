@@ -1,5 +1,11 @@
 #include "quorvia-sdk/AndroidSdk.h"
 #include "quorvia-sdk/telemetry/AndroidTelemetryApi.h"
+#include "quorvia-sdk/crashreporting/AndroidCrashReportingApi.h"
+#include "quorvia-sdk/deeplinks/AndroidDeepLinksApi.h"
+#include "quorvia-sdk/notifications/AndroidNotificationsApi.h"
+#include "quorvia-sdk/progression/AndroidAchievements.h"
+#include "quorvia-sdk/progression/AndroidLeaderboardsApi.h"
+#include "quorvia-sdk/progression/AndroidStatsApi.h"
 
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/JavaProxy.h"
@@ -92,7 +98,11 @@ void AndroidSdk::ResetForTests() {
 
 void AndroidSdk::SetupCrashReporter() {
     QvLog::Log("AndroidSdk SetupCrashReporter");
-    JavaSdk();
+    if (_crashReporter != nullptr) {
+        return;
+    }
+    _crashReporter = std::make_unique<AndroidCrashReporter>(JavaSdk());
+    _crashReporter->Setup();
 }
 
 std::string AndroidSdk::GetNativeSdkVersion() {
@@ -119,5 +129,23 @@ std::unique_ptr<IProfilesApi> AndroidSdk::CreateProfilesApi() { return std::make
 std::unique_ptr<IBlobStoreApi> AndroidSdk::CreateBlobStoreApi() { return std::make_unique<AndroidBlobStore>(JavaSdk()); }
 
 std::unique_ptr<ITelemetryApi> AndroidSdk::CreateTelemetryApi() { return std::make_unique<AndroidTelemetryApi>(JavaSdk()); }
+
+std::unique_ptr<ICrashReportingApi> AndroidSdk::CreateCrashReportingApi() {
+    return std::make_unique<AndroidCrashReportingApi>(_crashReporter.get());
+}
+
+std::unique_ptr<INotificationsApi> AndroidSdk::CreateNotificationsApi() {
+    return std::make_unique<AndroidNotificationsApi>(JavaSdk());
+}
+
+std::unique_ptr<IDeepLinksApi> AndroidSdk::CreateDeepLinksApi() { return std::make_unique<AndroidDeepLinksApi>(JavaSdk()); }
+
+std::unique_ptr<IAchievementsApi> AndroidSdk::CreateAchievementsApi() { return std::make_unique<AndroidAchievements>(JavaSdk()); }
+
+std::unique_ptr<ILeaderboardsApi> AndroidSdk::CreateLeaderboardsApi() {
+    return std::make_unique<AndroidLeaderboardsApi>(JavaSdk());
+}
+
+std::unique_ptr<IStatsApi> AndroidSdk::CreateStatsApi() { return std::make_unique<AndroidStatsApi>(JavaSdk()); }
 
 } // namespace quorvia

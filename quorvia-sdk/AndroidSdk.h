@@ -6,11 +6,16 @@
 
 #include <memory>
 
+#include "quorvia-sdk/crashreporting/AndroidCrashReporter.h"
+
 namespace engine {
 class JavaObject;
 }
 
 namespace quorvia {
+
+class AndroidCrashReporter;
+class CrashReporter;
 
 class AndroidSdk : public PlatformSdk {
 public:
@@ -27,7 +32,10 @@ public:
     // Forgets the Java SDK object and the listener (tests).
     static void ResetForTests();
 
+    // Once: the crash reporter over the platform's configuration and its report database.
     void SetupCrashReporter() override;
+    // Null before SetupCrashReporter.
+    CrashReporter* crashReporter() const { return _crashReporter.get(); }
     std::string GetNativeSdkVersion() override;
     void PublishToEventSink(const std::string& name, const std::string& data) override;
 
@@ -35,6 +43,15 @@ protected:
     std::unique_ptr<IProfilesApi> CreateProfilesApi() override;
     std::unique_ptr<IBlobStoreApi> CreateBlobStoreApi() override;
     std::unique_ptr<ITelemetryApi> CreateTelemetryApi() override;
+    std::unique_ptr<ICrashReportingApi> CreateCrashReportingApi() override;
+    std::unique_ptr<INotificationsApi> CreateNotificationsApi() override;
+    std::unique_ptr<IDeepLinksApi> CreateDeepLinksApi() override;
+    std::unique_ptr<IAchievementsApi> CreateAchievementsApi() override;
+    std::unique_ptr<ILeaderboardsApi> CreateLeaderboardsApi() override;
+    std::unique_ptr<IStatsApi> CreateStatsApi() override;
+
+private:
+    std::unique_ptr<AndroidCrashReporter> _crashReporter;
 };
 
 } // namespace quorvia

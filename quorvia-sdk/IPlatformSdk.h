@@ -9,6 +9,12 @@ namespace quorvia {
 class IBlobStoreApi;
 class IProfilesApi;
 class ITelemetryApi;
+class ICrashReportingApi;
+class INotificationsApi;
+class IDeepLinksApi;
+class IAchievementsApi;
+class ILeaderboardsApi;
+class IStatsApi;
 
 class IPlatformSdk {
 public:
@@ -22,6 +28,12 @@ public:
     virtual IProfilesApi* GetProfilesApi() = 0;
     virtual IBlobStoreApi* GetBlobStoreApi() = 0;
     virtual ITelemetryApi* GetTelemetryApi() = 0;
+    virtual ICrashReportingApi* GetCrashReportingApi() = 0;
+    virtual INotificationsApi* GetNotificationsApi() = 0;
+    virtual IDeepLinksApi* GetDeepLinksApi() = 0;
+    virtual IAchievementsApi* GetAchievementsApi() = 0;
+    virtual ILeaderboardsApi* GetLeaderboardsApi() = 0;
+    virtual IStatsApi* GetStatsApi() = 0;
     virtual bool IsTelemetryFeatureSupported() = 0;
     virtual void PublishToEventSink(const std::string& name, const std::string& data) = 0;
     virtual bool IsProfilesFeatureSupported() = 0;

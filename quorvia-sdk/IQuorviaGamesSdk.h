@@ -6,6 +6,12 @@ namespace quorvia {
 class IBlobStoreApi;
 class IProfilesApi;
 class ITelemetryApi;
+class ICrashReportingApi;
+class INotificationsApi;
+class IDeepLinksApi;
+class IAchievementsApi;
+class ILeaderboardsApi;
+class IStatsApi;
 
 class IQuorviaGamesSdk {
 public:
@@ -13,6 +19,12 @@ public:
     virtual IBlobStoreApi& BlobStoreApi() = 0;
     virtual IProfilesApi& ProfilesApi() = 0;
     virtual ITelemetryApi& TelemetryApi() = 0;
+    virtual ICrashReportingApi& CrashReportingApi() = 0;
+    virtual INotificationsApi& NotificationsApi() = 0;
+    virtual IDeepLinksApi& DeepLinksApi() = 0;
+    virtual IAchievementsApi& AchievementsApi() = 0;
+    virtual ILeaderboardsApi& LeaderboardsApi() = 0;
+    virtual IStatsApi& StatsApi() = 0;
     virtual bool IsTelemetryFeatureSupported() = 0;
     virtual std::string SdkVersion() = 0;
     virtual bool IsProfilesFeatureSupported() = 0;

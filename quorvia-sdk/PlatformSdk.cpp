@@ -34,6 +34,30 @@ ITelemetryApi* PlatformSdk::GetTelemetryApi() {
     return _telemetry.Get([this] { return CreateTelemetryApi(); });
 }
 
+ICrashReportingApi* PlatformSdk::GetCrashReportingApi() {
+    return _crashReporting.Get([this] { return CreateCrashReportingApi(); });
+}
+
+INotificationsApi* PlatformSdk::GetNotificationsApi() {
+    return _notifications.Get([this] { return CreateNotificationsApi(); });
+}
+
+IDeepLinksApi* PlatformSdk::GetDeepLinksApi() {
+    return _deepLinks.Get([this] { return CreateDeepLinksApi(); });
+}
+
+IAchievementsApi* PlatformSdk::GetAchievementsApi() {
+    return _achievements.Get([this] { return CreateAchievementsApi(); });
+}
+
+ILeaderboardsApi* PlatformSdk::GetLeaderboardsApi() {
+    return _leaderboards.Get([this] { return CreateLeaderboardsApi(); });
+}
+
+IStatsApi* PlatformSdk::GetStatsApi() {
+    return _stats.Get([this] { return CreateStatsApi(); });
+}
+
 bool PlatformSdk::IsTelemetryFeatureSupported() { return dynamic_cast<NoOpTelemetryApi*>(GetTelemetryApi()) == nullptr; }
 
 bool PlatformSdk::IsBlobStoreFeatureSupported() { return dynamic_cast<NoOpBlobStoreApi*>(GetBlobStoreApi()) == nullptr; }
@@ -43,5 +67,19 @@ std::unique_ptr<IProfilesApi> PlatformSdk::CreateProfilesApi() { return std::mak
 std::unique_ptr<IBlobStoreApi> PlatformSdk::CreateBlobStoreApi() { return std::make_unique<NoOpBlobStoreApi>(); }
 
 std::unique_ptr<ITelemetryApi> PlatformSdk::CreateTelemetryApi() { return std::make_unique<NoOpTelemetryApi>(); }
+
+std::unique_ptr<ICrashReportingApi> PlatformSdk::CreateCrashReportingApi() {
+    return std::make_unique<NoOpCrashReportingApi>();
+}
+
+std::unique_ptr<INotificationsApi> PlatformSdk::CreateNotificationsApi() { return std::make_unique<NoOpNotificationsApi>(); }
+
+std::unique_ptr<IDeepLinksApi> PlatformSdk::CreateDeepLinksApi() { return std::make_unique<NoOpDeepLinksApi>(); }
+
+std::unique_ptr<IAchievementsApi> PlatformSdk::CreateAchievementsApi() { return std::make_unique<NoOpAchievementsApi>(); }
+
+std::unique_ptr<ILeaderboardsApi> PlatformSdk::CreateLeaderboardsApi() { return std::make_unique<NoOpLeaderboardsApi>(); }
+
+std::unique_ptr<IStatsApi> PlatformSdk::CreateStatsApi() { return std::make_unique<NoOpStatsApi>(); }
 
 } // namespace quorvia

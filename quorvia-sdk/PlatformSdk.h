@@ -5,6 +5,12 @@
 #include "quorvia-sdk/blobstore/IBlobStoreApi.h"
 #include "quorvia-sdk/profiles/IProfilesApi.h"
 #include "quorvia-sdk/telemetry/ITelemetryApi.h"
+#include "quorvia-sdk/crashreporting/ICrashReportingApi.h"
+#include "quorvia-sdk/deeplinks/IDeepLinksApi.h"
+#include "quorvia-sdk/notifications/INotificationsApi.h"
+#include "quorvia-sdk/progression/IAchievementsApi.h"
+#include "quorvia-sdk/progression/ILeaderboardsApi.h"
+#include "quorvia-sdk/progression/IStatsApi.h"
 
 #include <atomic>
 #include <memory>
@@ -24,6 +30,12 @@ public:
     IProfilesApi* GetProfilesApi() override;
     IBlobStoreApi* GetBlobStoreApi() override;
     ITelemetryApi* GetTelemetryApi() override;
+    ICrashReportingApi* GetCrashReportingApi() override;
+    INotificationsApi* GetNotificationsApi() override;
+    IDeepLinksApi* GetDeepLinksApi() override;
+    IAchievementsApi* GetAchievementsApi() override;
+    ILeaderboardsApi* GetLeaderboardsApi() override;
+    IStatsApi* GetStatsApi() override;
     bool IsTelemetryFeatureSupported() override;
     void PublishToEventSink(const std::string& name, const std::string& data) override;
     bool IsProfilesFeatureSupported() override;
@@ -33,6 +45,12 @@ protected:
     virtual std::unique_ptr<IProfilesApi> CreateProfilesApi();
     virtual std::unique_ptr<IBlobStoreApi> CreateBlobStoreApi();
     virtual std::unique_ptr<ITelemetryApi> CreateTelemetryApi();
+    virtual std::unique_ptr<ICrashReportingApi> CreateCrashReportingApi();
+    virtual std::unique_ptr<INotificationsApi> CreateNotificationsApi();
+    virtual std::unique_ptr<IDeepLinksApi> CreateDeepLinksApi();
+    virtual std::unique_ptr<IAchievementsApi> CreateAchievementsApi();
+    virtual std::unique_ptr<ILeaderboardsApi> CreateLeaderboardsApi();
+    virtual std::unique_ptr<IStatsApi> CreateStatsApi();
 
 private:
     template <typename Api>
@@ -61,6 +79,12 @@ private:
     ApiSlot<IProfilesApi> _profiles;
     ApiSlot<IBlobStoreApi> _blobStore;
     ApiSlot<ITelemetryApi> _telemetry;
+    ApiSlot<ICrashReportingApi> _crashReporting;
+    ApiSlot<INotificationsApi> _notifications;
+    ApiSlot<IDeepLinksApi> _deepLinks;
+    ApiSlot<IAchievementsApi> _achievements;
+    ApiSlot<ILeaderboardsApi> _leaderboards;
+    ApiSlot<IStatsApi> _stats;
 };
 
 } // namespace quorvia

@@ -6,6 +6,12 @@
 #include "quorvia-sdk/blobstore/IBlobStoreApi.h"
 #include "quorvia-sdk/profiles/IProfilesApi.h"
 #include "quorvia-sdk/telemetry/ITelemetryApi.h"
+#include "quorvia-sdk/crashreporting/ICrashReportingApi.h"
+#include "quorvia-sdk/deeplinks/IDeepLinksApi.h"
+#include "quorvia-sdk/notifications/INotificationsApi.h"
+#include "quorvia-sdk/progression/IAchievementsApi.h"
+#include "quorvia-sdk/progression/ILeaderboardsApi.h"
+#include "quorvia-sdk/progression/IStatsApi.h"
 
 namespace quorvia {
 
@@ -21,6 +27,12 @@ public:
     IBlobStoreApi& BlobStoreApi() override { return *_sdk.GetBlobStoreApi(); }
     IProfilesApi& ProfilesApi() override { return *_sdk.GetProfilesApi(); }
     ITelemetryApi& TelemetryApi() override { return *_sdk.GetTelemetryApi(); }
+    ICrashReportingApi& CrashReportingApi() override { return *_sdk.GetCrashReportingApi(); }
+    INotificationsApi& NotificationsApi() override { return *_sdk.GetNotificationsApi(); }
+    IDeepLinksApi& DeepLinksApi() override { return *_sdk.GetDeepLinksApi(); }
+    IAchievementsApi& AchievementsApi() override { return *_sdk.GetAchievementsApi(); }
+    ILeaderboardsApi& LeaderboardsApi() override { return *_sdk.GetLeaderboardsApi(); }
+    IStatsApi& StatsApi() override { return *_sdk.GetStatsApi(); }
     bool IsTelemetryFeatureSupported() override { return _sdk.IsTelemetryFeatureSupported(); }
     std::string SdkVersion() override { return _sdk.GetNativeSdkVersion(); }
     bool IsProfilesFeatureSupported() override { return _sdk.IsProfilesFeatureSupported(); }

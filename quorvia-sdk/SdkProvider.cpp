@@ -44,6 +44,8 @@ IPlatformSdk& SdkProvider::GetSdk() {
     return *platformSdkImpl.load();
 }
 
+bool SdkProvider::IsInitialized() { return platformSdkImpl.load() != nullptr; }
+
 std::thread::id SdkProvider::GetMainThread() { return mainThread.load(); }
 
 void SdkProvider::ResetForTests() {

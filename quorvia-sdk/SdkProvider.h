@@ -12,6 +12,8 @@ namespace quorvia {
 class SdkProvider : public engine::Component {
 public:
     static IPlatformSdk& GetSdk();
+    // True once an implementation has been chosen (and its crash reporter set up).
+    static bool IsInitialized();
     static std::thread::id GetMainThread();
     static void InitializeSdkImpl();
     // Drops the implementation, the Java SDK object, the facade and every queued answer (tests).

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Renders the aim line's textures from their SVG sources.
+"""Renders the board's marker textures from their SVG sources.
 
 Each tools/aim-textures/<name>.svg becomes data/textures/<name>.png at the size
-the SVG gives (through rsvg-convert): the aim line's dash, the bounce mark and
-the hit and catch markers over pawns.
+the SVG gives (through rsvg-convert): the aim line's dash, the bounce marks, the
+hit and catch markers over pawns and the selected pawn's ring.
 Run from anywhere: python3 tools/render-aim-textures.py
 """
 import pathlib

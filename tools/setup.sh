@@ -8,6 +8,7 @@ packages=(
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libharfbuzz-dev libfribidi-dev nlohmann-json3-dev libglm-dev libimgui-dev
   libglew-dev libstb-dev fonts-dejavu-core fonts-thai-tlwg
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   xdg-utils
 )
 

@@ -5,6 +5,7 @@
 // device backend plays through the mixer.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioEvent.h"
@@ -12,6 +13,8 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+
+class SoundClip;
 
 // The emitter object a call is about, kept so that a record outlives the object.
 struct AudioObjectInfo {
@@ -50,6 +53,9 @@ public:
     // engine's plain audio source. Stopping is StopPlaying.
     virtual void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
                           const AudioObjectInfo& object) {}
+    // A clip decoded in memory (a video's sound track), played like PlayClip.
+    virtual void PlaySound(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& bus, float volume,
+                           bool loop, const AudioObjectInfo& object) {}
     virtual void StopPlaying(PlayingId id) {}
     // The name of the event whose id (Audio::GetIDFromString) is given; empty when unknown.
     virtual std::string NameOfEvent(std::uint32_t id) const { return std::string(); }

@@ -1,5 +1,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include "engine/audio/SoundClip.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -97,6 +99,21 @@ void RecordingAudioBackend::PlayClip(PlayingId id, const std::string& file, cons
     _records.push_back(std::move(record));
     if (_inner) {
         _inner->PlayClip(id, file, bus, volume, loop, object);
+    }
+}
+
+void RecordingAudioBackend::PlaySound(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& bus,
+                                      float volume, bool loop, const AudioObjectInfo& object) {
+    AudioRecord record;
+    record.kind = AudioRecord::Kind::Clip;
+    record.name = clip != nullptr ? clip->path() : std::string();
+    record.value = bus;
+    record.number = volume;
+    record.playingId = id;
+    record.object = object;
+    _records.push_back(std::move(record));
+    if (_inner) {
+        _inner->PlaySound(id, std::move(clip), bus, volume, loop, object);
     }
 }
 

@@ -42,6 +42,9 @@ public:
     void Update(float unscaledDeltaTime) override;
     void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
                   const AudioObjectInfo& object) override;
+    // Kept as a Clip record named after the clip.
+    void PlaySound(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& bus, float volume, bool loop,
+                   const AudioObjectInfo& object) override;
     void StopPlaying(PlayingId id) override;
     std::string NameOfEvent(std::uint32_t id) const override { return _inner ? _inner->NameOfEvent(id) : std::string(); }
 

@@ -50,4 +50,20 @@ std::shared_ptr<const SoundClip> SoundClip::Load(const std::string& path) {
     return clip;
 }
 
+std::shared_ptr<const SoundClip> SoundClip::FromSamples(std::string name, int channels, int sampleRate,
+                                                        std::vector<std::int16_t> samples) {
+    if (channels <= 0 || sampleRate <= 0 || samples.size() < static_cast<std::size_t>(channels)) {
+        return nullptr;
+    }
+    auto clip = std::make_shared<SoundClip>();
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+    samples.resize(frames * static_cast<std::size_t>(channels));
+    clip->_path = std::move(name);
+    clip->_channels = channels;
+    clip->_sampleRate = sampleRate;
+    clip->_duration = static_cast<float>(frames) / static_cast<float>(sampleRate);
+    clip->_samples = std::move(samples);
+    return clip;
+}
+
 } // namespace engine

@@ -13,6 +13,9 @@ class SoundClip {
 public:
     // The clip of the file, decoded on first use; null (logged once per path) when it cannot be read.
     static std::shared_ptr<const SoundClip> Load(const std::string& path);
+    // A clip decoded elsewhere (a video's sound track), not cached; null when it holds no whole frame.
+    static std::shared_ptr<const SoundClip> FromSamples(std::string name, int channels, int sampleRate,
+                                                        std::vector<std::int16_t> samples);
 
     const std::string& path() const { return _path; }
     float duration() const { return _duration; }

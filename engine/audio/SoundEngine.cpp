@@ -440,21 +440,32 @@ void SoundEngine::PostEvent(PlayingId id, const std::string& eventName, const Au
 
 void SoundEngine::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
                            const AudioObjectInfo& object) {
+    if (file.empty() || file.find("..") != std::string::npos || file.front() == '/') {
+        Debug::LogError("Audio: a clip must be a file inside the audio folder, not '" + file + "'");
+        StartOwnVoice(id, nullptr, file, bus, volume, loop, object);
+        return;
+    }
+    const std::string path = (std::filesystem::path(_soundRoot) / file).string();
+    StartOwnVoice(id, SoundClip::Load(path), file, bus, volume, loop, object);
+}
+
+void SoundEngine::PlaySound(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& bus, float volume,
+                            bool loop, const AudioObjectInfo& object) {
+    const std::string name = clip != nullptr ? clip->path() : std::string();
+    StartOwnVoice(id, std::move(clip), name, bus, volume, loop, object);
+}
+
+void SoundEngine::StartOwnVoice(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& name,
+                                const std::string& bus, float volume, bool loop, const AudioObjectInfo& object) {
     Instance instance;
     instance.id = id;
-    instance.event = file;
+    instance.event = name;
     instance.objectId = object.instanceId;
     instance.object = object.object;
     if (GameObject* target = object.object.get()) {
         instance.position = target->transform()->position();
     }
     auto [slot, inserted] = _instances.emplace(id, std::move(instance));
-    if (file.empty() || file.find("..") != std::string::npos || file.front() == '/') {
-        Debug::LogError("Audio: a clip must be a file inside the audio folder, not '" + file + "'");
-        return;
-    }
-    const std::string path = (std::filesystem::path(_soundRoot) / file).string();
-    std::shared_ptr<const SoundClip> clip = SoundClip::Load(path);
     if (!clip) {
         return;
     }
@@ -468,7 +479,7 @@ void SoundEngine::PlayClip(PlayingId id, const std::string& file, const std::str
     voice.baseGain = volume;
     VoiceStart start;
     start.clip = clip;
-    start.sound = file;
+    start.sound = name;
     start.loop = loop;
     start.gain = VoiceGain(voice, &slot->second, bus, start.pan);
     voice.id = _device->Start(start);

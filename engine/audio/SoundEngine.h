@@ -63,6 +63,8 @@ public:
     std::string NameOfEvent(std::uint32_t id) const override;
     void PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume, bool loop,
                   const AudioObjectInfo& object) override;
+    void PlaySound(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& bus, float volume, bool loop,
+                   const AudioObjectInfo& object) override;
     void StopPlaying(PlayingId id) override;
 
 private:
@@ -95,6 +97,8 @@ private:
         std::string bus;
     };
 
+    void StartOwnVoice(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& name,
+                       const std::string& bus, float volume, bool loop, const AudioObjectInfo& object);
     void Run(const AudioAction& action, Instance& instance);
     void Play(const AudioAction& action, Instance& instance);
     void Music(const AudioAction& action, const Instance& instance);

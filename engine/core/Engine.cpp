@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimingManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -106,6 +107,9 @@ void Engine::RemoveSystem(EngineSystem* system) {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::Frame(float dt) {
+    const bool timed = FrameTimingManager::enabled();
+    const auto frameStart = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    double renderMs = 0.0;
     Clock& c = _clock;
     const float unscaled = dt > 0.0f ? dt : 0.0f;
     c.frameCount++;
@@ -164,8 +168,12 @@ void Engine::Frame(float dt) {
             component->LateUpdate();
         }
     }
+    const auto renderStart = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     for (std::size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->Render();
+    }
+    if (timed) {
+        renderMs = MillisecondsSince(renderStart);
     }
     _endOfFrameCounter++;
     RunRoutines(Yielded::Kind::EndOfFrame);
@@ -173,6 +181,9 @@ void Engine::Frame(float dt) {
     Compact();
     for (std::size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->EndFrame();
+    }
+    if (timed) {
+        FrameTimingManager::FrameFinished(MillisecondsSince(frameStart), renderMs);
     }
 }
 

@@ -127,6 +127,78 @@ void Transform::DetachFromParent() {
     }
 }
 
+void Transform::MarkWorldChanged() {
+    if (_worldStale) {
+        return;
+    }
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->_worldStale) {
+            continue;
+        }
+        t->_worldStale = true;
+        t->_inverseStale = true;
+        ++t->_worldVersion;
+        stack.insert(stack.end(), t->_children.begin(), t->_children.end());
+    }
+}
+
+const Transform::WorldPose& Transform::World() const {
+    if (!_worldStale) {
+        return _world;
+    }
+    // The same arithmetic as composing parent and local poses on every call, so that cached
+    // and fresh answers are equal to the bit.
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    if (_parent != nullptr) {
+        const WorldPose& parent = _parent->World();
+        _world.localToWorld = parent.localToWorld * local;
+        _world.position = glm::vec3(parent.localToWorld * glm::vec4(_localPosition, 1.0f));
+        _world.rotation = glm::normalize(parent.rotation * _localRotation);
+        _world.scale = parent.scale * _localScale;
+    } else {
+        _world.localToWorld = local;
+        _world.position = _localPosition;
+        _world.rotation = _localRotation;
+        _world.scale = _localScale;
+    }
+    _worldStale = false;
+    return _world;
+}
+
+const glm::mat4& Transform::WorldToLocal() const {
+    const WorldPose& world = World();
+    if (_inverseStale) {
+        _world.worldToLocal = glm::inverse(world.localToWorld);
+        _inverseStale = false;
+    }
+    return _world.worldToLocal;
+}
+
+std::uint64_t Transform::worldVersion() const {
+    // Working the pose out now means the next change marks it stale again and counts.
+    World();
+    return _worldVersion;
+}
+
+void Transform::SetLocalPosition(const glm::vec3& value) {
+    _localPosition = value;
+    MarkWorldChanged();
+}
+
+void Transform::SetLocalRotation(const glm::quat& value) {
+    _localRotation = glm::normalize(value);
+    MarkWorldChanged();
+}
+
+void Transform::SetLocalScale(const glm::vec3& value) {
+    _localScale = value;
+    MarkWorldChanged();
+}
+
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == _parent) {
         return;
@@ -158,6 +230,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     } else if (Scene* scene = _gameObject->_scene) {
         scene->_roots.push_back(_gameObject);
     }
+    // A branch whose poses were current may now hang under a stale parent: mark it all.
+    _worldStale = false;
+    MarkWorldChanged();
 
     if (keepWorld) {
         SetPosition(worldPosition);
@@ -166,6 +241,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         _localScale = glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                                 parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                                 parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        MarkWorldChanged();
     }
     const bool nowActive = _gameObject->activeInHierarchy();
     if (wasActive != nowActive && Engine::HasCurrent()) {
@@ -206,23 +282,24 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = EulerToQuat(degrees); }
-
-glm::vec3 Transform::position() const {
-    return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    _localRotation = EulerToQuat(degrees);
+    MarkWorldChanged();
 }
+
+glm::vec3 Transform::position() const { return World().position; }
 
 void Transform::SetPosition(const glm::vec3& world) {
     _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+    MarkWorldChanged();
 }
 
-glm::quat Transform::rotation() const {
-    return _parent != nullptr ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
-}
+glm::quat Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
     _localRotation = _parent != nullptr ? glm::normalize(glm::inverse(_parent->rotation()) * world)
                                         : glm::normalize(world);
+    MarkWorldChanged();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -233,9 +310,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 
-glm::vec3 Transform::lossyScale() const {
-    return _parent != nullptr ? _parent->lossyScale() * _localScale : _localScale;
-}
+glm::vec3 Transform::lossyScale() const { return World().scale; }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -252,22 +327,19 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
     _localRotation = glm::normalize(_localRotation * EulerToQuat(eulerDegrees));
+    MarkWorldChanged();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent != nullptr ? _parent->localToWorldMatrix() * local : local;
-}
+glm::mat4 Transform::localToWorldMatrix() const { return World().localToWorld; }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(World().localToWorld * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }

@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of a scene object, with its parent and ordered children.
 // Left-handed, y up: forward is +z, right is +x, as the game's board assumes.
+// The world pose is worked out on demand and kept until this transform or one above it
+// changes; `worldVersion` tells a cache (the physics world's) whether it may have.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,11 +38,11 @@ public:
     void SetAsFirstSibling();
 
     const glm::vec3& localPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& value) { _localPosition = value; }
+    void SetLocalPosition(const glm::vec3& value);
     const glm::quat& localRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& value) { _localRotation = glm::normalize(value); }
+    void SetLocalRotation(const glm::quat& value);
     const glm::vec3& localScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& value) { _localScale = value; }
+    void SetLocalScale(const glm::vec3& value);
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -68,11 +71,28 @@ public:
     glm::vec3 TransformDirection(const glm::vec3& local) const;
     glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
 
+    // Changes whenever the world pose or scale may have changed (its own or an ancestor's
+    // local values, or the parent); equal values mean nothing changed in between.
+    std::uint64_t worldVersion() const;
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class SceneManager;
     void DetachFromParent();
+
+    struct WorldPose {
+        glm::mat4 localToWorld{1.0f};
+        glm::mat4 worldToLocal{1.0f};
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldPose& World() const;
+    const glm::mat4& WorldToLocal() const;
+    // Marks this branch's world poses stale. A stale transform's whole branch is stale (a pose
+    // is worked out only after its parent's), so the walk stops at one already marked.
+    void MarkWorldChanged();
 
     GameObject* _gameObject;
     Transform* _parent = nullptr;
@@ -80,6 +100,10 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable WorldPose _world;
+    mutable bool _worldStale = true;
+    mutable bool _inverseStale = true;
+    std::uint64_t _worldVersion = 0;
 };
 
 // Rotation from Euler angles in degrees, applied z, then x, then y.

@@ -94,27 +94,9 @@ btCollisionShape* Collider::StandaloneShape(btTransform& offset) {
     return _ownCompound.get();
 }
 
-bool Collider::ChainUnchanged() const {
-    std::size_t i = 0;
-    for (const Transform* t = transform(); t != nullptr; t = t->parent(), ++i) {
-        if (i >= _chain.size()) {
-            return false;
-        }
-        const ChainLink& link = _chain[i];
-        if (link.transform != t || link.position != t->localPosition() || link.rotation != t->localRotation() ||
-            link.scale != t->localScale()) {
-            return false;
-        }
-    }
-    return i == _chain.size();
-}
+bool Collider::WorldUnchanged() const { return transform()->worldVersion() == _syncedWorldVersion; }
 
-void Collider::RememberChain() {
-    _chain.clear();
-    for (const Transform* t = transform(); t != nullptr; t = t->parent()) {
-        _chain.push_back(ChainLink{t, t->localPosition(), t->localRotation(), t->localScale()});
-    }
-}
+void Collider::RememberWorld() { _syncedWorldVersion = transform()->worldVersion(); }
 
 glm::vec3 Collider::WorldPosition() const { return transform()->position(); }
 

@@ -97,17 +97,11 @@ private:
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool _synced = false;
-    // The local poses up the parent chain at the last sync: comparing them is much cheaper
-    // than working out the world pose, and most colliders never move.
-    struct ChainLink {
-        const Transform* transform;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-    std::vector<ChainLink> _chain;
-    bool ChainUnchanged() const;
-    void RememberChain();
+    // The transform's world version at the last sync: most colliders never move, and an
+    // unchanged version needs no pose worked out or compared.
+    std::uint64_t _syncedWorldVersion = 0;
+    bool WorldUnchanged() const;
+    void RememberWorld();
     // Pose the body's shape was built with, for a collider on another object than its body.
     glm::vec3 _bodyRelativePosition{0.0f};
     glm::quat _bodyRelativeRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -319,7 +319,7 @@ void PhysicsWorld::SyncCollider(Collider* collider) {
         return;  // a part of a body's shape, kept up to date with the body
     }
     collider->_link.layer = collider->gameObject()->layer();
-    if (collider->_synced && collider->ChainUnchanged()) {
+    if (collider->_synced && collider->WorldUnchanged()) {
         return;
     }
     Transform* t = collider->transform();
@@ -333,7 +333,7 @@ void PhysicsWorld::SyncCollider(Collider* collider) {
     }
     const glm::vec3 position = t->position();
     const glm::quat rotation = t->rotation();
-    collider->RememberChain();
+    collider->RememberWorld();
     if (collider->_synced && position == collider->_syncedPosition && rotation == collider->_syncedRotation) {
         return;
     }
@@ -439,7 +439,7 @@ void PhysicsWorld::RefreshColliderObject(Collider* collider) {
     collider->_syncedPosition = t->position();
     collider->_syncedRotation = t->rotation();
     collider->_synced = true;
-    collider->RememberChain();
+    collider->RememberWorld();
     const btTransform pose = ToBt(collider->_syncedPosition, collider->_syncedRotation) * offset;
     object->setWorldTransform(pose);
     object->setInterpolationWorldTransform(pose);

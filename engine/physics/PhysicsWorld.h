@@ -65,6 +65,8 @@ public:
     bool stepping() const { return _stepping; }
 
     PhysicsQuery& query() { return *_query; }
+    // Bullet's own world, for measuring against Bullet stepping alone.
+    btDiscreteDynamicsWorld& bulletWorld() { return *_world; }
 
     void FixedStep(float dt) override;
 

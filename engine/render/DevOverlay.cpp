@@ -22,6 +22,7 @@ struct Panel {
 struct OverlayState {
     std::vector<Panel> panels;
     bool started = false;
+    bool shownInCaptures = false;
 };
 
 OverlayState& State() {
@@ -61,6 +62,10 @@ void DevOverlay::Remove(const void* key) {
 }
 
 bool DevOverlay::HasPanels() { return !State().panels.empty(); }
+
+void DevOverlay::SetShownInCaptures(bool shown) { State().shownInCaptures = shown; }
+
+bool DevOverlay::shownInCaptures() { return State().shownInCaptures; }
 
 void DevOverlay::HandleSdlEvent(const SDL_Event& event) {
     if (State().started) {

@@ -20,6 +20,10 @@ public:
     static void HandleSdlEvent(const SDL_Event& event);
     // Draws the panels into the window; the renderer calls it before showing the frame.
     static void Render();
+    // With this on the panels are drawn into the screen picture itself, so a capture holds them
+    // (a screenshot of the developer tools); off, captures never do.
+    static void SetShownInCaptures(bool shown);
+    static bool shownInCaptures();
     // Before the window's GL context goes.
     static void Shutdown();
 };

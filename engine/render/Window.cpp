@@ -23,9 +23,6 @@ struct WindowState {
     int headlessWidth = 1280;
     int headlessHeight = 720;
     bool videoReady = false;
-    bool fullScreen = false;
-    int vSyncCount = 1;
-    int antiAliasing = 0;
 };
 
 WindowState& State() {
@@ -94,9 +91,7 @@ bool Window::Open(std::string_view title, int width, int height, std::string* re
         return Fail("the OpenGL driver lacks version 3.3", reason);
     }
     glGetError();  // GLEW's probing may leave an error behind
-    if (SDL_GL_SetSwapInterval(state.vSyncCount) != 0) {
-        Debug::LogWarning(std::string("Vertical sync cannot be set: ") + SDL_GetError());
-    }
+    SDL_GL_SetSwapInterval(1);
 
     auto device = std::make_unique<GlDevice>();
     std::string why;
@@ -167,77 +162,6 @@ void Window::SetHeadlessSize(int width, int height) {
 }
 
 std::string Window::title() { return State().title; }
-
-std::vector<std::pair<int, int>> Window::SupportedResolutions() {
-    std::vector<std::pair<int, int>> sizes;
-    auto add = [&sizes](int w, int h) {
-        if (w > 0 && h > 0 && std::find(sizes.begin(), sizes.end(), std::make_pair(w, h)) == sizes.end()) {
-            sizes.emplace_back(w, h);
-        }
-    };
-    const WindowState& state = State();
-    const int display = state.window != nullptr ? SDL_GetWindowDisplayIndex(state.window) : 0;
-    const int modes = state.videoReady && display >= 0 ? SDL_GetNumDisplayModes(display) : 0;
-    for (int i = 0; i < modes; ++i) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(display, i, &mode) == 0) {
-            add(mode.w, mode.h);
-        }
-    }
-    if (sizes.empty()) {
-        for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{1600, 900}, std::pair{1280, 720},
-                                   std::pair{1024, 768}, std::pair{800, 600}}) {
-            add(w, h);
-        }
-        add(width(), height());
-    }
-    return sizes;
-}
-
-void Window::SetResolution(int width, int height, bool fullScreen) {
-    WindowState& state = State();
-    state.fullScreen = fullScreen;
-    if (state.window == nullptr) {
-        SetHeadlessSize(width, height);
-        return;
-    }
-    if (SDL_SetWindowFullscreen(state.window, fullScreen ? SDL_WINDOW_FULLSCREEN : 0) != 0) {
-        Debug::LogWarning(std::string("Full screen cannot be changed: ") + SDL_GetError());
-    }
-    if (fullScreen) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetWindowDisplayMode(state.window, &mode) == 0) {
-            mode.w = std::max(1, width);
-            mode.h = std::max(1, height);
-            SDL_SetWindowDisplayMode(state.window, &mode);
-        }
-    }
-    SDL_SetWindowSize(state.window, std::max(1, width), std::max(1, height));
-}
-
-bool Window::IsFullScreen() {
-    const WindowState& state = State();
-    if (state.window == nullptr) {
-        return state.fullScreen;
-    }
-    return (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
-int Window::AntiAliasing() { return State().antiAliasing; }
-
-void Window::SetAntiAliasing(int samples) {
-    State().antiAliasing = samples == 2 || samples == 4 || samples == 8 ? samples : 0;
-}
-
-int Window::VSyncCount() { return State().vSyncCount; }
-
-void Window::SetVSyncCount(int count) {
-    WindowState& state = State();
-    state.vSyncCount = std::clamp(count, 0, 4);
-    if (state.context != nullptr && SDL_GL_SetSwapInterval(state.vSyncCount) != 0) {
-        Debug::LogWarning(std::string("Vertical sync cannot be set: ") + SDL_GetError());
-    }
-}
 
 void Window::ProcessEvents() {
     if (State().window == nullptr) {

@@ -7,8 +7,6 @@
 // screen points.
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 struct SDL_Window;
 
@@ -28,19 +26,6 @@ public:
     static void SetSize(int width, int height);
     static void SetHeadlessSize(int width, int height);
     static std::string title();
-
-    // The display's modes as distinct width x height pairs, in the platform's order (refresh rates
-    // folded together). Without a display: the common sizes a headless run may be given.
-    static std::vector<std::pair<int, int>> SupportedResolutions();
-    // The window at that size, full screen or windowed; headless, the headless size and the flag.
-    static void SetResolution(int width, int height, bool fullScreen);
-    static bool IsFullScreen();
-    // Frames waited for between swaps (0: none, 1: every vertical blank); kept headless too.
-    static int VSyncCount();
-    static void SetVSyncCount(int count);
-    // Samples per pixel of the picture the cameras and canvases draw (0: none); 2, 4 or 8.
-    static int AntiAliasing();
-    static void SetAntiAliasing(int samples);
 
     // Pumps the platform's queue and takes the window's own events (resize, close) out of it;
     // device input stays queued for the input layer. A close request asks the application to quit.

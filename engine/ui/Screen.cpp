@@ -1,5 +1,7 @@
 #include "engine/ui/Screen.h"
 
+#include <SDL2/SDL.h>
+
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -9,6 +11,11 @@ namespace {
 std::optional<Rect>& SetArea() {
     static std::optional<Rect> area;
     return area;
+}
+
+int& SleepTimeoutValue() {
+    static int value = Screen::SystemSetting;
+    return value;
 }
 
 } // namespace
@@ -25,5 +32,18 @@ Rect Screen::safeArea() {
 }
 
 void Screen::SetSafeArea(std::optional<Rect> area) { SetArea() = area; }
+
+int Screen::sleepTimeout() { return SleepTimeoutValue(); }
+
+void Screen::SetSleepTimeout(int value) {
+    SleepTimeoutValue() = value;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (value == NeverSleep) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    }
+}
 
 } // namespace engine

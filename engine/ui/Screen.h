@@ -17,6 +17,13 @@ public:
     static Rect safeArea();
     // nullopt: the whole screen again.
     static void SetSafeArea(std::optional<Rect> area);
+
+    // The device's screen-sleep time-out in seconds, or one of the two settings below. With a
+    // window, NeverSleep holds the desktop's screen saver off.
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+    static int sleepTimeout();
+    static void SetSleepTimeout(int value);
 };
 
 } // namespace engine

@@ -70,8 +70,6 @@ AimLineRenderer* AimLine() {
     return input != nullptr ? input->GetAimLineRenderer() : nullptr;
 }
 
-constexpr const char* kHoldLongerHint = "Hold the pull a moment before letting go to throw.";
-
 // The match HUD, when the interface is loaded: the throw-cancel zone lives there.
 MatchHudCanvas* Hud() {
     if (!kestrel::Service<CanvasManager>::IsValid()) {
@@ -685,7 +683,7 @@ void TouchInputController::HandleTouchReleased() {
                 }
                 // A flick is refused on purpose; say so, or it looks like the throw was lost.
                 if (hud != nullptr) {
-                    hud->ShowHintMessage(kHoldLongerHint);
+                    hud->ShowHintMessage(MatchHudCanvas::Text("hud_hold_longer"));
                 }
             } else if (_activeAimSelectAbility != nullptr) {
                 if (buttons) {

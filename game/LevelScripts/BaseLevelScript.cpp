@@ -20,8 +20,11 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/TransitionManager.h"
 #include "game/Core/Transitions/BlinkTransition.h"
+#include "game/LevelScripts/PawnHUDSwitch.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Tutorial/TutorialPopupService.h"
 
 namespace virel {
 
@@ -156,29 +159,84 @@ PawnHandler* BaseLevelScript::FindCharactersPawn(CharacterTypes type) const {
 }
 
 float BaseLevelScript::DialogueLineSeconds(const DialogueLineData& line) {
-    return std::clamp(1.5f + 0.04f * static_cast<float>(line.Text.size()), 1.5f, 6.0f);
+    return NarrativeCanvas::UnattendedLineSeconds(line);
 }
+
+namespace {
+
+engine::Routine TimedDialogue(std::vector<DialogueLineData> shown) {
+    for (const DialogueLineData& line : shown) {
+        const float start = engine::Time::time();
+        while (engine::Time::time() - start < BaseLevelScript::DialogueLineSeconds(line)) {
+            co_await engine::NextFrame{};
+        }
+    }
+}
+
+// The dialogue on the screen; the screen shown before it comes back afterwards, unless another
+// screen was chosen meanwhile.
+engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<GameScreenCanvas> before,
+                               std::vector<DialogueLineData> lines) {
+    engine::Coroutine running = screen->ExecuteDialogue(lines, false, false, false);
+    co_await running;
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    if (canvases != nullptr && screen && canvases->CurrentScreenCanvas() == screen.get() && before &&
+        before.get() != screen.get()) {
+        canvases->ShowCanvas(before.get());
+    }
+}
+
+} // namespace
 
 std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines) {
     if (lines.empty()) {
         return std::nullopt;
     }
-    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>(); canvases && canvases->NarrativeCanvas()) {
-        canvases->ShowNarrativeCanvas();
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    auto* screen = canvases != nullptr ? dynamic_cast<NarrativeCanvas*>(canvases->NarrativeCanvas()) : nullptr;
+    if (screen == nullptr || !NarrativeCanvas::AnyoneCanPress()) {
+        return StartCoroutine(TimedDialogue(lines));
     }
-    auto run = [](std::vector<DialogueLineData> shown) -> engine::Routine {
-        for (const DialogueLineData& line : shown) {
-            const float start = engine::Time::time();
-            while (engine::Time::time() - start < DialogueLineSeconds(line)) {
-                co_await engine::NextFrame{};
-            }
-        }
-    };
-    return StartCoroutine(run(lines));
+    engine::Ref<GameScreenCanvas> before(canvases->CurrentScreenCanvas());
+    canvases->ShowNarrativeCanvas();
+    return StartCoroutine(ScreenDialogue(engine::Ref<NarrativeCanvas>(screen), before, lines));
 }
 
 std::vector<DialogueLineData> BaseLevelScript::GetDialogFromLocalisation(const std::string& dialogueKey) const {
     return LocalisationUtils::GetDialogFromLocalisation(dialogueKey).value_or(std::vector<DialogueLineData>{});
+}
+
+engine::Routine BaseLevelScript::OpenTutorialText(std::string text, bool showOkButton, bool blockMatchInput) {
+    TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>();
+    if (popup == nullptr) {
+        VirelLog::Error("Level script: no tutorial popup for the text \"" + text + "\"");
+        co_return;
+    }
+    popup->Open(text, showOkButton, blockMatchInput);
+    // Closed before it was seen open (a newer text, a hint, the player): there is nothing left to wait for.
+    co_await WaitForCondition([] {
+        TutorialPopupService* shown = ServiceOrNull<TutorialPopupService>();
+        return shown == nullptr || shown->CurrentState() != TutorialPopupService::State::Opening;
+    });
+}
+
+engine::Routine BaseLevelScript::OpenInputSpecificTutorialText(std::string textTouch, std::string, std::string,
+                                                               bool showOkButton, bool blockMatchInput) {
+    return OpenTutorialText(std::move(textTouch), showOkButton, blockMatchInput);
+}
+
+engine::Routine BaseLevelScript::CheckAndCloseTutorialText() {
+    if (TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>()) {
+        popup->CheckAndClose();
+    }
+    co_await WaitForTutorialClosed();
+}
+
+engine::Routine BaseLevelScript::WaitForTutorialClosed() {
+    return WaitForCondition([] {
+        TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>();
+        return popup == nullptr || popup->CurrentState() == TutorialPopupService::State::Closed;
+    });
 }
 
 void BaseLevelScript::HideHUD(bool hide) {
@@ -189,6 +247,7 @@ void BaseLevelScript::HideHUD(bool hide) {
             canvases->ShowMatchHud();
         }
     }
+    PawnHUDSwitch::SetActiveForAllPawnHUDs(!hide);
 }
 
 void BaseLevelScript::DeselectCharacter() {
@@ -254,6 +313,7 @@ engine::Routine BaseLevelScript::BlinkTransition(std::vector<engine::Ref<engine:
         co_await engine::NextFrame{};
     }
     co_await WaitForSeconds(0.5f);
+    PawnHUDSwitch::SetActiveForAllPawnHUDs(true);
 }
 
 engine::Routine BaseLevelScript::TransitionCameraToAngle(float targetAngle) {
@@ -269,6 +329,30 @@ void BaseLevelScript::SetCameraToAngle(float targetAngle) {
 }
 
 void BaseLevelScript::VirelLogError(const std::string& text) { VirelLog::Error(text); }
+
+void BaseLevelScript::ReadCharacter(engine::Archive& archive, const char* name, CharacterTypes& out) {
+    if (archive.IsWriting()) {
+        (*archive.output())[name] = ToString(out);
+        return;
+    }
+    const engine::Json* in = archive.input();
+    if (in == nullptr || !in->is_object() || !in->contains(name)) {
+        return;
+    }
+    const engine::Json& value = (*in)[name];
+    std::optional<CharacterTypes> type;
+    if (value.is_string()) {
+        type = ParseCharacterType(value.get<std::string>());
+    } else if (value.is_number_integer() && IsNamedCharacterType(value.get<int>())) {
+        type = static_cast<CharacterTypes>(value.get<int>());
+    }
+    if (!type) {
+        VirelLog::Error(archive.context() + ": field '" + name + "' names no character " + value.dump() +
+                        "; the default is kept");
+        return;
+    }
+    out = *type;
+}
 
 void BaseLevelScript::ReadCharacterList(engine::Archive& archive, const char* name, std::vector<CharacterTypes>& out) {
     if (archive.IsWriting()) {

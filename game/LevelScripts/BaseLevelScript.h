@@ -76,11 +76,21 @@ public:
     // ---- Helpers -------------------------------------------------------------------------------
     PawnHandler* FindCharactersPawn(CharacterTypes type) const;
     bool TryFindCharactersPawn(CharacterTypes type, PawnHandler*& pawn) const;
-    // Runs a dialogue; none when there are no lines. Without a narrative screen each line stays
-    // up for its reading time.
+    // Runs a dialogue on the dialogue screen and shows the screen of before again at its end; none
+    // when there are no lines. Without a dialogue screen, or where nobody can press (no keyboard,
+    // mouse or touch screen), each line stays up for its reading time.
     std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines);
     std::vector<DialogueLineData> GetDialogFromLocalisation(const std::string& dialogueKey) const;
     static float DialogueLineSeconds(const DialogueLineData& line);
+    // The tutorial popup: opening waits until it is open, checking until it has closed. Without a popup
+    // there is nothing to wait for; like every wait, they end when the match is over.
+    engine::Routine OpenTutorialText(std::string text, bool showOkButton, bool blockMatchInput);
+    // Played by touch: the mouse and gamepad texts are accepted and not shown.
+    engine::Routine OpenInputSpecificTutorialText(std::string textTouch, std::string textMouse, std::string textGamepad,
+                                                  bool showOkButton, bool blockMatchInput);
+    engine::Routine CheckAndCloseTutorialText();
+    engine::Routine WaitForTutorialClosed();
+    // Also turns every pawn HUD off (hide) or on, through PawnHUDSwitch.
     void HideHUD(bool hide);
     void DeselectCharacter();
     void ResetForNewWave();
@@ -150,6 +160,8 @@ public:
 protected:
     // Designer fields shared by the scripts: character names ("KidForest") and scene object
     // names or paths, resolved when the script starts. Bad entries are logged and skipped.
+    // A character by name ("SunBoss") or number; "None" is allowed. A bad value keeps the default.
+    static void ReadCharacter(engine::Archive& archive, const char* name, CharacterTypes& out);
     static void ReadCharacterList(engine::Archive& archive, const char* name, std::vector<CharacterTypes>& out);
     // Objects of this script's scene by name or "root/child" path, inactive ones included.
     engine::GameObject* FindSceneObject(const std::string& nameOrPath) const;

@@ -1,7 +1,6 @@
 #pragma once
-// Carries the full-screen-changed notice of the platform (true: full screen).
-// The video settings and their page hear it; the game's command raises it when
-// the window enters or leaves full screen.
+// Carries the full-screen-changed event that the video settings hear; nothing
+// in the game raises it yet.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 

@@ -2,18 +2,22 @@
 
 #include <limits>
 
+#include "engine/io/ParsedAssetCache.h"
 #include "engine/io/Resources.h"
 #include "game/Core/Logging/VirelLog.h"
 
 namespace virel {
 
 std::shared_ptr<MasteryDefinitions> MasteryDefinitions::Load(std::string_view assetName) {
-    const std::optional<engine::Json> document = engine::Resources::LoadJson(assetName);
-    if (!document) {
-        VirelLog::Error("The mastery definitions " + std::string(assetName) + " cannot be read");
-        return std::make_shared<MasteryDefinitions>();
-    }
-    return FromJson(*document, std::string(assetName));
+    static engine::ParsedAssetCache<MasteryDefinitions> cache;
+    return cache.Load(assetName, [assetName] {
+        const std::optional<engine::Json> document = engine::Resources::LoadJson(assetName);
+        if (!document) {
+            VirelLog::Error("The mastery definitions " + std::string(assetName) + " cannot be read");
+            return std::make_shared<MasteryDefinitions>();
+        }
+        return FromJson(*document, std::string(assetName));
+    });
 }
 
 std::shared_ptr<MasteryDefinitions> MasteryDefinitions::FromJson(const engine::Json& document,

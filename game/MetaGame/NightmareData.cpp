@@ -1,5 +1,7 @@
 #include "game/MetaGame/NightmareData.h"
 
+#include <algorithm>
+
 namespace virel {
 
 NightmareData::CurrentHP* NightmareData::Find(CharacterTypes character) {
@@ -36,6 +38,12 @@ void NightmareData::AddEntry(CharacterTypes character, int hp) {
     if (Find(character) == nullptr) {
         CurrentCharacterHP.push_back(CurrentHP{character, hp});
     }
+}
+
+int NightmareData::PlayableCharacterCount() const {
+    return static_cast<int>(std::count_if(CurrentCharacterHP.begin(), CurrentCharacterHP.end(), [](const CurrentHP& entry) {
+        return entry.Type == CharacterTypes::Virel || entry.HP > 0;
+    }));
 }
 
 } // namespace virel

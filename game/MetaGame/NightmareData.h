@@ -20,6 +20,8 @@ public:
     void GainHP(CharacterTypes character);
     // An entry with the given hit points when the character has none yet.
     void AddEntry(CharacterTypes character, int hp);
+    // Entries that can still play: the heroine's always, an ally's while its hit points are above 0.
+    int PlayableCharacterCount() const;
 
     std::vector<CurrentHP> CurrentCharacterHP;
 

@@ -13,6 +13,9 @@
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TransitionManager.h"
+#include "game/Core/Managers/UIFadeManager.h"
+#include "game/Core/Transitions/BlinkTransition.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/MasteryDefinitions.h"
@@ -367,8 +370,8 @@ void RunManager::OnOutroComplete() {
         saves->ClearRunSave();
     }
     if (skipWinOutro && won) {
-        // The blink transition's covered moment: the next level replaces this one at once.
-        FadeThen(&RunManager::ContinueRun);
+        // The next level replaces this one while the blink covers the screen.
+        BlinkThenContinueRun();
         return;
     }
     if (Shuffler().HasReachedEndOfGame()) {
@@ -461,16 +464,49 @@ void RunManager::HandleChallengeRewards() {
 
 // ---- Screens -----------------------------------------------------------------------------------------
 
-void RunManager::FadeThen(void (RunManager::*action)()) { _fade = StartCoroutine(FadeRoutine(action)); }
+void RunManager::FadeThen(void (RunManager::*action)()) {
+    engine::Ref<RunManager> self(this);
+    auto run = [self, action] {
+        if (RunManager* manager = self.get()) {
+            (manager->*action)();
+        }
+    };
+    if (kestrel::Service<UIFadeManager>::IsValid()) {
+        kestrel::Service<UIFadeManager>::Instance()->Fade(std::move(run), kFadeSeconds);
+        return;
+    }
+    // Without the interface scene there is no screen to fade: the same second passes before the action.
+    _fade = StartCoroutine(FadeRoutine(action));
+}
 
 engine::Routine RunManager::FadeRoutine(void (RunManager::*action)()) {
     co_await engine::WaitForSecondsRealtime{kFadeSeconds};
     (this->*action)();
 }
 
+void RunManager::BlinkThenContinueRun() {
+    if (!kestrel::Service<TransitionManager>::IsValid()) {
+        ContinueRun();
+        return;
+    }
+    engine::Ref<RunManager> self(this);
+    kestrel::Service<TransitionManager>::Instance()->PlayTransitionOutIn<BlinkTransition>(
+        [self] {
+            if (RunManager* manager = self.get()) {
+                manager->ContinueRun();
+            }
+        },
+        nullptr, nullptr);
+}
+
 void RunManager::ShowMatchResults() { SetState(GameStateManager::ApplicationState::MatchResults); }
 void RunManager::ShowRunLose() { SetState(GameStateManager::ApplicationState::RunLost); }
-void RunManager::ShowLobbyScreen() { SetState(GameStateManager::ApplicationState::Lobby); }
+// Through the state service, which brings the lobby scene back when the player is elsewhere.
+void RunManager::ShowLobbyScreen() {
+    if (kestrel::Service<GameStateManager>::IsValid()) {
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
+    }
+}
 
 void RunManager::LoadRunOutro() { engine::SceneManager::LoadSceneAsync(kRunOutroScene, engine::LoadSceneMode::Single); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Subscription.h"
 #include "game/Core/RunShuffler/RunShuffler.h"
@@ -87,6 +88,7 @@ public:
 
     // Loaded on first use from the designer assets named by the fields.
     const CharacterDefinitionList* CharacterDefinitions() const;
+    void SetCharacterDefinitions(std::shared_ptr<CharacterDefinitionList> value) { _characterDefinitions = std::move(value); }
     const virel::ChallengeDefinitions& ChallengeDefinitions() const;
     const virel::MasteryDefinitions& MasteryDefinitions() const;
     const virel::NightmareSettings& NightmareSettings() const;
@@ -101,9 +103,12 @@ private:
     void AwardProgression();
     void HandleChallengeRewards();
     void AddCharactersUpToShortcut(int chapter);
-    // Stands in for the one-second screen fade: the action runs once it has passed.
+    // The one-second screen fade, whose callback is the action; without a fade service the action
+    // runs once a second of real time has passed.
     void FadeThen(void (RunManager::*action)());
     engine::Routine FadeRoutine(void (RunManager::*action)());
+    // ContinueRun while a blink transition covers the screen; at once without a transition service.
+    void BlinkThenContinueRun();
     void ShowMatchResults();
     void ShowRunLose();
     void ShowLobbyScreen();

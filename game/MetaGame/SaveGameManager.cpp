@@ -708,6 +708,44 @@ int SaveGameManager::AddCharacterXP(CharacterTypes character, int xp) {
     return added;
 }
 
+void SaveGameManager::SetCharacterXP(CharacterTypes character, int xp) {
+    SaveData& record = Record();
+    for (SaveData::CharacterXP& entry : record.TeamXP) {
+        if (entry.Character == character) {
+            entry.XP = xp;
+            return;
+        }
+    }
+    record.TeamXP.push_back(SaveData::CharacterXP{character, xp});
+}
+
+void SaveGameManager::SetCharacterXPToHalf(CharacterTypes character) {
+    const CharacterDefAsset* definition = GetCharacterDefinition(character);
+    if (definition == nullptr) {
+        VirelLog::Error("SetCharacterXPToHalf: no definition for " + ToString(character));
+        return;
+    }
+    SetCharacterXP(character, definition->MaxXP() / 2);
+}
+
+void SaveGameManager::SetCharacterXPToZero(CharacterTypes character) { SetCharacterXP(character, 0); }
+
+void SaveGameManager::DEBUG_ResetAllCharacterXP() { Record().TeamXP.clear(); }
+
+void SaveGameManager::DEBUG_IncreaseAllCharacterXP() {
+    for (CharacterTypes character :
+         {CharacterTypes::Lu, CharacterTypes::Jayce, CharacterTypes::MissKowalski, CharacterTypes::Charlie}) {
+        const CharacterDefAsset* definition = GetCharacterDefinition(character);
+        if (definition == nullptr) {
+            continue;
+        }
+        const int level = GetCharacterLevel(character);
+        if (level + 1 <= definition->MaxLevel()) {
+            AddCharacterXP(character, definition->GetRequiredXPForLevel(level + 1) - GetCharacterXP(character) - 1);
+        }
+    }
+}
+
 void SaveGameManager::UnlockVirelAbility(AbilityTypes ability) {
     std::vector<AbilityTypes>& unlocked = Record().UnlockedVirelAbilities;
     if (!Contains(unlocked, ability)) {

@@ -181,6 +181,13 @@ public:
     void SetTutorialComplete();
     // Adds xp clamped to what the character can still gain; returns the amount added.
     int AddCharacterXP(CharacterTypes character, int xp);
+    // Developer operations: the character's experience to half its maximum or to 0 (an entry is
+    // appended when absent), every entry dropped, or the four first allies to one point short of
+    // their next level. No write request.
+    void SetCharacterXPToHalf(CharacterTypes character);
+    void SetCharacterXPToZero(CharacterTypes character);
+    void DEBUG_ResetAllCharacterXP();
+    void DEBUG_IncreaseAllCharacterXP();
     void UnlockVirelAbility(AbilityTypes ability);
     void UnlockVirelMemoria(MemoriaTypes memoria);
     void AcquireVirelAbility(AbilityTypes ability);
@@ -247,6 +254,7 @@ public:
 
 private:
     SaveData& Record();
+    void SetCharacterXP(CharacterTypes character, int xp);
     const SaveData* Loaded() const { return _saveData.get(); }
     kestrel::ISaveSlotSystem* SlotSystem();
     kestrel::ISaveSlotSystem* SlotSystem() const;

@@ -2,20 +2,27 @@
 
 #include "engine/io/PlayerPrefs.h"
 #include "engine/localization/LocalizationSettings.h"
-#include "engine/render/Window.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Screen.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "kestrel/cloud/CloudConstant.h"
 
 namespace virel {
 
 namespace {
 
-// The loaded record's settings, or null while none is ready.
-SaveData::SettingsData* ReadySettings() {
+SaveGameManager* ReadySaves() {
     if (!kestrel::Service<SaveGameManager>::IsValid()) {
         return nullptr;
     }
-    SaveData* record = kestrel::Service<SaveGameManager>::Instance()->saveData();
-    return record != nullptr ? &record->Settings : nullptr;
+    SaveGameManager* saves = kestrel::Service<SaveGameManager>::Instance();
+    return saves->IsReady() ? saves : nullptr;
+}
+
+// The loaded record's settings, or null while none is ready.
+SaveData::SettingsData* ReadySettings() {
+    SaveGameManager* saves = ReadySaves();
+    return saves != nullptr ? &saves->saveData()->Settings : nullptr;
 }
 
 const SaveData::SettingsData& FallbackSettings() {
@@ -39,33 +46,132 @@ void Store(T SaveData::SettingsData::*field, T value, Event& changed) {
     settings->IncreaseModifiedCount();
 }
 
-// Unset until the settings are loaded for a profile: keys then carry "_" alone.
-std::string g_cachedProfileId;
+template <typename T>
+void StoreQuietly(T SaveData::SettingsData::*field, T value) {
+    SaveData::SettingsData* settings = ReadySettings();
+    if (settings == nullptr) {
+        return;
+    }
+    settings->*field = value;
+    settings->IncreaseModifiedCount();
+}
 
-std::string ConcatProfileWithKey(std::string_view profileId, std::string_view key) {
+std::optional<engine::Locale> FirstLocaleWithCode(const std::string& code) {
+    for (const engine::Locale& locale : engine::LocalizationSettings::AvailableLocales()) {
+        if (locale.code == code) {
+            return locale;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- Loading, saving, the profile and its language ---------------------------------------------------
+
+void SettingsPref::ResetForTests() {
+    _cachedProfileId.reset();
+    _quorviaAccountChanged = false;
+}
+
+std::string SettingsPref::ConcatProfileWithKey(std::string_view profileId, std::string_view key) {
     std::string prefixed(profileId);
     prefixed += '_';
     prefixed += key;
     return prefixed;
 }
 
-} // namespace
+void SettingsPref::CacheCurrentUserProfileId() {
+    std::string id = engine::PlayerPrefs::GetString(kestrel::CloudConstant::CURRENT_ACCOUNT_KEY, "");
+    _cachedProfileId = id.empty() ? std::string(kDefaultProfileId) : std::move(id);
+}
+
+void SettingsPref::Load() {
+    CacheCurrentUserProfileId();
+    LoadLanguagePref();
+    OnLoaded.Invoke();
+}
+
+void SettingsPref::Save(bool savePlayerSettings) {
+    engine::PlayerPrefs::Save();
+    if (savePlayerSettings) {
+        SaveGameManager* saves = ReadySaves();
+        if (saves != nullptr && saves->saveData()->Settings.ModifiedCount > 0) {
+            saves->ForceSave();
+        }
+    }
+    OnSaved.Invoke();
+}
+
+void SettingsPref::LoadLanguagePref() {
+    if (_quorviaAccountChanged) {
+        return;
+    }
+    std::string wanted = kFallbackLanguage;
+    if (HasKey(kProfileLanguageKey)) {
+        wanted = GetString(kProfileLanguageKey, wanted);
+    }
+    // A language chosen in the game wins over the profile's.
+    if (HasKey(kLanguageKey)) {
+        wanted = GetString(kLanguageKey, wanted);
+    }
+    if (engine::LocalizationSettings::SelectedLocale().code == wanted) {
+        return;
+    }
+    if (FirstLocaleWithCode(wanted)) {
+        engine::LocalizationSettings::SetSelectedLocale(wanted);
+    }
+}
+
+void SettingsPref::SetLanguage(const std::string& languageCode, const std::string& profileIdOverride) {
+    if (languageCode.empty()) {
+        return;
+    }
+    std::optional<engine::Locale> locale = FirstLocaleWithCode(languageCode);
+    if (!locale) {
+        locale = FirstLocaleWithCode(kFallbackLanguage);
+    }
+    if (!locale) {
+        return;
+    }
+    if (profileIdOverride.empty()) {
+        SetString(kLanguageKey, locale->code);
+    } else {
+        _cachedProfileId = profileIdOverride;
+        SetString(kProfileLanguageKey, locale->code);
+    }
+    if (!_quorviaAccountChanged) {
+        LoadLanguagePref();
+    }
+    Save(true);
+}
+
+// ---- The store under the cached profile id ---------------------------------------------------------
 
 float SettingsPref::GetFloat(std::string_view key, float defaultValue) {
-    return engine::PlayerPrefs::GetFloat(ConcatProfileWithKey(g_cachedProfileId, key), defaultValue);
+    return engine::PlayerPrefs::GetFloat(ConcatProfileWithKey(_cachedProfileId.value_or(""), key), defaultValue);
 }
 void SettingsPref::SetFloat(std::string_view key, float newValue) {
-    engine::PlayerPrefs::SetFloat(ConcatProfileWithKey(g_cachedProfileId, key), newValue);
+    engine::PlayerPrefs::SetFloat(ConcatProfileWithKey(_cachedProfileId.value_or(""), key), newValue);
 }
 int SettingsPref::GetInt(std::string_view key, int defaultValue) {
-    return engine::PlayerPrefs::GetInt(ConcatProfileWithKey(g_cachedProfileId, key), defaultValue);
+    return engine::PlayerPrefs::GetInt(ConcatProfileWithKey(_cachedProfileId.value_or(""), key), defaultValue);
 }
 void SettingsPref::SetInt(std::string_view key, int newValue) {
-    engine::PlayerPrefs::SetInt(ConcatProfileWithKey(g_cachedProfileId, key), newValue);
+    engine::PlayerPrefs::SetInt(ConcatProfileWithKey(_cachedProfileId.value_or(""), key), newValue);
 }
-bool SettingsPref::HasKey(std::string_view key) {
-    return engine::PlayerPrefs::HasKey(ConcatProfileWithKey(g_cachedProfileId, key));
+std::string SettingsPref::GetString(std::string_view key, std::string_view defaultValue) {
+    return engine::PlayerPrefs::GetString(ConcatProfileWithKey(_cachedProfileId.value_or(""), key), defaultValue);
 }
+void SettingsPref::SetString(std::string_view key, std::string_view newValue) {
+    engine::PlayerPrefs::SetString(ConcatProfileWithKey(_cachedProfileId.value_or(""), key), newValue);
+}
+bool SettingsPref::HasKey(std::string_view key) { return HasKey(_cachedProfileId.value_or(""), key); }
+bool SettingsPref::HasKey(std::string_view profileId, std::string_view key) {
+    return engine::PlayerPrefs::HasKey(ConcatProfileWithKey(profileId, key));
+}
+
+// ---- Device settings --------------------------------------------------------------------------------
 
 float SettingsPref::MainVolume() { return GetFloat("MainVolumeKey", 1.0f); }
 void SettingsPref::SetMainVolume(float value) { SetFloat("MainVolumeKey", value); }
@@ -78,19 +184,49 @@ void SettingsPref::SetDialogueVolume(float value) { SetFloat("DialogueVolumeKey"
 bool SettingsPref::Mute() { return GetInt("MuteKey", 0) != 0; }
 void SettingsPref::SetMute(bool value) { SetInt("MuteKey", value ? 1 : 0); }
 
+ThrowButtonLocation SettingsPref::CancelThrowButtonLocation() {
+    return static_cast<ThrowButtonLocation>(GetInt("CancelThrowLocationKey", static_cast<int>(ThrowButtonLocation::Left)));
+}
+void SettingsPref::SetCancelThrowButtonLocation(ThrowButtonLocation value) {
+    SetInt("CancelThrowLocationKey", static_cast<int>(value));
+}
+int SettingsPref::VSyncCount() { return GetInt("VSyncKey", engine::QualitySettings::vSyncCount()); }
+void SettingsPref::SetVSyncCount(int value) { SetInt("VSyncKey", value); }
+bool SettingsPref::Windowed() { return GetInt("FullscreenKey", 0) != 0; }
+void SettingsPref::SetWindowed(bool value) { SetInt("FullscreenKey", value ? 1 : 0); }
+int SettingsPref::AntiAliasing() { return GetInt("AntiAliasingKey", engine::QualitySettings::antiAliasing()); }
+void SettingsPref::SetAntiAliasing(int value) { SetInt("AntiAliasingKey", value); }
+std::pair<int, int> SettingsPref::Resolution() {
+    return {GetInt("ResolutionXKey", engine::Screen::width()), GetInt("ResolutionYKey", engine::Screen::height())};
+}
+void SettingsPref::SetResolution(std::pair<int, int> value) {
+    SetInt("ResolutionXKey", value.first);
+    SetInt("ResolutionYKey", value.second);
+}
+
+// ---- Gameplay settings ------------------------------------------------------------------------------
+
+CameraControlType SettingsPref::CameraControlType() { return CurrentSettings().CameraControlType; }
+void SettingsPref::SetCameraControlType(virel::CameraControlType value) {
+    Store(&SaveData::SettingsData::CameraControlType, value, OnCameraControlsChanged);
+}
+
 ThrowControlType SettingsPref::ThrowControlType() { return CurrentSettings().ThrowControlType; }
 void SettingsPref::SetThrowControlType(virel::ThrowControlType value) {
     Store(&SaveData::SettingsData::ThrowControlType, value, OnThrowControlsChanged);
 }
 
 bool SettingsPref::InvertCamera() { return CurrentSettings().InvertCamera; }
-void SettingsPref::SetInvertCamera(bool value) {
-    SaveData::SettingsData* settings = ReadySettings();
-    if (settings == nullptr) {
-        return;
-    }
-    settings->InvertCamera = value;
-    settings->IncreaseModifiedCount();
+void SettingsPref::SetInvertCamera(bool value) { StoreQuietly(&SaveData::SettingsData::InvertCamera, value); }
+
+QuipTextSpeedType SettingsPref::QuipTextSpeedType() { return CurrentSettings().QuipTextSpeedType; }
+void SettingsPref::SetQuipTextSpeedType(virel::QuipTextSpeedType value) {
+    StoreQuietly(&SaveData::SettingsData::QuipTextSpeedType, value);
+}
+
+ZorDialogueOptions SettingsPref::ZorDialogueOption() { return CurrentSettings().ZorDialogueOption; }
+void SettingsPref::SetZorDialogueOption(ZorDialogueOptions value) {
+    StoreQuietly(&SaveData::SettingsData::ZorDialogueOption, value);
 }
 
 ColorPreset SettingsPref::ColorBlindPreset() { return CurrentSettings().ColorBlindPreset; }
@@ -125,65 +261,6 @@ void SettingsPref::SetStartWithBall(virel::StartWithBall value) {
 StartMatchWithHPTile SettingsPref::StartWithHPTile() { return CurrentSettings().StartMatchWithHpTile; }
 void SettingsPref::SetStartWithHPTile(StartMatchWithHPTile value) {
     Store(&SaveData::SettingsData::StartMatchWithHpTile, value, OnStartWithHPTileChanged);
-}
-
-// ---- What the settings screens need besides the above -----------------------------------------
-
-CameraControlType SettingsPref::CameraControlType() { return CurrentSettings().CameraControlType; }
-void SettingsPref::SetCameraControlType(virel::CameraControlType value) {
-    Store(&SaveData::SettingsData::CameraControlType, value, OnCameraControlsChanged);
-}
-
-QuipTextSpeedType SettingsPref::QuipTextSpeedType() { return CurrentSettings().QuipTextSpeedType; }
-void SettingsPref::SetQuipTextSpeedType(virel::QuipTextSpeedType value) {
-    if (SaveData::SettingsData* settings = ReadySettings()) {
-        settings->QuipTextSpeedType = value;
-        settings->IncreaseModifiedCount();
-    }
-}
-
-ZorDialogueOptions SettingsPref::ZorDialogueOption() { return CurrentSettings().ZorDialogueOption; }
-void SettingsPref::SetZorDialogueOption(ZorDialogueOptions value) {
-    if (SaveData::SettingsData* settings = ReadySettings()) {
-        settings->ZorDialogueOption = value;
-        settings->IncreaseModifiedCount();
-    }
-}
-
-ThrowButtonLocation SettingsPref::CancelThrowButtonLocation() {
-    return static_cast<ThrowButtonLocation>(GetInt("CancelThrowLocationKey", 0));
-}
-void SettingsPref::SetCancelThrowButtonLocation(ThrowButtonLocation value) {
-    SetInt("CancelThrowLocationKey", static_cast<int>(value));
-}
-
-int SettingsPref::VSyncCount() { return GetInt("VSyncKey", engine::Window::VSyncCount()); }
-void SettingsPref::SetVSyncCount(int value) { SetInt("VSyncKey", value); }
-
-bool SettingsPref::Windowed() { return GetInt("FullscreenKey", 0) != 0; }
-void SettingsPref::SetWindowed(bool value) { SetInt("FullscreenKey", value ? 1 : 0); }
-
-int SettingsPref::AntiAliasing() { return GetInt("AntiAliasingKey", engine::Window::AntiAliasing()); }
-void SettingsPref::SetAntiAliasing(int value) { SetInt("AntiAliasingKey", value); }
-
-std::pair<int, int> SettingsPref::Resolution() {
-    return {GetInt("ResolutionXKey", engine::Window::width()), GetInt("ResolutionYKey", engine::Window::height())};
-}
-void SettingsPref::SetResolution(std::pair<int, int> value) {
-    SetInt("ResolutionXKey", value.first);
-    SetInt("ResolutionYKey", value.second);
-}
-
-void SettingsPref::SetLanguage(const std::string& languageCode, const std::string& profileIdOverride) {
-    const std::string code = engine::LocalizationSettings::GetLocale(languageCode) ? languageCode : std::string("en");
-    engine::LocalizationSettings::SetSelectedLocale(code);
-    if (profileIdOverride.empty()) {
-        engine::PlayerPrefs::SetString(ConcatProfileWithKey(g_cachedProfileId, "LanguageKey"), code);
-    } else {
-        g_cachedProfileId = profileIdOverride;
-        engine::PlayerPrefs::SetString(ConcatProfileWithKey(profileIdOverride, "QuorviaProfileLanguageKey"), code);
-    }
-    engine::PlayerPrefs::Save();
 }
 
 } // namespace virel

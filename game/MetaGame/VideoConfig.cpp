@@ -2,62 +2,60 @@
 
 #include <algorithm>
 
-#include "engine/render/Window.h"
+#include "engine/io/Application.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Resolutions.h"
+#include "engine/ui/Screen.h"
 #include "game/MetaGame/FullScreenListener.h"
 #include "game/MetaGame/SettingsPref.h"
 
 namespace virel {
 
-void VideoConfig::InitVideoConfig() {
-    static bool listening = false;
-    if (!listening) {
-        listening = true;
-        FullScreenListener::OnFullScreenChanged.SubscribePersistent([](bool fullScreen) { OnFullScreenChanged(fullScreen); })
-            .Release();
-    }
+namespace {
+const int kListenerKey = 0;
 }
+
+void VideoConfig::InitVideoConfig() {
+    SettingsPref::OnLoaded.RemoveAll(&kListenerKey);
+    FullScreenListener::OnFullScreenChanged.RemoveAll(&kListenerKey);
+    SettingsPref::OnLoaded.Add(&kListenerKey, [] { LoadVideoConfig(); }, engine::ListenerLifetime::Persistent);
+    FullScreenListener::OnFullScreenChanged.Add(
+        &kListenerKey, [](bool fullScreen) { OnFullScreenChanged(fullScreen); }, engine::ListenerLifetime::Persistent);
+}
+
+void VideoConfig::LoadVideoConfig() {
+    engine::QualitySettings::SetVSyncCount(0);
+    engine::Application::SetTargetFrameRate(60);
+}
+
+void VideoConfig::OnFullScreenChanged(bool fullScreen) { SettingsPref::SetWindowed(!fullScreen); }
 
 void VideoConfig::GetSupportedResolutions(std::vector<std::pair<int, int>>& supportedResolutions) {
     supportedResolutions.clear();
-    for (const std::pair<int, int>& size : engine::Window::SupportedResolutions()) {
+    for (const engine::Resolutions::Mode& mode : engine::Resolutions::Supported()) {
+        const std::pair<int, int> size{mode.width, mode.height};
         if (std::find(supportedResolutions.begin(), supportedResolutions.end(), size) == supportedResolutions.end()) {
             supportedResolutions.push_back(size);
         }
     }
 }
 
-std::pair<int, int> VideoConfig::GetCurrentResolution() { return {engine::Window::width(), engine::Window::height()}; }
+std::pair<int, int> VideoConfig::GetCurrentResolution() { return {engine::Screen::width(), engine::Screen::height()}; }
 
 void VideoConfig::SetVSync(bool enabled) {
-    engine::Window::SetVSyncCount(enabled ? 1 : 0);
+    engine::QualitySettings::SetVSyncCount(enabled ? 1 : 0);
     SettingsPref::SetVSyncCount(enabled ? 1 : 0);
 }
 
 void VideoConfig::SetAntiAliasing(int antiAliasing) {
-    engine::Window::SetAntiAliasing(antiAliasing);
-    SettingsPref::SetAntiAliasing(engine::Window::AntiAliasing());
+    engine::QualitySettings::SetAntiAliasing(antiAliasing);
+    SettingsPref::SetAntiAliasing(antiAliasing);
 }
 
 void VideoConfig::SetResolution(std::pair<int, int> resolution, bool windowed) {
-    engine::Window::SetResolution(resolution.first, resolution.second, !windowed);
+    engine::Resolutions::Set(resolution.first, resolution.second, !windowed);
     SettingsPref::SetResolution(resolution);
     SettingsPref::SetWindowed(windowed);
-}
-
-void VideoConfig::OnFullScreenChanged(bool fullScreen) { SettingsPref::SetWindowed(!fullScreen); }
-
-void VideoConfig::ApplyStoredSettings() {
-    // Only what the player applied once: a fresh device keeps the window it was opened with.
-    if (SettingsPref::HasKey("ResolutionXKey") && SettingsPref::HasKey("ResolutionYKey")) {
-        const std::pair<int, int> size = SettingsPref::Resolution();
-        engine::Window::SetResolution(size.first, size.second, !SettingsPref::Windowed());
-    }
-    if (SettingsPref::HasKey("VSyncKey")) {
-        engine::Window::SetVSyncCount(SettingsPref::VSyncCount());
-    }
-    if (SettingsPref::HasKey("AntiAliasingKey")) {
-        engine::Window::SetAntiAliasing(SettingsPref::AntiAliasing());
-    }
 }
 
 } // namespace virel

@@ -1,7 +1,8 @@
 #pragma once
-// Applies the video options to the window and renderer and stores each in its
-// device setting. The stored values take effect when the video page applies
-// them (and, at start-up, through ApplyStoredSettings).
+// Applies the video options to the engine. At settings load the engine runs
+// without vertical sync at 60 frames a second; the stored vertical sync,
+// anti-aliasing, resolution and windowed values take effect only when the video
+// settings panel applies them through the setters.
 #include <utility>
 #include <vector>
 
@@ -9,17 +10,16 @@ namespace virel {
 
 class VideoConfig {
 public:
-    // Hears the full-screen notice once per process.
+    // Once, before the first scene: hears the settings' load and full-screen changes.
     static void InitVideoConfig();
-    // The distinct width x height pairs the screen offers, in the platform's order.
+    static void LoadVideoConfig();
+    static void OnFullScreenChanged(bool fullScreen);
+    // The screen's resolutions in the engine's order, each size once whatever its refresh rates.
     static void GetSupportedResolutions(std::vector<std::pair<int, int>>& supportedResolutions);
     static std::pair<int, int> GetCurrentResolution();
     static void SetVSync(bool enabled);
     static void SetAntiAliasing(int antiAliasing);
     static void SetResolution(std::pair<int, int> resolution, bool windowed);
-    static void OnFullScreenChanged(bool fullScreen);
-    // The resolution, window mode, vertical sync and anti-aliasing the player applied to the window.
-    static void ApplyStoredSettings();
 };
 
 } // namespace virel

@@ -346,6 +346,34 @@ TEST_F(ControllerTurn, APawnGiftedActionPointsAfterActingIsQueuedAgainAndActs) {
     EXPECT_EQ(moves, 4) << "two moves of its own, two with the gift";
 }
 
+TEST_F(ControllerTurn, APawnWithUnlimitedActionPointsPlaysAsManyActionsAsThePlanningLooksAhead) {
+    Open({CharacterTypes::Virel}, kCorners);
+    PawnHandler* kid = At({0, 7});
+    Goals approach = Silent();
+    approach.PermittedActions = AIActionTypes::Move;
+    approach.DistanceToClosestEnemyScore = 1.0f;  // every step across the board is worth taking
+    ai->SetCharacterGoals({{CharacterTypes::KidForest, approach}});
+    kid->SetInfiniteAP(true);
+    int moves = 0;
+    board->OnPawnMoved.Add(this, [&](PawnHandler* pawn, bool) { moves += pawn == kid ? 1 : 0; });
+    ASSERT_TRUE(PlayComputerTurn(2400)) << "points that never run out must not keep the turn";
+    board->OnPawnMoved.RemoveAll(this);
+    EXPECT_EQ(moves, GoalOrientedAIController::MAX_PLANNING_DEPTH);
+}
+
+TEST_F(ControllerTurn, AComputerTurnOnAShippedLevelEndsWhenEveryPawnHasUnlimitedActionPoints) {
+    engine::Random::InitState(7);
+    AddSaveService();
+    save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
+    ASSERT_TRUE(LoadMatchAsset("Courtyard"));
+    ASSERT_TRUE(StartMatch());
+    AddEnvironment();
+    for (PawnHandler* pawn : TeamOf(Team::Team2)) {
+        pawn->SetInfiniteAP(true);
+    }
+    ASSERT_TRUE(PlayComputerTurn(60 * 60 * 3));
+}
+
 // An ability whose simulation promises a hit on the first opponent but which does
 // nothing when carried out (as when its target turned out to be out of reach).
 class FizzlingAbility : public virel::BaseAbilityComponent,

@@ -52,7 +52,7 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     EXPECT_EQ(full->frames, 120);
     EXPECT_EQ(full->scene, "Lobby");
     EXPECT_EQ(full->dataDir, "saves");
-    EXPECT_EQ(full->level, "OpenField");
+    EXPECT_EQ(full->level, "") << "without --level the game goes through its start-up";
 
     auto cloud = app::ParseAppOptions({"--cloud-dir", "shared", "--data-dir", "b"}, nullptr);
     ASSERT_TRUE(cloud);
@@ -107,6 +107,26 @@ TEST(AppOptions, AnUnusableDataFolderIsRefusedWithTheReason) {
         }
     }
     EXPECT_EQ(engine::FileUtil::ListFiles(folder.path(), "").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DisplayCheck, OnlyAnUnaskedForInvisibleDriverMeansThereIsNoDisplay) {
+    struct Case {
+        const char* chosen;
+        const char* requested;
+        bool noDisplay;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true}, {"dummy", "", true},          {"offscreen", "offscreen", false},
+        {"x11", nullptr, false},      {"wayland", nullptr, false}, {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::IsSilentFallbackDriver(c.chosen, c.requested), c.noDisplay)
+            << (c.chosen ? c.chosen : "null") << " / " << (c.requested ? c.requested : "null");
+    }
 }
 
 } // namespace

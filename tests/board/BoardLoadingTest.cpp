@@ -274,8 +274,9 @@ TEST_F(BoardLoading, ShippedLevelsLoadAndAreConnected) {
         EXPECT_TRUE(level->Validate().empty()) << ::testing::PrintToString(level->Validate());
         ASSERT_TRUE(board->LoadBoard(level));
         EXPECT_TRUE(_log.errors().empty()) << ::testing::PrintToString(_log.errors());
-        EXPECT_GE(level->PlayerStartTiles.size(), 3u);
-        EXPECT_GE(level->OpponentStartTiles.size(), 2u);
+        // Tutorial boards hold one or two pawns a side; a team larger than its start tiles is refused by validation.
+        EXPECT_GE(level->PlayerStartTiles.size(), 1u);
+        EXPECT_GE(level->OpponentStartTiles.size(), 1u);
         EXPECT_FALSE(level->OpponentTeams.empty());
         EXPECT_FALSE(level->BallTiles.empty());
         std::vector<TilePos> destinations = level->OpponentStartTiles;

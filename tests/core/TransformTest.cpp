@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Engine.h"
@@ -65,6 +67,59 @@ TEST_F(Transforms, FindWalksPathsAndRefusesCycles) {
     a->transform()->SetParent(c->transform());
     EXPECT_EQ(a->transform()->parent(), nullptr);
     EXPECT_FALSE(_log.errors().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A three-level chain; the leaf's world pose is compared with the same chain composed by hand.
+TEST_F(Transforms, KeptWorldPosesFollowEveryChangeAboveThem) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* middle = GameObject::Create("Middle");
+    GameObject* leaf = GameObject::Create("Leaf");
+    middle->transform()->SetParent(root->transform(), false);
+    leaf->transform()->SetParent(middle->transform(), false);
+    leaf->transform()->SetLocalPosition(glm::vec3(0, 0, 1));
+    middle->transform()->SetLocalPosition(glm::vec3(0, 1, 0));
+    EXPECT_TRUE(Near(leaf->transform()->position(), glm::vec3(0, 1, 1)));
+
+    const std::uint64_t before = leaf->transform()->worldVersion();
+    root->transform()->SetEulerAngles(glm::vec3(0, 90, 0));
+    EXPECT_NE(leaf->transform()->worldVersion(), before) << "a turn two levels up changes the leaf";
+    EXPECT_TRUE(Near(leaf->transform()->position(), glm::vec3(1, 1, 0)));
+    root->transform()->SetLocalScale(glm::vec3(2));
+    EXPECT_TRUE(Near(leaf->transform()->lossyScale(), glm::vec3(2)));
+    EXPECT_TRUE(Near(leaf->transform()->position(), glm::vec3(2, 2, 0)));
+    // Two changes in a row before anything is read: the second still counts.
+    middle->transform()->SetLocalPosition(glm::vec3(0, 0, 0));
+    middle->transform()->SetLocalPosition(glm::vec3(0, 3, 0));
+    EXPECT_TRUE(Near(leaf->transform()->position(), glm::vec3(2, 6, 0)));
+    EXPECT_TRUE(Near(leaf->transform()->InverseTransformPoint(glm::vec3(2, 6, 0)), glm::vec3(0)));
+
+    const std::uint64_t settled = leaf->transform()->worldVersion();
+    GameObject* sibling = GameObject::Create("Sibling");
+    sibling->transform()->SetParent(middle->transform(), false);
+    sibling->transform()->SetLocalPosition(glm::vec3(5, 0, 0));
+    EXPECT_EQ(leaf->transform()->worldVersion(), settled) << "a sibling's move is not the leaf's";
+}
+
+TEST_F(Transforms, ABranchMovedUnderAnotherParentTakesThatParentsPose) {
+    GameObject* first = GameObject::Create("First");
+    GameObject* second = GameObject::Create("Second");
+    GameObject* branch = GameObject::Create("Branch");
+    GameObject* tip = GameObject::Create("Tip");
+    tip->transform()->SetParent(branch->transform(), false);
+    tip->transform()->SetLocalPosition(glm::vec3(1, 0, 0));
+    branch->transform()->SetParent(first->transform(), false);
+    EXPECT_TRUE(Near(tip->transform()->position(), glm::vec3(1, 0, 0)));
+    second->transform()->SetPosition(glm::vec3(0, 0, 10));
+    // Read the second parent's pose first, so that only the move itself can make the tip stale.
+    EXPECT_TRUE(Near(second->transform()->position(), glm::vec3(0, 0, 10)));
+    branch->transform()->SetParent(second->transform(), false);
+    EXPECT_TRUE(Near(tip->transform()->position(), glm::vec3(1, 0, 10)));
+    branch->transform()->SetParent(nullptr, false);
+    EXPECT_TRUE(Near(tip->transform()->position(), glm::vec3(1, 0, 0)));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSimulator.h"
+#include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -43,8 +44,37 @@ protected:
         ASSERT_NE(hud, nullptr) << "the HUD is the screen of a started match";
         touch = kestrel::Service<virel::TouchInputController>::Instance();
         sim.emplace();
-        sim->AddTouchscreen();
+        if (useMouse) {
+            mouse = sim->AddMouse();
+        } else {
+            sim->AddTouchscreen();
+        }
         Frames(1);
+    }
+
+    // The finger, or the mouse's left button when the match is played with a mouse.
+    void Down(glm::vec2 at) {
+        if (mouse != nullptr) {
+            sim->MoveMouse(at);
+            sim->Press(mouse->leftButton());
+        } else {
+            sim->BeginTouch(1, at);
+        }
+    }
+    void Move(glm::vec2 to) {
+        if (mouse != nullptr) {
+            sim->MoveMouse(to);
+        } else {
+            sim->MoveTouch(1, to);
+        }
+    }
+    void Up(glm::vec2 at) {
+        if (mouse != nullptr) {
+            sim->MoveMouse(at);
+            sim->Release(mouse->leftButton());
+        } else {
+            sim->EndTouch(1, at);
+        }
     }
 
     static glm::vec2 CentreOf(engine::Component* element) {
@@ -59,9 +89,9 @@ protected:
     static glm::vec2 ScreenOfTile(virel::TilePos tile) { return ScreenOf(glm::vec3(tile.x, 0.0f, tile.y)); }
 
     void Tap(glm::vec2 at) {
-        sim->BeginTouch(1, at);
+        Down(at);
         Frames(1);
-        sim->EndTouch(1, at);
+        Up(at);
         Frames(1);
     }
     void TapButton(engine::Component* button) { Tap(CentreOf(button)); }
@@ -73,7 +103,7 @@ protected:
     // Presses on `from`, moves the finger to `to` over `frames` frames and holds it there for `hold`
     // more; the finger stays down (End with Lift).
     void PressAndDrag(glm::vec2 from, glm::vec2 to, int frames, int hold = 0) {
-        sim->BeginTouch(1, from);
+        Down(from);
         Frames(1);
         _finger = from;
         DragTo(to, frames, hold);
@@ -82,17 +112,17 @@ protected:
     void DragTo(glm::vec2 to, int frames, int hold = 0) {
         const glm::vec2 from = _finger;
         for (int i = 1; i <= frames; ++i) {
-            sim->MoveTouch(1, from + (to - from) * (static_cast<float>(i) / frames));
+            Move(from + (to - from) * (static_cast<float>(i) / frames));
             Frames(1);
         }
         for (int i = 0; i < hold; ++i) {
-            sim->MoveTouch(1, to);
+            Move(to);
             Frames(1);
         }
         _finger = to;
     }
     void Lift() {
-        sim->EndTouch(1, _finger);
+        Up(_finger);
         Frames(1);
     }
 
@@ -119,6 +149,9 @@ protected:
         return !board->MovementOnBoardInProgress() && !touch->MovementHappeningOnBoard();
     }
 
+    // Set before StartOn to play with a mouse instead of a touch screen.
+    bool useMouse = false;
+    engine::Mouse* mouse = nullptr;
     std::optional<engine::InputSimulator> sim;
     virel::MatchHudCanvas* hud = nullptr;
     virel::TouchInputController* touch = nullptr;

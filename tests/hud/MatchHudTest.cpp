@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -207,17 +208,19 @@ TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAske
     EXPECT_FALSE(hud->EndTurnFocus());
 }
 
-TEST_F(EndTurnQuestion, ThePauseButtonOpensThePauseMenuAndAProfileButtonWithoutItsScreenLeavesTheHud) {
+TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonWithoutItsScreenLeavesTheHud) {
     auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
-    ASSERT_NE(canvases->PauseMenuCanvas(), nullptr) << "the shipped interface holds the pause menu";
+    ASSERT_NE(canvases->PauseMenuCanvas(), nullptr) << "the interface scene holds the pause menu";
     Tap(CentreOf(hud->PauseButton()));
-    Frames(20);
+    Frames(2);
     EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->PauseMenuCanvas());
-    EXPECT_TRUE(kestrel::Service<virel::GameSpeedManager>::Instance()->IsPaused());
-    canvases->ShowMatchHud();
-    Frames(1);
-    EXPECT_FALSE(kestrel::Service<virel::GameSpeedManager>::Instance()->IsPaused());
-
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "the menu pauses the match";
+    engine::Transform* close = canvases->transform()->Find("PauseMenu/Frame/Close");
+    ASSERT_NE(close, nullptr);
+    Tap(CentreOf(close->gameObject()->GetComponent<engine::ui::RectTransform>()));
+    Frames(2);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud) << "back to the match";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     Tap(ScreenOf(FirstOf(Team::Team1)->transform()->position()));
     ASSERT_TRUE(hud->MatchProfileButton()->gameObject()->activeInHierarchy());
     Tap(CentreOf(hud->MatchProfileButton()));

@@ -6,6 +6,7 @@
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Match/PawnHUDHandler.h"
 #include "game/UI/Match/PawnHUDManager.h"
+#include "game/UI/Match/PawnSelectionIndicator.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
 #include "tests/hud/HudFixture.h"
 
@@ -91,10 +92,47 @@ TEST_F(PawnHud, AHudStandsOverItsPawnAndGoesWhenThePawnIsKnockedOut) {
     EXPECT_LT(centre.y, feet.y + 200.0f);
 
     const std::size_t before = huds->HudCount();
-    ASSERT_TRUE(KnockOut(opponent));
+    opponent->SetHP(opponent->HP() - 1);
+    EXPECT_EQ(huds->FloatingTexts(), std::vector<std::string>{"-1"}) << "a hit shows what it did";
+    Frames(120);
+    EXPECT_EQ(huds->FloatingTextCount(), 0u) << "and the text goes";
+    bool knockOutShown = false;
+    opponent->SetHP(0);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (const std::string& text : huds->FloatingTexts()) {
+                knockOutShown |= text == "Knocked out!";
+            }
+            return huds->HudOf(opponent) == nullptr;
+        },
+        600));
     Frames(2);
+    EXPECT_TRUE(knockOutShown) << "a knock-out says so where the pawn stood";
     EXPECT_EQ(huds->HudCount(), before - 1);
     EXPECT_EQ(huds->HudOf(opponent), nullptr);
+}
+
+TEST_F(PawnHud, OnlyTheSelectedPawnWearsTheSelectionRing) {
+    auto ringOf = [](PawnHandler* pawn) {
+        auto* indicator = pawn->gameObject()->GetComponentInChildren<virel::PawnSelectionIndicator>();
+        return indicator != nullptr ? indicator->SelectedIndicator() : nullptr;
+    };
+    const std::vector<PawnHandler*> mine = TeamOf(Team::Team1);
+    ASSERT_GE(mine.size(), 2u);
+    for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+        ASSERT_NE(ringOf(pawn), nullptr);
+        EXPECT_FALSE(Shown(ringOf(pawn)));
+    }
+    for (PawnHandler* selected : {mine[0], mine[1]}) {
+        Tap(ScreenOf(selected->transform()->position()));
+        ASSERT_EQ(board->SelectedPawn(), selected);
+        for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+            EXPECT_EQ(Shown(ringOf(pawn)), pawn == selected) << pawn->DisplayName;
+        }
+    }
+    Tap(ScreenOfTile(virel::TilePos{7, 4}));
+    ASSERT_EQ(board->SelectedPawn(), nullptr);
+    EXPECT_FALSE(Shown(ringOf(mine[1]))) << "a tap on the empty board takes the ring away";
 }
 
 } // namespace

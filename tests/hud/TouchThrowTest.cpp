@@ -6,6 +6,8 @@
 #include "engine/ui/Image.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/UI/Match/CriticalHintRenderer.h"
 #include "tests/hud/HudFixture.h"
 
 namespace vtest {
@@ -138,6 +140,35 @@ TEST_F(TouchThrow, AQuickFlickOrAShortPullIsCancelledAndLeavesTheButtonsUsable) 
     EXPECT_FALSE(hud->CancelUiState()) << "the buttons never stay faded out after a release";
     EXPECT_FLOAT_EQ(hud->StandardCanvasGroup()->alpha(), 1.0f);
     EXPECT_TRUE(hud->StandardCanvasGroup()->interactable());
+}
+
+TEST_F(TouchThrow, TheCriticalHintGrowsWithThePullAndHoldsItsLargestRingAtFullPower) {
+    WalkOntoTheBall();
+    auto* hint = heroine->gameObject()->GetComponentInChildren<virel::CriticalHintRenderer>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(Shown(hint->CriticalHint()));
+    const float maxHint = touch->GetThrowSettings().criticalHintRadius;
+
+    PressAndDrag(ScreenOf(heroine->transform()->position()), PullPoint(1.5f), 20, 5);
+    ASSERT_TRUE(Shown(hint->CriticalHint()));
+    const float power = touch->VisibleAimData().Power;
+    ASSERT_LT(power, 0.9f);
+    EXPECT_FALSE(Shown(hint->InnerHint())) << "below full power only the ring";
+    EXPECT_NEAR(hint->OuterHint()->transform()->localScale().x, 2.0f * maxHint * power, 0.05f);
+    EXPECT_EQ(hint->OuterHint()->color(), hint->OuterDiscNonMaxColour());
+
+    DragTo(PullPoint(3.4f), 10, 10);
+    ASSERT_GE(touch->VisibleAimData().Power, 0.99f);
+    EXPECT_TRUE(Shown(hint->InnerHint()));
+    EXPECT_TRUE(Shown(hint->MaxPowerGlow()));
+    EXPECT_NEAR(hint->OuterHint()->transform()->localScale().x, 2.0f * hint->MaxRadius(), 1e-4f);
+    EXPECT_EQ(hint->OuterHint()->color(), hint->OuterDiscMaxColour());
+    EXPECT_LE(hint->InnerHint()->transform()->localScale().x, 2.0f * maxHint + 1e-4f);
+
+    DragTo(ScreenOf(heroine->transform()->position()), 10, 2);
+    Lift();
+    Frames(2);
+    EXPECT_FALSE(Shown(hint->CriticalHint())) << "gone with the aim";
 }
 
 TEST_F(TouchThrow, TheCameraSwingingDuringAHeldAimDoesNotMoveTheAim) {

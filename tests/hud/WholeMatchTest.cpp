@@ -63,6 +63,18 @@ TEST_F(WholeMatch, AFingerPlaysAMatchToItsEndWalkingThrowingCancellingAndDashing
     ExpectTheResultOnScreen();
 }
 
+TEST_F(WholeMatch, AMousePlaysAMatchToItsEndAsTheFingerDoes) {
+    useMouse = true;
+    StartOn("StonePillars", {virel::CharacterTypes::Virel, virel::CharacterTypes::James, virel::CharacterTypes::Lu});
+    PointerPlayer player(*this, true, true);
+    ASSERT_TRUE(PlayToTheEnd(player, 40)) << "the match ended within 40 rounds";
+    Report(player.tally(), match->WinningTeam());
+    EXPECT_GT(player.tally().moves, 0);
+    EXPECT_GT(player.tally().throws, 0);
+    EXPECT_EQ(player.tally().cancelledInZone, 1);
+    ExpectTheResultOnScreen();
+}
+
 class EveryLevel : public WholeMatch, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EveryLevel, AFingerPlaysItToAWinOrALoss) {

@@ -5,6 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "game/Core/Character/CharacterDefAsset.h"
+#include "engine/core/Random.h"
+#include "game/MetaGame/CharacterSelectionChatter.h"
+#include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/NightmareSettings.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/RunXPSettings.h"
@@ -144,6 +147,88 @@ TEST(RunDefinitions, TheShippedSettingsReadWithoutErrors) {
         EXPECT_GT(xp->BaseForChapter(chapter), 0);
     }
     EXPECT_FALSE(nightmare->StartingCharacters.empty());
+}
+
+TEST_F(Progression, DeveloperExperienceOperationsSetHalfZeroResetAndOneShortOfTheNextLevel) {
+    const CharacterDefAsset* lu = save->GetCharacterDefinition(CharacterTypes::Lu);
+    ASSERT_NE(lu, nullptr);
+    save->SetCharacterXPToHalf(CharacterTypes::Lu);
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Lu), lu->MaxXP() / 2) << "an entry is appended when absent";
+    save->SetCharacterXPToZero(CharacterTypes::Lu);
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Lu), 0);
+    EXPECT_EQ(save->GetTeamXp().size(), 1u) << "the existing entry is changed, not a second one appended";
+
+    // Each of the four allies ends one point short of its next level, whatever it had.
+    save->AddCharacterXP(CharacterTypes::Jayce, 7);
+    const CharacterDefAsset* charlie = save->GetCharacterDefinition(CharacterTypes::Charlie);
+    ASSERT_NE(charlie, nullptr);
+    save->AddCharacterXP(CharacterTypes::Charlie, charlie->MaxXP());
+    save->AddCharacterXP(CharacterTypes::Virel, 3);
+    save->DEBUG_IncreaseAllCharacterXP();
+    for (CharacterTypes ally : {CharacterTypes::Lu, CharacterTypes::Jayce, CharacterTypes::MissKowalski}) {
+        const CharacterDefAsset* definition = save->GetCharacterDefinition(ally);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(save->GetCharacterLevel(ally), 1) << ToString(ally);
+        EXPECT_EQ(save->GetCharacterXP(ally), definition->GetRequiredXPForLevel(2) - 1) << ToString(ally);
+    }
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Charlie), charlie->MaxXP()) << "a character at its top is left";
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Virel), 3) << "the heroine is not one of them";
+
+    save->DEBUG_ResetAllCharacterXP();
+    EXPECT_TRUE(save->GetTeamXp().empty());
+}
+
+TEST(NightmareHitPoints, PlayableCharactersAreTheHeroineAndAlliesStillStanding) {
+    NightmareData data;
+    EXPECT_EQ(data.PlayableCharacterCount(), 0);
+    data.AddEntry(CharacterTypes::Virel, 0);
+    data.AddEntry(CharacterTypes::Lu, 3);
+    data.AddEntry(CharacterTypes::Jayce, 0);
+    data.AddEntry(CharacterTypes::Sun, 1);
+    EXPECT_EQ(data.PlayableCharacterCount(), 3) << "a knocked-out heroine still plays; an ally at 0 does not";
+    data.SaveHP(CharacterTypes::Sun, 0);
+    data.GainHP(CharacterTypes::Jayce);
+    EXPECT_EQ(data.PlayableCharacterCount(), 3);
+    data.SaveHP(CharacterTypes::Lu, -2);
+    EXPECT_EQ(data.PlayableCharacterCount(), 2);
+}
+
+TEST(SelectionChatter, ALineIsDrawnFromTheCharactersListAndNoneGivesTheEmptyString) {
+    vtest::LogRecorder log;
+    const auto chatter = CharacterSelectionChatter::FromJson(
+        engine::Json::parse(R"({"_messagesByCharacter": {"Lu": ["one", "two", "three"], "Jayce": [],
+                                "Nobody": ["x"], "Sun": "not a list", "Zor": ["fine", 4]}})"),
+        "chatter");
+    EXPECT_TRUE(vtest::AnyContains(log.errors(), "Nobody is not a known character"));
+    EXPECT_TRUE(vtest::AnyContains(log.errors(), "the lines of Sun must be a list"));
+    EXPECT_TRUE(vtest::AnyContains(log.errors(), "a line of Zor is not a text"));
+    EXPECT_EQ(chatter->GetRandomChatterMessage(CharacterTypes::Jayce), "") << "an empty list";
+    EXPECT_EQ(chatter->GetRandomChatterMessage(CharacterTypes::Charlie), "") << "no list";
+    EXPECT_EQ(chatter->GetRandomChatterMessage(CharacterTypes::Zor), "fine");
+
+    // Every line comes round, and the draw follows the engine's random source.
+    engine::Random::InitState(11);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 60; ++i) {
+        drawn.push_back(chatter->GetRandomChatterMessage(CharacterTypes::Lu));
+    }
+    for (const char* line : {"one", "two", "three"}) {
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), line), drawn.end()) << line;
+    }
+    engine::Random::InitState(11);
+    for (const std::string& line : drawn) {
+        EXPECT_EQ(chatter->GetRandomChatterMessage(CharacterTypes::Lu), line);
+    }
+}
+
+TEST(SelectionChatter, TheShippedLinesReadWithoutErrorsForEveryAlly) {
+    vtest::LogRecorder log;
+    const auto chatter = CharacterSelectionChatter::Load();
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    for (CharacterTypes ally : {CharacterTypes::Sun, CharacterTypes::MissKowalski, CharacterTypes::Zor,
+                                CharacterTypes::Nila, CharacterTypes::James, CharacterTypes::Lu}) {
+        EXPECT_FALSE(chatter->GetRandomChatterMessage(ally).empty()) << ToString(ally);
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "game/Core/RunShuffler/RunConfig.h"
 #include "game/Core/RunShuffler/RunShuffleConfig.h"
 #include "game/Core/RunShuffler/RunShuffler.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "tests/support/TestSupport.h"
 
@@ -151,6 +153,41 @@ TEST(RunShuffleConfigData, TheShippedConfigurationNamesOnlyScenesThatExistAndFil
     for (const std::string& scene : scenes) {
         EXPECT_TRUE(engine::SceneManager::SceneExists(scene)) << scene;
     }
+}
+
+TEST(RunConfigData, ListsEverySceneTheRunsAndChallengesNameAndOnlyScenesThatExist) {
+    vtest::LogRecorder log;
+    const auto shipped = RunConfig::Load();
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    const std::string prefix = "scenes/";
+    std::set<std::string> listed;
+    for (const std::string& path : shipped->scenePaths) {
+        ASSERT_EQ(path.rfind(prefix, 0), 0u) << path;
+        listed.insert(path.substr(prefix.size()));
+        EXPECT_TRUE(engine::SceneManager::SceneExists(path.substr(prefix.size()))) << path;
+    }
+    const auto runs = RunShuffleConfig::Load();
+    std::vector<std::string> named = runs->GetAllNormalLevelScenes();
+    for (const std::string& scene : runs->GetAllTutorialScenes()) {
+        named.push_back(scene);
+    }
+    const auto challenges = ChallengeDefinitions::Load();
+    for (const auto& set : challenges->ChallengeSets) {
+        for (const auto& challenge : set.ChallengeList) {
+            named.push_back(challenge->Scene);
+        }
+    }
+    named.push_back("MatchScene");
+    named.push_back("CanvasManager");
+    for (const std::string& scene : named) {
+        EXPECT_TRUE(listed.count(scene)) << scene << " is missing from the run configuration";
+    }
+
+    const auto bad = RunConfig::FromJson(engine::Json::parse(R"({"scenePaths": ["scenes/A", 3, ""]})"), "config");
+    EXPECT_EQ(bad->scenePaths, (std::vector<std::string>{"scenes/A"}));
+    EXPECT_TRUE(vtest::AnyContains(log.errors(), "scenePaths holds an entry that is not a scene path"));
+    EXPECT_TRUE(RunConfig::FromJson(engine::Json::parse(R"({"scenes": []})"), "config")->scenePaths.empty());
+    EXPECT_TRUE(vtest::AnyContains(log.errors(), "scenePaths must be a list of scene paths"));
 }
 
 } // namespace

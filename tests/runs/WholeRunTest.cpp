@@ -10,10 +10,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Managers/TransitionManager.h"
+#include "game/Core/Managers/UIFadeManager.h"
 #include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/GameStateManager.h"
@@ -47,6 +50,12 @@ protected:
         RunManager::OnFinishedGame.Add(this, [this] { ++finishedGame; }, engine::ListenerLifetime::Persistent);
     }
     void TearDown() override {
+        if (states != nullptr) {
+            states->OnStateEnter.RemoveAll(this);
+        }
+        for (const std::string& name : builtScenes) {
+            engine::SceneManager::UnregisterBuilder(name);
+        }
         RunManager::OnFinishedGame.RemoveAll(this);
         engine::SceneManager::UnregisterBuilder(RunManager::kRunOutroScene);
         MatchHarness::TearDown();
@@ -123,8 +132,30 @@ protected:
         return played;
     }
 
+    // The run walks these slots instead of the shipped ones; level scenes named here are built by BuildLevel.
+    void UseRunConfig(const char* json) {
+        run->Shuffler().SetConfig(RunShuffleConfig::FromJson(engine::Json::parse(json), "test run"));
+    }
+    void BuildLevel(const std::string& name, const engine::Json& levelFields) {
+        const engine::Json level = {{"name", "Level"}, {"components", {{{"type", "LevelData"}, {"fields", levelFields}}}}};
+        engine::SceneManager::RegisterBuilder(name, [level](engine::Scene& scene) {
+            engine::Templates::Build(level, "test level", nullptr, &scene);
+        });
+        builtScenes.push_back(name);
+    }
+    // Every state entered from now on, in order.
+    void JournalStates() {
+        states->OnStateEnter.Add(this, [this](State state) { statesEntered.push_back(state); },
+                                 engine::ListenerLifetime::Persistent);
+    }
+    bool Entered(State state) const {
+        return std::find(statesEntered.begin(), statesEntered.end(), state) != statesEntered.end();
+    }
+
     GameStateManager* states = nullptr;
     int finishedGame = 0;
+    std::vector<std::string> builtScenes;
+    std::vector<State> statesEntered;
 };
 
 TEST_F(WholeRun, PlaysEverySlotInOrderAwardingExperienceAndNeverRepeatingASceneBeforeItsBagIsEmpty) {
@@ -391,6 +422,104 @@ TEST_F(WholeRun, AWonChallengeMarksItsKeywordAndRecruitsItsRewardCharacterOnce) 
     EXPECT_EQ(save->RecruitsFromChallenges(), (std::vector<CharacterTypes>{challenge->RewardCharacter}));
     EXPECT_EQ(save->RunShuffleData().ChapterIndex, cursor.ChapterIndex) << "the story cursor stays";
     EXPECT_EQ(save->RunShuffleData().LevelIndex, cursor.LevelIndex);
+}
+
+TEST_F(WholeRun, AnIntroVideoLevelLoadsAloneAsASlideShowAndTheRunGoesOnFromIt) {
+    MatchSeed::SetFixed(10);
+    AddServices();
+    engine::SceneManager::RegisterBuilder("Chapter1_IntroVideo", [](engine::Scene&) {});
+    builtScenes.push_back("Chapter1_IntroVideo");
+    UseRunConfig(R"({"chapter0SceneInfos": [{"Scene": "Level_OpenField"}],
+                     "Chapter1": [{"BucketList": ["Chapter1_IntroVideo"]}, {"BucketList": ["Level_OpenField"]}]})");
+    JournalStates();
+    run->StartRun();
+    EXPECT_TRUE(run->CurrentLevelIsIntroVideo());
+    Frames(3);
+    EXPECT_TRUE(engine::SceneManager::IsSceneLoaded("Chapter1_IntroVideo"));
+    EXPECT_FALSE(engine::SceneManager::IsSceneLoaded(RunManager::kMatchScene)) << "a slide show is not a match";
+    EXPECT_EQ(states->CurrentApplicationState(), State::SlideShow);
+    EXPECT_EQ(statesEntered, (std::vector<State>{State::SlideShow})) << "from the loading state the run started in";
+
+    // The slide show's end continues the run into a real match.
+    run->ContinueRun();
+    EXPECT_FALSE(run->CurrentLevelIsIntroVideo());
+    EXPECT_TRUE(WinLoadedMatch());
+    EXPECT_FALSE(engine::SceneManager::IsSceneLoaded("Chapter1_IntroVideo"));
+}
+
+TEST_F(WholeRun, AWinThatSkipsItsOutroAwardsNothingAndBlinksStraightIntoTheNextLevel) {
+    MatchSeed::SetFixed(11);
+    AddServices();
+    BuildLevel("Level_SkipsOutro", {{"_levelAsset", "OpenField"}, {"SkipWinOutro", true}});
+    UseRunConfig(R"({"chapter0SceneInfos": [{"Scene": "Level_OpenField"}],
+                     "Chapter1": [{"BucketList": ["Level_SkipsOutro"]}, {"BucketList": ["Level_OpenField"]}]})");
+    run->StartRun();
+    save->AcquireVirelAbility(AbilityTypes::PowerShot);
+    ASSERT_TRUE(WinLoadedMatch());
+    JournalStates();
+    bool blinked = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            blinked = blinked || (kestrel::Service<TransitionManager>::IsValid() &&
+                                  kestrel::Service<TransitionManager>::Instance()->IsTransitioning());
+            return run->CurrentMapSceneName == "Level_OpenField" && CurrentMatch() != nullptr &&
+                   CurrentMatch()->IsSetupFullyCompleted;
+        },
+        600))
+        << "the next level follows without a results screen";
+    EXPECT_TRUE(blinked) << "the interface's blink covers the change";
+    EXPECT_FALSE(Entered(State::MatchResults));
+    EXPECT_EQ(run->CurrentLevelIndex(), 1);
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Virel), 0) << "no experience for a level that skips its outro";
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Lu), 0);
+    unsigned current = 0;
+    unsigned target = 0;
+    save->GetMasteryData(AbilityTypes::PowerShot, current, target);
+    EXPECT_EQ(current, 0u) << "and no mastery step";
+    EXPECT_TRUE(save->ActiveRunExists());
+}
+
+TEST_F(WholeRun, LosingOnTheLastLevelEndsTheRunAndStillLoadsTheRunOutroThroughTheScreenFade) {
+    MatchSeed::SetFixed(12);
+    AddServices();
+    AddAnalyticsService();
+    run->StartRun();
+    Frames(2);
+    const RunShuffleConfig& config = run->Shuffler().Config();
+    const std::vector<const RunBucket*> slots = config.GetAllBuckets();
+    const std::string last = slots.back()->BucketList.front();
+    int chapter = 0;
+    int level = 0;
+    int bucket = 0;
+    ASSERT_TRUE(config.TryGetChapterAndLevelIndex(last, chapter, level, bucket));
+    // The last slot's scene may also stand in earlier slots: put the cursor on the last slot itself.
+    run->JumpToMap(last);
+    run->Shuffler().OnJumpToLevel(7, config.GetLevelCountForChapter(7) - 1, 0);
+    ASSERT_TRUE(run->Shuffler().HasReachedEndOfGame());
+    Frames(1);
+    ASSERT_TRUE(RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 60));
+    match = CurrentMatch();
+    teams = kestrel::Service<TeamManager>::Instance();
+    save->Lineup() = {CharacterTypes::Virel};
+    ASSERT_TRUE(StartMatch());
+    JournalStates();
+    bool outroComplete = false;
+    match->OnOutroComplete.Add([&outroComplete] { outroComplete = true; });
+    for (PawnHandler* mine : TeamOf(Team::Team1)) {
+        ASSERT_TRUE(KnockOut(mine));
+    }
+    ASSERT_TRUE(RunUntil([&outroComplete] { return outroComplete; }, 600));
+    ASSERT_TRUE(kestrel::Service<UIFadeManager>::IsValid()) << "the match scene loads the interface and its fade";
+    EXPECT_TRUE(kestrel::Service<UIFadeManager>::Instance()->IsFading());
+    EXPECT_TRUE(RunUntil([] { return engine::SceneManager::IsSceneLoaded(RunManager::kRunOutroScene); }, 30))
+        << "the fade's callback loads the outro at once, under the fading capture";
+    EXPECT_FALSE(Entered(State::MatchResults));
+    EXPECT_FALSE(save->ActiveRunExists()) << "the lost run is over";
+    EXPECT_TRUE(save->CheckKeyword(RunManager::FirstLostKeyWord));
+    EXPECT_GT(save->GetCharacterXP(CharacterTypes::Virel), 0) << "a loss still gives its experience";
+    EXPECT_EQ(std::count(analyticsEvents.begin(), analyticsEvents.end(), "finishedGame"), 1);
+    EXPECT_EQ(finishedGame, 0) << "only completing the last level finishes the game";
+    EXPECT_FALSE(save->GetPlayerFinishedGame());
 }
 
 } // namespace

@@ -54,6 +54,24 @@ protected:
     engine::ui::Canvas* canvas = nullptr;
 };
 
+TEST_F(VirelTextTest, TheDesignersColourStaysThroughStylingAndEveryNewText) {
+    engine::GameObject* object = engine::Templates::Build(
+        engine::Json::parse(R"({"name": "Header", "components": [{"type": "RectTransform"},
+            {"type": "VirelText", "fields": {"text": "Credits", "color": [0.9, 0.7, 0.2, 1]}}]})"),
+        "test", canvas->transform(), nullptr);
+    ASSERT_NE(object, nullptr);
+    auto* header = object->GetComponent<VirelText>();
+    Frames(1);
+    const engine::Color gold(0.9f, 0.7f, 0.2f, 1.0f);
+    EXPECT_EQ(header->color(), gold);
+    header->SetFontStyle(VirelText::kFontStyleBold);
+    EXPECT_EQ(header->color(), gold);
+    header->SetText("Design");
+    header->SetLocalizedText({"MenuTable", "play"});
+    EXPECT_EQ(header->text(), "Play");
+    EXPECT_EQ(header->color(), gold);
+}
+
 TEST_F(VirelTextTest, ALocalisedLabelFollowsTheLanguageChosenAtRunTime) {
     VirelText* label = MakeText(TextAlignment::Left);
     label->SetLocalizedText({"MenuTable", "play"});

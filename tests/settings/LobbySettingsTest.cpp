@@ -12,6 +12,8 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Resolutions.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -34,9 +36,10 @@ protected:
         EngineTest::SetUp();
         virel::VirelInput::ResetForTests();
         virel::VirelInput::Bootstrap();
-        engine::Window::SetResolution(1280, 720, false);
-        engine::Window::SetVSyncCount(1);
-        engine::Window::SetAntiAliasing(0);
+        engine::Resolutions::SetHeadlessModes({{1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}});
+        engine::Resolutions::Set(1280, 720, false);
+        engine::QualitySettings::SetVSyncCount(1);
+        engine::QualitySettings::SetAntiAliasing(0);
         engine::GameObject* services = engine::GameObject::Create("GlobalServices");
         engine::DontDestroyOnLoad(services);
         states = services->AddComponent<virel::GameStateManager>();
@@ -56,9 +59,8 @@ protected:
         sim.reset();
         EngineTest::TearDown();
         virel::VirelInput::ResetForTests();
-        engine::Window::SetResolution(1280, 720, false);
-        engine::Window::SetVSyncCount(1);
-        engine::Window::SetAntiAliasing(0);
+        engine::Resolutions::ResetForTests();
+        engine::QualitySettings::ResetForTests();
     }
 
     engine::GameObject* Find(const std::string& path) const {
@@ -158,11 +160,8 @@ TEST_F(LobbySettings, WhatThePlayerSetIsReadAgainAfterARestart) {
     engine::PlayerPrefs::Reload();  // as a new process reads the device store
     EXPECT_NEAR(virel::SettingsPref::MusicVolume(), 0.9f, 1e-5f);
     EXPECT_TRUE(virel::SettingsPref::Mute());
-    engine::Window::SetVSyncCount(1);
-    engine::Window::SetAntiAliasing(0);
-    virel::VideoConfig::ApplyStoredSettings();  // what the game's command does when it opens its window
-    EXPECT_EQ(engine::Window::VSyncCount(), 0);
-    EXPECT_EQ(engine::Window::AntiAliasing(), 2);
+    EXPECT_EQ(virel::SettingsPref::VSyncCount(), 0) << "the applied display settings are kept on the device";
+    EXPECT_EQ(virel::SettingsPref::AntiAliasing(), 2);
 }
 
 } // namespace

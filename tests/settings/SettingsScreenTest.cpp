@@ -4,6 +4,8 @@
 #include "tests/settings/SettingsFixture.h"
 
 #include "engine/localization/LocalizationSettings.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Resolutions.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -109,9 +111,10 @@ TEST_F(SettingsPages, TheAssistsHideInANightmareRunAndTheAbandonButtonShowsItsLa
 }
 
 TEST_F(SettingsPages, TheDisplayPageAppliesOnlyOnRequestAndShowsWhatIsInForceAgain) {
-    engine::Window::SetResolution(1280, 720, false);
-    engine::Window::SetVSyncCount(1);
-    engine::Window::SetAntiAliasing(0);
+    engine::Resolutions::SetHeadlessModes({{1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}});
+    engine::Resolutions::Set(1280, 720, false);
+    engine::QualitySettings::SetVSyncCount(1);
+    engine::QualitySettings::SetAntiAliasing(0);
     Click("PauseMenu/Frame/Main/VideoButton");
     ASSERT_TRUE(Shown("PauseMenu/Frame/Video"));
     auto* apply = Find("PauseMenu/Frame/Video/Apply")->GetComponent<virel::SettingsUIButton>();
@@ -129,10 +132,10 @@ TEST_F(SettingsPages, TheDisplayPageAppliesOnlyOnRequestAndShowsWhatIsInForceAga
     Click("PauseMenu/Frame/Video/VSync/Box");
     Click("PauseMenu/Frame/Video/AntiAliasing/Next");
     Click("PauseMenu/Frame/Video/AntiAliasing/Next");
-    EXPECT_EQ(engine::Window::VSyncCount(), 1) << "not applied yet";
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 1) << "not applied yet";
     Click("PauseMenu/Frame/Video/Apply");
-    EXPECT_EQ(engine::Window::VSyncCount(), 0);
-    EXPECT_EQ(engine::Window::AntiAliasing(), 4);
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 0);
+    EXPECT_EQ(engine::QualitySettings::antiAliasing(), 4);
     EXPECT_EQ(SettingsPref::VSyncCount(), 0) << "stored for the next start";
     EXPECT_EQ(SettingsPref::AntiAliasing(), 4);
     EXPECT_FALSE(apply->interactable());

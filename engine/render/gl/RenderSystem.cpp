@@ -1,5 +1,7 @@
 #include "engine/render/gl/RenderSystem.h"
 
+#include "engine/core/FrameTimingManager.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -33,6 +35,45 @@
 #include "engine/ui/CanvasSystem.h"
 
 namespace engine {
+namespace {
+
+// The graphics processor's time per frame, read when the next frame begins (the last one has
+// been shown by then, so the wait is short); only while the developer tools record timings.
+struct GpuTimer {
+    GLuint query = 0;
+    bool running = false;
+    bool pending = false;
+
+    void Begin() {
+        if (query == 0) {
+            glGenQueries(1, &query);
+        }
+        if (pending) {
+            GLuint64 nanoseconds = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
+            FrameTimingManager::GpuFrameMeasured(static_cast<double>(nanoseconds) / 1e6);
+            pending = false;
+        }
+        glBeginQuery(GL_TIME_ELAPSED, query);
+        running = true;
+    }
+    void End() {
+        if (!running) {
+            return;
+        }
+        glEndQuery(GL_TIME_ELAPSED);
+        running = false;
+        pending = true;
+    }
+};
+
+GpuTimer& Timer() {
+    static GpuTimer timer;
+    return timer;
+}
+
+} // namespace
+
 
 namespace {
 
@@ -111,6 +152,9 @@ void RenderSystem::Render() {
         return;
     }
     Engine& engine = Engine::Current();
+    if (FrameTimingManager::enabled()) {
+        Timer().Begin();
+    }
     // Layouts and batches first, so this frame draws what this frame laid out.
     if (ui::CanvasSystem* canvases = engine.FindSystem<ui::CanvasSystem>()) {
         canvases->UpdateCanvases();
@@ -266,6 +310,12 @@ void RenderSystem::EndFrame() {
         return;
     }
     const GlFramebuffer& screen = device->screen();
+    if (DevOverlay::shownInCaptures()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo());
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, screen.width(), screen.height());
+        DevOverlay::Render();
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -273,7 +323,10 @@ void RenderSystem::EndFrame() {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Window::width(), Window::height());
-    DevOverlay::Render();
+    if (!DevOverlay::shownInCaptures()) {
+        DevOverlay::Render();
+    }
+    Timer().End();
     Window::SwapBuffers();
     device->meshes().EndFrame();
     Gizmos::Clear();

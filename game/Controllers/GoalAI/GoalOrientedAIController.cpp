@@ -96,14 +96,26 @@ int ActionPointsToClosestBall(PawnHandler* pawn, const std::vector<TilePos>& bal
 
 } // namespace
 
-int& GoalOrientedAIController::GroupRun::AbilitiesUsed(PawnHandler* pawn) {
-    for (auto& [key, count] : abilitiesUsedThisTurnCounts) {
+namespace {
+
+int& CountOf(std::vector<std::pair<PawnHandler*, int>>& counts, PawnHandler* pawn) {
+    for (auto& [key, count] : counts) {
         if (key == pawn) {
             return count;
         }
     }
-    abilitiesUsedThisTurnCounts.emplace_back(pawn, 0);
-    return abilitiesUsedThisTurnCounts.back().second;
+    counts.emplace_back(pawn, 0);
+    return counts.back().second;
+}
+
+} // namespace
+
+int& GoalOrientedAIController::GroupRun::AbilitiesUsed(PawnHandler* pawn) {
+    return CountOf(abilitiesUsedThisTurnCounts, pawn);
+}
+
+int& GoalOrientedAIController::GroupRun::ActionsPlayed(PawnHandler* pawn) {
+    return CountOf(actionsPlayedThisTurnCounts, pawn);
 }
 
 void GoalOrientedAIController::Serialize(engine::Archive& archive) {
@@ -397,7 +409,9 @@ engine::Routine GoalOrientedAIController::ActionPawns(std::deque<engine::Ref<Paw
         }
         engine::Ref<PawnHandler> pawn = _currentInitiativeQueue.front();
         _currentInitiativeQueue.pop_front();
-        while (pawn && pawn->AP() >= 1 && pawn->HP() >= 1 && !concluded()) {
+        // Unlimited points never run out: the planning depth is the bound of a pawn's turn.
+        while (pawn && pawn->AP() >= 1 && pawn->HP() >= 1 && !concluded() &&
+               run.ActionsPlayed(pawn.get()) < MAX_PLANNING_DEPTH) {
             bool skipped = false;
             co_await PlanAndPlay(pawn, &run, &skipped);
             if (skipped) {
@@ -541,6 +555,7 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     if (!hasActed) {
         _pawnsThatHaveDoneAnAction.emplace_back(pawn);
     }
+    run->ActionsPlayed(pawn) += 1;
     co_await action->ApplyAction(*selected, index);
     if (AIHelpers::IsAbilityAction(kind)) {
         run->AbilitiesUsed(pawn) += 1;

@@ -37,8 +37,8 @@ public:
     static constexpr float TURN_START_DELAY_SECONDS = 2.2f;
     static constexpr float ACTION_INTERVAL_SECONDS_MIN = 0.4f;
     static constexpr float ACTION_INTERVAL_SECONDS_MAX = 1.0f;
-    // Planning looks at most this many actions ahead (the recorded action slots); a pawn with
-    // more, or unlimited, action points plans again after each played action anyway.
+    // Planning looks at most this many actions ahead (the recorded action slots), and a pawn plays
+    // at most this many actions in one turn, so that more, or unlimited, action points still end it.
     static constexpr int MAX_PLANNING_DEPTH = 4;
     // End states enumerated per planning before the rest are left out.
     static constexpr int MAX_ENUMERATED_END_STATES = 60000;
@@ -106,7 +106,9 @@ private:
     struct GroupRun {
         int consecutiveSkips = 0;
         std::vector<std::pair<PawnHandler*, int>> abilitiesUsedThisTurnCounts;
+        std::vector<std::pair<PawnHandler*, int>> actionsPlayedThisTurnCounts;
         int& AbilitiesUsed(PawnHandler* pawn);
+        int& ActionsPlayed(PawnHandler* pawn);
     };
 
     void BuildActionRegistry();

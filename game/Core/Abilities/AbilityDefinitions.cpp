@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/io/ParsedAssetCache.h"
 #include "engine/io/Resources.h"
 #include "game/Core/Logging/VirelLog.h"
 
@@ -46,12 +47,15 @@ std::vector<AbilityTypes> ReadTypeList(const engine::Json& document, const char*
 } // namespace
 
 std::shared_ptr<AbilityDefinitions> AbilityDefinitions::Load(std::string_view assetName) {
-    const std::optional<engine::Json> document = engine::Resources::LoadJson(assetName);
-    if (!document) {
-        VirelLog::Error("The ability definitions " + std::string(assetName) + " cannot be read");
-        return std::make_shared<AbilityDefinitions>();
-    }
-    return FromJson(*document, std::string(assetName));
+    static engine::ParsedAssetCache<AbilityDefinitions> cache;
+    return cache.Load(assetName, [assetName] {
+        const std::optional<engine::Json> document = engine::Resources::LoadJson(assetName);
+        if (!document) {
+            VirelLog::Error("The ability definitions " + std::string(assetName) + " cannot be read");
+            return std::make_shared<AbilityDefinitions>();
+        }
+        return FromJson(*document, std::string(assetName));
+    });
 }
 
 std::shared_ptr<AbilityDefinitions> AbilityDefinitions::FromJson(const engine::Json& document,

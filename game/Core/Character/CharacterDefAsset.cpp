@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/io/ParsedAssetCache.h"
 #include "engine/io/Resources.h"
 #include "game/Core/Character/DefinitionReader.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -173,18 +174,21 @@ std::shared_ptr<CharacterDefAsset> CharacterDefAsset::FromJson(const engine::Jso
 }
 
 std::shared_ptr<CharacterDefAsset> CharacterDefAsset::Load(std::string_view name) {
+    static engine::ParsedAssetCache<CharacterDefAsset> cache;
     const std::string path = std::string(kFolder) + std::string(name);
-    std::optional<engine::Json> document = engine::Resources::LoadJson(path);
-    if (!document) {
-        VirelLog::Error("Character definition '" + path + "' could not be read");
-        return nullptr;
-    }
-    std::string error;
-    std::shared_ptr<CharacterDefAsset> asset = FromJson(*document, std::string(name), &error);
-    if (!asset) {
-        VirelLog::Error("Character definition '" + path + "' is not usable: " + error);
-    }
-    return asset;
+    return cache.Load(path, [&path, name]() -> std::shared_ptr<CharacterDefAsset> {
+        std::optional<engine::Json> document = engine::Resources::LoadJson(path);
+        if (!document) {
+            VirelLog::Error("Character definition '" + path + "' could not be read");
+            return nullptr;
+        }
+        std::string error;
+        std::shared_ptr<CharacterDefAsset> asset = FromJson(*document, std::string(name), &error);
+        if (!asset) {
+            VirelLog::Error("Character definition '" + path + "' is not usable: " + error);
+        }
+        return asset;
+    });
 }
 
 std::string CharacterDefAsset::GetDisplayName() const {

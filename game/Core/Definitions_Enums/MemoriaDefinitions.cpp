@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/io/ParsedAssetCache.h"
 #include "engine/io/Resources.h"
 #include "game/Core/Definitions_Enums/MemoriaDefinition.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -240,12 +241,15 @@ void ReadText(const engine::Json& document, const char* key, std::string& field,
 } // namespace
 
 std::shared_ptr<MemoriaDefinitions> MemoriaDefinitions::Load(std::string_view assetName) {
-    const std::optional<engine::Json> document = engine::Resources::LoadJson(assetName);
-    if (!document) {
-        VirelLog::Error("The memoria definitions " + std::string(assetName) + " cannot be read");
-        return std::make_shared<MemoriaDefinitions>();
-    }
-    return FromJson(*document, std::string(assetName));
+    static engine::ParsedAssetCache<MemoriaDefinitions> cache;
+    return cache.Load(assetName, [assetName] {
+        const std::optional<engine::Json> document = engine::Resources::LoadJson(assetName);
+        if (!document) {
+            VirelLog::Error("The memoria definitions " + std::string(assetName) + " cannot be read");
+            return std::make_shared<MemoriaDefinitions>();
+        }
+        return FromJson(*document, std::string(assetName));
+    });
 }
 
 std::shared_ptr<MemoriaDefinitions> MemoriaDefinitions::FromJson(const engine::Json& document,

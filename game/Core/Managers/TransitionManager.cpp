@@ -94,7 +94,10 @@ engine::Routine TransitionManager::Run(Request request) {
             co_return;
         }
         if (request.waitUntil) {
-            co_await engine::WaitUntil(request.waitUntil);
+            // A named wait: the compiler destroys a co_await operand's temporaries twice, and this one holds a copy
+            // of the caller's callable.
+            engine::WaitUntil wait(request.waitUntil);
+            co_await wait;
             co_await engine::WaitForEndOfFrame{};
         } else {
             co_await engine::NextFrame{};

@@ -123,6 +123,7 @@ void VirelText::Awake() {
     finalText.reserve(2048);
     if ((_fontStyle & kFontStyleBold) != 0 && !settings().bold) {
         engine::TextSettings bold = settings();
+        bold.color = color();  // the graphic's colour is the designer's; settings keep only the default
         bold.bold = true;
         SetSettings(bold);
     }
@@ -149,6 +150,7 @@ void VirelText::EnsureHorizonalAlignmentCached() {
 void VirelText::SetFontStyle(int style) {
     _fontStyle = style;
     engine::TextSettings changed = settings();
+    changed.color = color();  // the graphic's colour is the designer's; settings keep only the default
     changed.bold = (style & kFontStyleBold) != 0;
     SetSettings(changed);
     UpdateText(_sourceText);
@@ -195,6 +197,7 @@ void VirelText::UpdateText(const std::string& newValue) {
         return;
     }
     engine::TextSettings shaped = settings();
+    shaped.color = color();  // the graphic's colour is the designer's; settings keep only the default
     bool rightToLeft = locale.rightToLeft;
     shaped.alignment = _startHorizontalAlignment;
     std::string shown = newValue;

@@ -95,6 +95,7 @@ public:
     GameScreenCanvas* MatchSummaryCanvas() const { return _matchSummaryCanvas.get(); }
     GameScreenCanvas* RunLostCanvas() const { return _runLostCanvas.get(); }
     GameScreenCanvas* ChallengeListCanvas() const { return _challengeListCanvas.get(); }
+    GameScreenCanvas* ChallengeSummaryCanvas() const { return _challengeSummaryCanvas.get(); }
     GameScreenCanvas* MatchProfileCanvas() const { return _matchProfileCanvas.get(); }
     // The save-conflict popup's template name. A conflict found outside the loading screen, the lobby
     // and the slide show shows it, unless the cloud copy cannot be read: the local copy is then kept.

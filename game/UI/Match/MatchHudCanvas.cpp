@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,8 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Definitions_Enums/Team.h"
 #include "game/Core/Input/VirelInput.h"
+#include "game/Core/Input/VirelInputActions.h"
+#include "engine/input/InputAction.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
@@ -31,6 +34,7 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
 
@@ -48,6 +52,23 @@ const engine::Color kUseColor{0.36f, 0.80f, 0.45f, 1.0f};
 const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
+
+// A label that follows the locale.
+void Localise(engine::ui::Text* label, const char* key) {
+    if (auto* text = dynamic_cast<VirelText*>(label)) {
+        text->SetLocalizedText(engine::LocalizedString(MatchHudCanvas::kTextTable, key));
+    } else if (label != nullptr) {
+        label->SetText(MatchHudCanvas::Text(key));
+    }
+}
+
+std::string Format(std::string pattern, const std::string& value) {
+    const std::size_t at = pattern.find("{0}");
+    if (at != std::string::npos) {
+        pattern.replace(at, 3, value);
+    }
+    return pattern;
+}
 
 engine::ui::RectTransform* MakeElement(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                                        glm::vec2 position, glm::vec2 size) {
@@ -102,7 +123,9 @@ UIButton* MakeButton(const std::string& name, engine::Transform* parent, glm::ve
     engine::ui::Image* image = MakePanel(name, parent, anchor, position, size, color, "Interface/Button");
     auto* button = image->gameObject()->AddComponent<UIButton>();
     engine::ui::Text* text = MakeLabel(name + "Text", image->transform(), fontSize);
-    text->SetText(label);
+    if (!label.empty()) {
+        Localise(text, label.c_str());
+    }
     if (labelOut != nullptr) {
         *labelOut = text;
     }
@@ -142,6 +165,10 @@ void SetActiveIfChanged(engine::GameObject* object, bool active) {
 
 } // namespace
 
+std::string MatchHudCanvas::Text(std::string_view key) {
+    return engine::LocalizationSettings::GetLocalizedString(kTextTable, key);
+}
+
 void MatchHudCanvas::Serialize(engine::Archive& archive) {
     GameScreenCanvas::Serialize(archive);
     archive.Field("_throwFadeInTime", _throwFadeInTime);
@@ -178,27 +205,27 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -28.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -6.0f}, {400.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     _characterInfoGroup->SetActive(false);
 
     _standardCanvasGroup = MakeGroup("StandardButtons", root);
     engine::Transform* standard = _standardCanvasGroup->transform();
     _endTurnButton = MakeButton("EndTurnButton", standard, {1.0f, 0.0f}, {-140.0f, 56.0f}, {240.0f, 76.0f},
-                                engine::Color::White(), "End turn", 28.0f);
+                                engine::Color::White(), "hud_end_turn", 28.0f);
     _endTurnButton->onClick().Add([this] { OnEndTurnPressed(); });
     _endTurnImage = _endTurnButton->gameObject()->GetComponent<engine::ui::Image>();
     _undoButton = MakeButton("UndoButton", standard, {1.0f, 0.0f}, {-330.0f, 56.0f}, {120.0f, 76.0f},
-                             engine::Color::White(), "Undo", 26.0f);
+                             engine::Color::White(), "hud_undo", 26.0f);
     _undoButton->onClick().Add([] {
         if (BoardManager* board = Board()) {
             board->Undo();
         }
     });
     _matchProfileButton = MakeButton("ProfileButton", standard, {0.0f, 0.0f}, {484.0f, 70.0f}, {120.0f, 76.0f},
-                                     engine::Color::White(), "Profile", 24.0f);
+                                     engine::Color::White(), "hud_profile", 24.0f);
     _matchProfileButton->onClick().Add([this] { OnProfilePressed(); });
     _matchProfileButton->gameObject()->SetActive(false);
 
@@ -228,14 +255,14 @@ void MatchHudCanvas::BuildWidgets() {
     _abilityPassiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
 
     _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
-                                 engine::Color::White(), "Aim", 28.0f);
+                                 engine::Color::White(), "hud_aim", 28.0f);
     _startAimButton->onClick().Add([this] { OnStartAimPressed(); });
     _startAimGroup = _startAimButton->gameObject();
     _startAimGroup->SetActive(false);
 
     _pauseCanvasGroup = MakeGroup("PauseGroup", root);
     _pauseButton = MakeButton("PauseButton", _pauseCanvasGroup->transform(), {1.0f, 1.0f}, {-76.0f, -44.0f},
-                              {120.0f, 64.0f}, engine::Color::White(), "Pause", 24.0f);
+                              {120.0f, 64.0f}, engine::Color::White(), "hud_pause", 24.0f);
     _pauseButton->onClick().Add([this] { OnPausePressed(); });
 
     _leftThrowCancelZone = BuildCancelZone("LeftThrowCancelZone", false);
@@ -256,11 +283,11 @@ void MatchHudCanvas::BuildWidgets() {
                                             {560.0f, 220.0f}, kPanelColor);
     engine::ui::RectTransform* questionRow =
         MakeElement("QuestionRow", question->transform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {540.0f, 80.0f});
-    MakeLabel("QuestionText", questionRow->transform(), 28.0f)->SetText("End your turn with action points left?");
+    Localise(MakeLabel("QuestionText", questionRow->transform(), 28.0f), "hud_end_turn_question");
     UIButton* yes = MakeButton("YesButton", question->transform(), {0.5f, 0.0f}, {-120.0f, 60.0f}, {200.0f, 72.0f},
-                               engine::Color::White(), "End turn", 26.0f);
+                               engine::Color::White(), "hud_end_turn_yes", 26.0f);
     UIButton* no = MakeButton("NoButton", question->transform(), {0.5f, 0.0f}, {120.0f, 60.0f}, {200.0f, 72.0f},
-                              engine::Color::White(), "Keep playing", 26.0f);
+                              engine::Color::White(), "hud_end_turn_no", 26.0f);
     _endTurnPopupGroup = blocker->gameObject()->AddComponent<EndTurnPopup>();
     _endTurnPopupGroup->SetButtons(yes, no);
     _endTurnPopupGroup->OnEndTurnConfirm.Add([this] { OnEndTurnConfirmed(); });
@@ -271,22 +298,36 @@ void MatchHudCanvas::BuildWidgets() {
     result->SetRaycastTarget(false);
     _resultText = MakeLabel("ResultText", result->transform(), 56.0f);
     result->gameObject()->SetActive(false);
+
+    engine::GameObject* quips = engine::GameObject::Create("Quips");
+    quips->transform()->SetParent(root, false);
+    quips->AddComponent<QuipUIHandler>();
 }
 
 MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {
     ThrowCancelZone zone;
     const glm::vec2 anchor(right ? 1.0f : 0.0f, 0.5f);
-    engine::ui::Image* image = MakePanel(name, transform(), anchor, {right ? -130.0f : 130.0f, 0.0f}, {220.0f, 420.0f},
-                                         _throwCancelNormalColor, "Interface/ButtonWhite");
-    engine::ui::Text* label = MakeLabel(name + "Text", image->transform(), 30.0f);
+    // A dark pane that takes the release, with a ring painted in the normal or the highlight colour.
+    engine::ui::Image* pane = MakePanel(name, transform(), anchor, {right ? -130.0f : 130.0f, 50.0f}, {220.0f, 360.0f},
+                                        engine::Color(0.08f, 0.09f, 0.13f, 0.72f));
+    engine::ui::RectTransform* ringRect =
+        MakeElement(name + "Ring", pane->transform(), {0.5f, 0.5f}, {0.0f, 50.0f}, {132.0f, 132.0f});
+    auto* ring = ringRect->gameObject()->AddComponent<engine::ui::Image>();
+    ring->SetSprite("Interface/Ring");
+    ring->SetColor(_throwCancelNormalColor);
+    ring->SetRaycastTarget(false);
+    engine::ui::Text* cross = MakeLabel(name + "Cross", ringRect->transform(), 84.0f);
+    cross->SetText("X");
+    engine::ui::RectTransform* labelRect =
+        MakeElement(name + "Label", pane->transform(), {0.5f, 0.0f}, {0.0f, 14.0f}, {210.0f, 120.0f});
+    engine::ui::Text* label = MakeLabel(name + "Text", labelRect->transform(), 26.0f);
     engine::TextSettings settings = label->settings();
     settings.wrap = true;
     label->SetSettings(settings);
-    label->SetColor(engine::Color(0.55f, 0.08f, 0.08f, 1.0f));
-    label->SetText("Drop here to cancel the throw");
-    zone.canvasGroup = image->gameObject()->AddComponent<engine::ui::CanvasGroup>();
-    zone.rectTransform = image->gameObject()->GetComponent<engine::ui::RectTransform>();
-    zone.highlightImages.emplace_back(image);
+    Localise(label, "hud_cancel_zone");
+    zone.canvasGroup = pane->gameObject()->AddComponent<engine::ui::CanvasGroup>();
+    zone.rectTransform = pane->gameObject()->GetComponent<engine::ui::RectTransform>();
+    zone.highlightImages.emplace_back(ring);
     zone.canvasGroup->SetAlpha(0.0f);
     zone.canvasGroup->SetInteractable(false);
     zone.canvasGroup->SetBlocksRaycasts(false);
@@ -325,6 +366,29 @@ void MatchHudCanvas::OnEnable() {
             _endTurnFocus = false;
         });
     }
+    if (VirelInputActions* actions = VirelInput::Actions()) {
+        if (engine::InputAction* pause = actions->Match().Pause()) {
+            _actionSubscriptions += pause->performed().Subscribe([this](const engine::InputAction::CallbackContext&) {
+                if (!_canPause || _cancelUiState) {
+                    return;
+                }
+                if (AudioManager* sound = Sound()) {
+                    sound->PlayPauseEvent();
+                }
+                OnPausePressed();
+            });
+        }
+        if (engine::InputAction* endTurn = actions->Match().EndTurn()) {
+            _actionSubscriptions += endTurn->performed().Subscribe([this](const engine::InputAction::CallbackContext&) {
+                if (_standardCanvasGroup && !_standardCanvasGroup->interactable()) {
+                    return;
+                }
+                if (_endTurnButton && _endTurnButton->gameObject()->activeInHierarchy()) {
+                    OnEndTurnPressed();
+                }
+            });
+        }
+    }
     // The zones start hidden; the aiming state is kept, and the frame check shows a zone that should be.
     if (_standardCanvasGroup) {
         _standardCanvasGroup->SetAlpha(1.0f);
@@ -346,6 +410,7 @@ void MatchHudCanvas::OnEnable() {
 
 void MatchHudCanvas::OnDisable() {
     _subscriptions.Clear();
+    _actionSubscriptions.Clear();
     _boardSubscriptions.Clear();
     _subscribedBoard = nullptr;
     _cancelUIFadeRoutine = engine::Coroutine();
@@ -387,6 +452,19 @@ void MatchHudCanvas::LateUpdate() {
     }
 }
 
+void MatchHudCanvas::OnApplicationPause(bool paused) {
+    if (paused || !gameObject()->activeInHierarchy() || !_pauseButton || !_pauseCanvasGroup) {
+        return;
+    }
+    if (_pauseButton->gameObject()->activeInHierarchy() && _pauseButton->enabled() && _pauseButton->IsInteractable() &&
+        _pauseCanvasGroup->gameObject()->activeInHierarchy()) {
+        if (AudioManager* sound = Sound()) {
+            sound->PlayPauseEvent();
+        }
+        OnPausePressed();
+    }
+}
+
 void MatchHudCanvas::ShowHintMessage(const std::string& text) {
     if (_hintMessageText) {
         _hintMessageText->SetText(text);
@@ -415,7 +493,7 @@ void MatchHudCanvas::OnEndTurnPressed() {
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get(); hud != nullptr && hud->_endTurnPopupGroup) {
             hud->_endTurnPopupGroup->gameObject()->SetActive(true);
-            for (UIButton* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
+            for (engine::ui::Button* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
                 if (button != nullptr) {
                     button->SetInteractable(true);
                 }
@@ -558,11 +636,11 @@ void MatchHudCanvas::Refresh() {
             _turnBackground->SetColor(playerTurn ? kPlayerColor : kOpponentColor);
         }
         if (_turnText) {
-            _turnText->SetText(playerTurn ? "Your turn" : "Opponent's turn");
+            _turnText->SetText(Text(playerTurn ? "hud_player_turn" : "hud_opponent_turn"));
         }
         if (_resultText) {
             _resultText->transform()->parent()->gameObject()->SetActive(concluded);
-            _resultText->SetText(match->WinningTeam() == Team::Team1 ? "Victory!" : "Defeat");
+            _resultText->SetText(Text(match->WinningTeam() == Team::Team1 ? "hud_victory" : "hud_defeat"));
         }
     }
     const bool playerCanAct = playing && playerTurn && !match->IsTurnChangeInProgress && !_endTurnPressed;
@@ -655,7 +733,8 @@ void MatchHudCanvas::OnSelectionChanged(PawnHandler* pawn) {
         }
     }
     // Labels in the order the buttons were made: use, cancel, inactive, passive.
-    const std::string labels[] = {name, "Stop " + name, name, name + " (passive)"};
+    const std::string labels[] = {name, Format(Text("hud_ability_stop"), name), name,
+                                  Format(Text("hud_ability_passive"), name)};
     for (std::size_t i = 0; i < _abilityLabels.size() && i < 4; ++i) {
         if (engine::ui::Text* label = _abilityLabels[i].get()) {
             label->SetText(labels[i]);

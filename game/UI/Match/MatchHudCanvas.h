@@ -9,6 +9,7 @@
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
 // (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Color.h"
@@ -52,6 +53,10 @@ public:
         std::vector<engine::Ref<engine::ui::Image>> highlightImages;
     };
 
+    // The HUD's texts, by key, in the current locale.
+    static constexpr const char* kTextTable = "MatchHudTable";
+    static std::string Text(std::string_view key);
+
     // The preference that puts the throw-cancel zone on the right when not 0.
     static constexpr const char* kCancelThrowLocationKey = "CancelThrowLocationKey";
 
@@ -66,6 +71,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
+    // Back from the background mid-match: the pause menu opens, as when the player presses pause.
+    void OnApplicationPause(bool paused) override;
 
     // End turn as the button does; nothing outside the player's turn. With action points left it
     // asks first (through a screen fade); with none left it ends the turn at once.
@@ -195,6 +202,7 @@ private:
     bool _canPause = true;
 
     engine::SubscriptionList _subscriptions;
+    engine::SubscriptionList _actionSubscriptions;
     // The board's notices refresh the buttons in the frame they come; the board is taken when it appears.
     engine::Ref<BoardManager> _subscribedBoard;
     engine::SubscriptionList _boardSubscriptions;

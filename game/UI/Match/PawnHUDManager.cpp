@@ -5,18 +5,31 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/UI/Localisation/VirelText.h"
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Match/PawnHUDHandler.h"
 #include "kestrel/core/Service.h"
 
 namespace virel {
 
 ENGINE_REGISTER_COMPONENT(PawnHUDManager);
+
+namespace {
+
+constexpr float kFloatingTextSeconds = 1.4f;
+constexpr float kFloatingTextRise = 0.9f;
+const engine::Color kDamageColor{1.0f, 0.32f, 0.25f, 1.0f};
+const engine::Color kKnockOutColor{1.0f, 0.92f, 0.45f, 1.0f};
+
+} // namespace
 
 void PawnHUDManager::OnEnable() {
     _subscribedTeams = nullptr;
@@ -48,6 +61,48 @@ void PawnHUDManager::SubscribeToMatch(TeamManager* teams) {
     if (kestrel::Service<BoardManager>::IsValid()) {
         _subscriptions += kestrel::Service<BoardManager>::Instance()->OnUndo.Subscribe([this] { UndoCheck(); });
     }
+    // What a hit did and who was knocked out, where it happened.
+    _subscriptions += PawnHandler::OnAnyPawnDamageTaken.Subscribe([this](PawnHandler* pawn, int damage) {
+        if (pawn != nullptr && damage > 0) {
+            ShowFloatingText(pawn->transform()->position() + glm::vec3(0.0f, 1.0f, 0.0f),
+                             "-" + std::to_string(damage), kDamageColor);
+        }
+    });
+    _subscriptions += teams->OnBeginPawnEliminationVFX.Subscribe([this](PawnHandler* pawn) {
+        if (pawn != nullptr) {
+            ShowFloatingText(pawn->transform()->position() + glm::vec3(0.0f, 0.6f, 0.0f), MatchHudCanvas::Text("hud_knocked_out"),
+                             kKnockOutColor);
+        }
+    });
+}
+
+void PawnHUDManager::ShowFloatingText(const glm::vec3& world, const std::string& text, const engine::Color& color) {
+    engine::GameObject* object = engine::GameObject::Create("FloatingText");
+    object->transform()->SetParent(transform(), false);
+    auto* rect = object->AddComponent<engine::ui::RectTransform>();
+    rect->Set(glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(0.5f), glm::vec2(-10000.0f), glm::vec2(320.0f, 60.0f));
+    auto* label = object->AddComponent<VirelText>();
+    engine::TextSettings settings = label->settings();
+    settings.fontSize = 34.0f;
+    settings.bold = true;
+    settings.alignment = engine::TextAlignment::Center;
+    settings.verticalAlignment = engine::TextVerticalAlignment::Middle;
+    settings.wrap = false;
+    label->SetSettings(settings);
+    label->SetRaycastTarget(false);
+    label->SetColor(color);
+    label->SetText(text);
+    _floatingTexts.push_back(FloatingText{label, world, color, 0.0f});
+}
+
+std::vector<std::string> PawnHUDManager::FloatingTexts() const {
+    std::vector<std::string> out;
+    for (const FloatingText& floating : _floatingTexts) {
+        if (floating.text) {
+            out.push_back(floating.text->text());
+        }
+    }
+    return out;
 }
 
 void PawnHUDManager::CreateHUD(PawnHandler* pawn) {
@@ -158,6 +213,26 @@ void PawnHUDManager::LateUpdate() {
         _pawnHUDs.erase(key);
     }
     _toCleanup.clear();
+
+    for (FloatingText& floating : _floatingTexts) {
+        floating.age += engine::Time::deltaTime();
+        engine::ui::Text* label = floating.text.get();
+        if (label == nullptr || floating.age >= kFloatingTextSeconds) {
+            if (label != nullptr) {
+                engine::Object::Destroy(label->gameObject());
+            }
+            floating.text = nullptr;
+            continue;
+        }
+        const float t = floating.age / kFloatingTextSeconds;
+        const glm::vec3 viewport =
+            camera->WorldToViewportPoint(floating.world + glm::vec3(0.0f, t * kFloatingTextRise, 0.0f));
+        label->gameObject()->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition(
+            glm::vec2(viewport.x * size.x, viewport.y * size.y));
+        // Full for the first half, then fading out.
+        label->SetColor(floating.color.WithAlpha(floating.color.a * std::min(1.0f, 2.0f * (1.0f - t))));
+    }
+    std::erase_if(_floatingTexts, [](const FloatingText& floating) { return !floating.text; });
 }
 
 } // namespace virel

@@ -5,7 +5,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Window.h"
+#include "engine/render/QualitySettings.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/MetaGame/FullScreenListener.h"
 #include "game/MetaGame/SettingsPref.h"
@@ -98,8 +98,8 @@ void VideoSettingsPanel::Show() {
     auto found = std::find(_supportedResolutions.begin(), _supportedResolutions.end(), size);
     _current.ResolutionIndex = found != _supportedResolutions.end() ? static_cast<int>(found - _supportedResolutions.begin()) : 0;
     _current.Windowed = SettingsPref::Windowed();
-    _current.AntiAliasingIndex = AntiAliasingIndexFromLevel(engine::Window::AntiAliasing());
-    _current.VSync = engine::Window::VSyncCount() != 0;
+    _current.AntiAliasingIndex = AntiAliasingIndexFromLevel(engine::QualitySettings::antiAliasing());
+    _current.VSync = engine::QualitySettings::vSyncCount() != 0;
     _desired = _current;
     if (_resolutionOptions) {
         _resolutionOptions->SetIndex(_current.ResolutionIndex);

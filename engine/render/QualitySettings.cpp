@@ -1,0 +1,34 @@
+#include "engine/render/QualitySettings.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "engine/render/Window.h"
+
+namespace engine {
+
+namespace {
+int g_vSyncCount = 1;
+int g_antiAliasing = 0;
+} // namespace
+
+int QualitySettings::vSyncCount() { return g_vSyncCount; }
+
+void QualitySettings::SetVSyncCount(int count) {
+    g_vSyncCount = std::max(0, count);
+    if (Window::IsOpen()) {
+        SDL_GL_SetSwapInterval(g_vSyncCount > 0 ? 1 : 0);
+    }
+}
+
+int QualitySettings::antiAliasing() { return g_antiAliasing; }
+
+void QualitySettings::SetAntiAliasing(int samples) { g_antiAliasing = std::max(0, samples); }
+
+void QualitySettings::ResetForTests() {
+    g_vSyncCount = 1;
+    g_antiAliasing = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// The heroine's Dodge: its description, a dodged throw, then the win.
+#include "game/LevelScripts/BaseTutorialLevelScript.h"
+
+namespace virel {
+
+class DodgeTutorialScript : public BaseTutorialLevelScript {
+public:
+    static constexpr const char* TUT_TEXT_001 = "Virel has the unique ability Dodge";
+    static constexpr const char* TUT_TEXT_002 = "Select Virel and then tap the <b>Dodge</b> button to find out how that ability works.";
+    static constexpr const char* TUT_TEXT_003 = "Dodge a throw from an opponent";
+    static constexpr const char* TUT_TEXT_004 = "Well done, Virel dodged the ball! Knock out the opponent to complete the tutorial";
+
+    std::optional<std::vector<PartFactory>> GetRoutineParts() override;
+    engine::Routine PartA();
+    engine::Routine PartB();
+
+
+private:
+    engine::Ref<PawnHandler> _virelPawn;
+};
+
+} // namespace virel

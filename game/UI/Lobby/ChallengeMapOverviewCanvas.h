@@ -1,0 +1,54 @@
+#pragma once
+// The board of a challenge before its match: the challenge's number and title,
+// a panel describing the pawn selected on the board, and the way on that starts
+// the match (or back to the challenge list).
+#include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
+#include "game/UI/Manager/GameScreenCanvas.h"
+
+namespace virel {
+
+class PawnHandler;
+class UIButton;
+class VirelText;
+
+class ChallengeMapOverviewCanvas : public GameScreenCanvas {
+public:
+    void Awake() override;
+    void Show() override;
+    void Hide() override;
+    void OnNavigateBack() override;
+    engine::GameObject* GetGamepadNavigationObjectToSelect() override { return nullptr; }
+
+    void ContinueButtonPressed();
+    void OnCharacterInfoButtonPressed();
+    void OnMapOverviewPawnSelected(PawnHandler* pawn);
+
+    UIButton* ContinueButton() const { return _continueButton.get(); }
+    UIButton* BackButton() const { return _backButton.get(); }
+    VirelText* TitleText() const { return _titleText.get(); }
+    VirelText* NumberText() const { return _numberText.get(); }
+    engine::GameObject* CharacterInfoGroup() const { return _characterInfoGroup.get(); }
+    VirelText* CharacterInfoName() const { return _characterInfoName.get(); }
+    engine::GameObject* ActionPointGroup() const { return _actionPointGroup.get(); }
+    VirelText* ActionPointText() const { return _actionPointText.get(); }
+
+private:
+    void BuildWidgets();
+
+    engine::Ref<VirelText> _titleText;
+    engine::Ref<VirelText> _numberText;
+    engine::Ref<UIButton> _backButton;
+    engine::Ref<UIButton> _continueButton;
+    engine::Ref<engine::GameObject> _characterInfoGroup;
+    engine::Ref<UIButton> _characterInfoButton;
+    engine::Ref<VirelText> _characterInfoName;
+    engine::Ref<VirelText> _healthText;
+    engine::Ref<engine::GameObject> _actionPointGroup;
+    engine::Ref<VirelText> _actionPointText;
+    engine::Ref<PawnHandler> _selectedPawn;
+    engine::SubscriptionList _subscriptions;
+    bool _built = false;
+};
+
+} // namespace virel

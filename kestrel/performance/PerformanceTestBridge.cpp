@@ -1,0 +1,10 @@
+#include "kestrel/performance/PerformanceTestBridge.h"
+
+namespace kestrel {
+
+PerformanceTestBridge& PerformanceTestBridge::Instance() {
+    static PerformanceTestBridge bridge;
+    return bridge;
+}
+
+} // namespace kestrel

@@ -1,0 +1,273 @@
+// The lobby through a player's hands: the game started from its first scene,
+// every press a simulated touch on the laid-out screen, frame by frame.
+#include <optional>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/UI/Lobby/ChallengeListCanvas.h"
+#include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
+#include "game/UI/Lobby/ChallengeSlotUI.h"
+#include "game/UI/Lobby/ChallengeSummaryCanvas.h"
+#include "game/UI/Lobby/LobbyCanvas.h"
+#include "game/UI/Lobby/NotificationPopupHandler.h"
+#include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Utils/UIButton.h"
+#include "tests/flow/StartupFixture.h"
+
+namespace flowtest {
+namespace {
+
+using virel::LobbyCanvas;
+using virel::NotificationPopupHandler;
+using Notice = NotificationPopupHandler::Notice;
+
+class Lobby : public StartupTest {
+protected:
+    void TearDown() override {
+        sim.reset();
+        StartupTest::TearDown();
+    }
+
+    static LobbyCanvas* Screen() {
+        if (!kestrel::Service<virel::CanvasManager>::IsValid()) {
+            return nullptr;
+        }
+        return dynamic_cast<LobbyCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+    }
+    // Until the lobby screen is up with its buttons refreshed for the loaded record.
+    bool ReachLobbyScreen() {
+        const bool reached = RunUntil([] {
+            LobbyCanvas* lobby = Screen();
+            return lobby != nullptr && InState(State::Lobby) &&
+                   (lobby->StartButton()->gameObject()->activeSelf() || lobby->ContinueButton()->gameObject()->activeSelf());
+        });
+        if (reached && !sim) {
+            sim.emplace();
+            sim->AddTouchscreen();
+            Frames(1);
+        }
+        return reached;
+    }
+    bool ReachMatchOn(const std::string& scene) {
+        return RunUntil([&] {
+            return ActiveSceneIs(scene) && kestrel::Service<virel::MatchManager>::IsValid() &&
+                   kestrel::Service<virel::MatchManager>::Instance()->CurrentState() == virel::MatchManager::State::Intro;
+        });
+    }
+    static glm::vec2 CentreOf(engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        return glm::vec2(corners[0] + corners[2]) * 0.5f;
+    }
+    void Tap(engine::Component* element) {
+        const glm::vec2 at = CentreOf(element);
+        sim->BeginTouch(1, at);
+        Frames(1);
+        sim->EndTouch(1, at);
+        Frames(1);
+    }
+    // What the first launch leaves, changed as a test needs, written, and the program started again.
+    void RelaunchAfter(const std::function<void(virel::SaveGameManager&)>& change) {
+        Launch();
+        ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_C0_Stage1"); }));
+        change(*Saves());
+        Saves()->ForceSave();
+        ASSERT_TRUE(RunUntil([] { return !Saves()->IsWriteRequested(); }));
+        Restart();
+        Launch();
+    }
+    static bool NoticeShows(Notice notice) {
+        NotificationPopupHandler* notices = Screen() != nullptr ? Screen()->Notices() : nullptr;
+        return notices != nullptr && notices->IsOpen() && notices->CurrentNotice() == notice &&
+               notices->gameObject()->activeInHierarchy();
+    }
+
+    std::optional<engine::InputSimulator> sim;
+};
+
+TEST_F(Lobby, FreshPlayerFinishesTheTutorialMeetsTheLobbyAndStartsARunByTouch) {
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return ActiveSceneIs("Level_C0_Stage1"); })) << "a new player starts in the tutorial";
+    // The tutorial's scripted end, then the way its last screen goes back to the lobby.
+    Runs()->SetEndOfChapter0();
+    States()->ShowLobbyScreen();
+    ASSERT_TRUE(ReachLobbyScreen());
+    LobbyCanvas* lobby = Screen();
+
+    EXPECT_TRUE(lobby->StartButton()->gameObject()->activeSelf());
+    EXPECT_FALSE(lobby->ContinueButton()->gameObject()->activeSelf()) << "the tutorial left no run";
+    EXPECT_TRUE(lobby->StartNightmareButton()->gameObject()->activeSelf());
+    EXPECT_FALSE(lobby->StartNightmareButton()->interactable()) << "nightmares wait for the end of the game";
+    EXPECT_FALSE(lobby->ChallengesButton()->interactable());
+    EXPECT_FALSE(lobby->ChallengePip()->activeSelf());
+    Frames(30);
+    EXPECT_EQ(lobby->Notices()->CurrentNotice(), Notice::None) << "the first visit announces nothing";
+    EXPECT_TRUE(Saves()->CheckKeyword(NotificationPopupHandler::FirstTimeSeenLobby));
+
+    Tap(lobby->ChallengesButton());
+    Frames(10);
+    EXPECT_EQ(Screen(), lobby) << "a button that is not interactable does nothing";
+
+    Tap(lobby->StartButton());
+    ASSERT_TRUE(ReachMatchOn(Runs()->CurrentMapSceneName)) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_EQ(Runs()->CurrentChapterIndex(), 1);
+    EXPECT_TRUE(Saves()->ActiveRunExists());
+    EXPECT_EQ(TimesLoaded("MatchScene"), 2) << "the tutorial's match, then the new run's";
+    EXPECT_FALSE(InState(State::Lobby));
+}
+
+TEST_F(Lobby, NoticesFollowOneAnotherAsEachIsClosedAndEachShowsOnce) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        saves.TrySetKeyword(NotificationPopupHandler::FirstTimeSeenLobby, false);
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    LobbyCanvas* lobby = Screen();
+    EXPECT_TRUE(lobby->StartNightmareButton()->interactable());
+    EXPECT_TRUE(lobby->ChallengesButton()->interactable());
+    EXPECT_TRUE(lobby->ChallengePip()->activeSelf()) << "unlocked challenges never started";
+
+    for (Notice expected : {Notice::Challenges, Notice::NightmareUnlocked, Notice::Difficulty}) {
+        ASSERT_TRUE(RunUntil([&] { return NoticeShows(expected); }, 200)) << "notice " << static_cast<int>(expected);
+        EXPECT_FALSE(lobby->Notices()->Title()->text().empty());
+        // Under the notice the lobby cannot be pressed.
+        Tap(lobby->StartButton());
+        Frames(30);
+        EXPECT_TRUE(InState(State::Lobby));
+        EXPECT_TRUE(lobby->ButtonsCanvasGroup()->interactable()) << "the lobby did not start leaving";
+        EXPECT_FALSE(Saves()->ActiveRunExists());
+        Tap(lobby->Notices()->CloseButton());
+    }
+    ASSERT_TRUE(RunUntil([&] { return !lobby->Notices()->IsOpen(); }, 200));
+    Frames(20);
+    EXPECT_EQ(lobby->Notices()->CurrentNotice(), Notice::None);
+    EXPECT_FALSE(lobby->Notices()->gameObject()->activeSelf());
+
+    // Two refreshes in one frame while nothing is pending show nothing again.
+    lobby->RefreshChallenges();
+    lobby->RefreshChallenges();
+    Frames(20);
+    EXPECT_FALSE(lobby->Notices()->IsOpen());
+}
+
+TEST_F(Lobby, ARefreshWhileANoticeIsUpMarksNothingElseSeen) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        saves.TrySetKeyword(NotificationPopupHandler::FirstTimeSeenLobby, false);
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    LobbyCanvas* lobby = Screen();
+    // The record's refresh showed a notice; an account switch refreshes again while it is up.
+    lobby->RefreshChallenges();
+    ASSERT_TRUE(RunUntil([&] { return NoticeShows(Notice::Challenges); }, 200));
+    EXPECT_TRUE(Saves()->CheckKeyword(NotificationPopupHandler::ChallengePopUpSeen));
+    EXPECT_FALSE(Saves()->CheckKeyword(NotificationPopupHandler::NightmareUnlockSeen))
+        << "the nightmare notice was not shown, so it is not marked seen";
+}
+
+TEST_F(Lobby, UnfinishedRunIsContinuedIntoItsMatchByTouch) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.TrySetKeyword(NotificationPopupHandler::FirstTimeSeenLobby, false);
+        saves.TrySetKeyword(NotificationPopupHandler::DifficultyPopUpSeen, false);
+        saves.StartNewRun();
+        saves.SaveLevelData(saves.RunShuffleData());
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    LobbyCanvas* lobby = Screen();
+    ASSERT_TRUE(lobby->ContinueButton()->gameObject()->activeSelf());
+    EXPECT_FALSE(lobby->StartButton()->gameObject()->activeSelf());
+    const std::string level = Runs()->Shuffler().GetCurrentLevelName();
+
+    Tap(lobby->ContinueButton());
+    EXPECT_FALSE(lobby->ButtonsCanvasGroup()->interactable()) << "no second press while leaving";
+    ASSERT_TRUE(ReachMatchOn(level)) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_EQ(Runs()->CurrentChapterIndex(), 1);
+    EXPECT_EQ(Runs()->CurrentMapSceneName, level) << "the run goes on where it stood";
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    LobbyCanvas* lobby = Screen();
+    Frames(10);
+    ASSERT_FALSE(lobby->Notices()->IsOpen());
+
+    Tap(lobby->ChallengesButton());
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+        list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->CurrentScreenCanvas());
+        return list != nullptr;
+    }, 120));
+    virel::ChallengeSlotUI* pillars = list->SlotOf("CHALLENGE_STONE_PILLARS");
+    virel::ChallengeSlotUI* courtyard = list->SlotOf("CHALLENGE_COURTYARD");
+    ASSERT_NE(pillars, nullptr);
+    ASSERT_NE(courtyard, nullptr);
+    EXPECT_EQ(courtyard->Label()->text(), "The Courtyard");
+    EXPECT_EQ(courtyard->IconSprite(), "Interface/Circle") << "new, with a reward character";
+    EXPECT_EQ(pillars->Label()->text(), "Win the others first") << "the set's last waits for the earlier ones";
+
+    Tap(pillars);
+    Frames(5);
+    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), list)
+        << "a slot locked behind the earlier challenge does not open";
+
+    Tap(courtyard);
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return summary != nullptr;
+    }, 60));
+    EXPECT_EQ(summary->NumberText()->text(), "1");
+    EXPECT_EQ(summary->TitleText()->text(), "The Courtyard");
+    EXPECT_TRUE(summary->RewardCharacterButtonRoot()->activeSelf());
+    const std::size_t team = virel::ChallengeListCanvas::SelectedChallengeDefinition()->GetTeam().size();
+    EXPECT_EQ(summary->InstantiatedPortraits().size(), team);
+    EXPECT_EQ(summary->EmptyPortraitFrameRight()->activeSelf(), team < 2);
+    EXPECT_EQ(summary->EmptyPortraitFrameLeft()->activeSelf(), team < 3);
+
+    Tap(summary->ConfirmButton());
+    EXPECT_TRUE(Saves()->CheckKeyword("CHALLENGE_COURTYARD")) << "the challenge counts as played at once";
+    ASSERT_TRUE(ReachMatchOn("Level_Courtyard")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_TRUE(Runs()->InChallengeFloor());
+    virel::ChallengeMapOverviewCanvas* overview = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        overview = dynamic_cast<virel::ChallengeMapOverviewCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return overview != nullptr;
+    }, 600)) << "the challenge shows its board before the match";
+    EXPECT_EQ(overview->TitleText()->text(), "The Courtyard");
+    EXPECT_TRUE(overview->CharacterInfoGroup()->activeSelf()) << "the first pawn of the player's team is described";
+
+    Tap(overview->ContinueButton());
+    ASSERT_TRUE(RunUntil([] {
+        return kestrel::Service<virel::MatchManager>::Instance()->CurrentState() == virel::MatchManager::State::Match;
+    }, 600));
+    EXPECT_TRUE(InState(State::InMatch));
+}
+
+} // namespace
+} // namespace flowtest

@@ -1,0 +1,339 @@
+// The story boss fights and the challenge boss played through their waves:
+// knock-outs bring new waves behind a blink, the last one plays the confession
+// and wins the match, and a resumed or reset fight goes on from its wave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BossFightSupport.h"
+#include "game/HelperClasses/MatchSeed.h"
+#include "game/LevelScripts/PawnHUDSwitch.h"
+
+namespace {
+
+using namespace bosstest;
+using virel::TilePos;
+using virel::VirelInput;
+
+struct FightCase {
+    const char* scene;
+    CharacterTypes boss;
+    CharacterTypes recruit;  // None: nobody joins
+    std::vector<CharacterTypes> wave2;
+    std::vector<CharacterTypes> wave3;  // empty: a fight of two waves
+    friend void PrintTo(const FightCase& c, std::ostream* os) { *os << c.scene; }
+};
+
+std::vector<FightCase> StoryFights() {
+    using C = CharacterTypes;
+    return {
+        {"Level_Boss_Sun", C::SunBoss, C::Sun, {C::SunBoss, C::KidForest}, {C::SunBoss, C::KidForestSprinter, C::KidForest}},
+        {"Level_Boss_Zor", C::ZorBoss, C::Zor, {C::ZorBoss, C::KidStreet}, {C::ZorBoss, C::KidStreetBruiser, C::KidStreet}},
+        {"Level_Boss_Nila", C::NilaBoss, C::Nila, {C::NilaBoss, C::KidStreet}, {C::NilaBoss, C::KidStreetBruiser, C::KidStreet}},
+        {"Level_Boss_MissK", C::MissKowalski, C::MissKowalski, {C::MissKowalski, C::KidStreet},
+         {C::MissKowalski, C::KidStreetBruiser, C::KidStreet}},
+        {"Level_Boss_James", C::JamesBoss, C::James, {C::JamesBoss, C::KidStreet}, {C::JamesBoss, C::KidStreetBruiser, C::KidStreet}},
+        {"Level_Boss_Lu", C::LuBoss, C::Lu, {C::LuBoss}, {}},
+        {"Level_ChallengeBoss_Street", C::BigShotStreet, C::None, {C::BigShotStreet, C::KidStreet},
+         {C::BigShotStreet, C::KidStreet, C::KidStreetBruiser}},
+    };
+}
+
+class BossFight : public BossScene, public ::testing::WithParamInterface<FightCase> {
+protected:
+    // Knocks out the wave's boss and runs until the next wave stands and the talk after it is over.
+    void BeatWave(const std::vector<CharacterTypes>& nextWave, int nextWaveIndex) {
+        BossLevelScript* script = Script();
+        PawnHandler* boss = script->Boss();
+        ASSERT_NE(boss, nullptr);
+        ASSERT_TRUE(KnockOut(boss));
+        Frames(3);
+        EXPECT_FALSE(Concluded()) << "a wave's boss does not end the match";
+        ASSERT_TRUE(RunUntil([&] { return Team2Types() == nextWave; }, 900)) << "the next wave appears";
+        EXPECT_NE(script->Boss(), boss) << "a fresh boss";
+        EXPECT_EQ(script->Boss()->CharacterType, GetParam().boss);
+        EXPECT_EQ(FirstOf(Team::Team1)->AP(), FirstOf(Team::Team1)->MaxAP());
+        ASSERT_TRUE(RunUntil([&] { return script->CurrentRoutineIndex() == nextWaveIndex && !VirelInput::ShouldDisableInput(); },
+                             1800))
+            << "the talk after the wave ends and gives input back";
+        EXPECT_TRUE(virel::PawnHUDSwitch::AllPawnHUDsActive());
+    }
+};
+
+TEST_P(BossFight, EveryWaveEndsWithItsBossAndTheLastWithTheConfessionAndAWin) {
+    const FightCase& c = GetParam();
+    vtest::LogRecorder log;
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_TRUE(StartMatch());
+    BossLevelScript* script = Script();
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(script->Boss(), nullptr);
+    EXPECT_EQ(script->Boss()->CharacterType, c.boss);
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    heroine->SetAP(0);
+    const int healing = HealingTiles();
+
+    BeatWave(c.wave2, 2);
+    EXPECT_EQ(HealingTiles(), healing + 1);
+    if (!c.wave3.empty()) {
+        BeatWave(c.wave3, 4);
+    }
+
+    PawnHandler* last = script->Boss();
+    last->SetHP(0);
+    Frames(30);
+    EXPECT_FALSE(Concluded()) << "the confession plays before the win";
+    ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+    ASSERT_TRUE(RunUntil([&] { return !VirelInput::ShouldDisableInput(); }, 60));
+    if (c.recruit != CharacterTypes::None) {
+        ASSERT_TRUE(CloseRecruitPopup()) << "the recruit is offered";
+    }
+    ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 1200));
+    const std::vector<CharacterTypes>& roster = save->Roster();
+    if (c.recruit != CharacterTypes::None) {
+        EXPECT_NE(std::find(roster.begin(), roster.end(), c.recruit), roster.end()) << "the recruit joins";
+    } else {
+        EXPECT_TRUE(roster.empty());
+    }
+    EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fights, BossFight, ::testing::ValuesIn(StoryFights()),
+                         [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
+
+class SunFight : public BossScene {};
+
+TEST_F(SunFight, BossKnockOutRemovesTheCompanionsSilentlyAndSwapsTheDressing) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    engine::GameObject* wave1 = engine::GameObject::Find("Wave1Dressing");
+    ASSERT_NE(wave1, nullptr);
+    PawnHandler* companion = nullptr;
+    for (PawnHandler* pawn : TeamOf(Team::Team2)) {
+        if (pawn != Script()->Boss()) {
+            companion = pawn;
+        }
+    }
+    ASSERT_NE(companion, nullptr);
+    engine::Ref<PawnHandler> watchedCompanion(companion);
+    PawnHandler* firstBoss = Script()->Boss();
+    ASSERT_TRUE(KnockOut(firstBoss));
+    ASSERT_TRUE(RunUntil([&] { return !watchedCompanion || !watchedCompanion->gameObject()->activeSelf(); }, 300));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Eliminated Team2"), 1) << "the empty team does not end the match";
+    EXPECT_FALSE(Concluded());
+    ASSERT_TRUE(RunUntil([&] { return Script()->Boss() != nullptr && Script()->Boss() != firstBoss && TeamOf(Team::Team2).size() == 2; }, 900));
+    ASSERT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 900)) << "the blink ends";
+    EXPECT_FALSE(wave1->activeSelf());
+    bool wave2Shown = false;
+    for (engine::GameObject* root : MatchManager::GetLevelScene()->GetRootGameObjects()) {
+        wave2Shown = wave2Shown || (root->name() == "Wave2Dressing" && root->activeSelf());
+    }
+    EXPECT_TRUE(wave2Shown);
+}
+
+TEST_F(SunFight, WinOnAnUnbeatenRecordMarksTheLevelBeaten) {
+    MakeSave();
+    save->saveData()->LevelDialogs.push_back({kChapter, kLevel, 0, State::Unbeaten});
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    EXPECT_EQ(LevelRecord(), (SaveData::LevelDialogData{kChapter, kLevel, 1, State::Unbeaten}));
+    for (int wave = 0; wave < 2; ++wave) {
+        const int next = 2 * (wave + 1);
+        ASSERT_TRUE(KnockOut(Script()->Boss()));
+        ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == next && !VirelInput::ShouldDisableInput(); }, 2400));
+    }
+    Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(CloseRecruitPopup());
+    ASSERT_TRUE(RunUntil([&] { return events.back() == "OutroComplete"; }, 3600));
+    EXPECT_EQ(LevelRecord(), (SaveData::LevelDialogData{kChapter, kLevel, -1, State::Beaten}));
+    EXPECT_TRUE(save->InMatchEndFlow()) << "a save from the confession on ends as a win";
+}
+
+TEST_F(SunFight, ResumedDuringTheSecondWaveKeepsItsBoardAndFinishes) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(KnockOut(Script()->Boss()));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2 && !VirelInput::ShouldDisableInput(); }, 2400));
+    const SaveData::LevelDialogData chosen = LevelRecord();
+    const TilePos bossTile = Script()->Boss()->MapPos();
+    save->TakeMatchSnapshot();
+    ASSERT_EQ(save->LevelScriptRoutineIndex(), 2);
+
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    EXPECT_EQ(events.front(), "SceneLoaded resumed");
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2; }, 120));
+    EXPECT_EQ(Team2Types(), (std::vector<CharacterTypes>{CharacterTypes::SunBoss, CharacterTypes::KidForest}))
+        << "the second wave comes from the save, not spawned again";
+    ASSERT_NE(Script()->Boss(), nullptr);
+    EXPECT_EQ(Script()->Boss()->MapPos(), bossTile);
+    EXPECT_EQ(LevelRecord(), chosen) << "the same set, no new rotation";
+
+    ASSERT_TRUE(KnockOut(Script()->Boss()));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4 && !VirelInput::ShouldDisableInput(); }, 2400));
+    EXPECT_EQ(Team2Types().size(), 3u);
+    Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+}
+
+TEST_F(SunFight, ResumedDuringTheSecondTalkPlaysItAgainWithoutSpawning) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    for (int next : {2, 4}) {
+        ASSERT_TRUE(KnockOut(Script()->Boss()));
+        ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == next - 1 && TeamOf(Team::Team2).size() == 1u + next / 2; }, 2400));
+        if (next == 4) {
+            break;
+        }
+        ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == next && !VirelInput::ShouldDisableInput(); }, 2400));
+    }
+    ASSERT_EQ(save->LevelScriptRoutineIndex(), 3);
+    save->TakeMatchSnapshot();
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 3; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4; }, 1800)) << "the talk ends";
+    EXPECT_EQ(Team2Types().size(), 3u) << "the third wave is not spawned twice";
+}
+
+TEST_F(SunFight, ResetDuringTheSecondWaveReplaysItAgainstTheResetBoardAndBalancesInput) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(KnockOut(Script()->Boss()));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2 && !VirelInput::ShouldDisableInput(); }, 2400));
+    match->ResetMatch();
+    ASSERT_TRUE(RunUntil([&] { return std::find(events.begin(), events.end(), "Reset") != events.end(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return match->CurrentActiveTeam() == Team::Team1 && !match->IsTurnChangeInProgress; }, 3000));
+    EXPECT_EQ(Script()->CurrentRoutineIndex(), 2) << "the wave in progress is replayed";
+    Frames(120);
+    EXPECT_EQ(Script()->CurrentRoutineIndex(), 2) << "and waits for its boss";
+    EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 5)) << "input comes back after the reset";
+    PawnHandler* boss = nullptr;
+    for (PawnHandler* pawn : TeamOf(Team::Team2)) {
+        if (pawn->CharacterType == CharacterTypes::SunBoss) {
+            boss = pawn;
+        }
+    }
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(KnockOut(boss));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4 && !VirelInput::ShouldDisableInput(); }, 2400));
+    Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+    EXPECT_FALSE(VirelInput::ShouldDisableInput());
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kComputerFightFrameCap = 60 * 60 * 30;  // half an hour of game time
+
+class ComputerBossFight : public BossScene, public ::testing::WithParamInterface<FightCase> {};
+
+TEST_P(ComputerBossFight, PlaysToItsEndWithTheComputerOnBothSides) {
+    const FightCase& c = GetParam();
+    virel::MatchSeed::SetFixed(20261227);
+    ASSERT_TRUE(LoadScene(c.scene));
+    ComputerPlaysThePlayer();
+    ASSERT_TRUE(StartMatch());
+    int frames = 0;
+    while (frames < kComputerFightFrameCap && !Concluded()) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(Concluded()) << c.scene << " did not end within " << kComputerFightFrameCap << " frames; wave part "
+                             << Script()->CurrentRoutineIndex();
+    if (match->WinningTeam() == Team::Team1) {
+        EXPECT_EQ(Script()->CurrentRoutineIndex(), static_cast<int>(c.wave3.empty() ? 2 : 4))
+            << "the player wins only in the last wave";
+    }
+    EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fights, ComputerBossFight, ::testing::ValuesIn(StoryFights()),
+                         [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
+
+} // namespace
+
+namespace {
+
+// Every fight but Sun's, whose resume and reset have their own tests above.
+std::vector<FightCase> OtherFights() {
+    std::vector<FightCase> fights = StoryFights();
+    fights.erase(fights.begin());
+    return fights;
+}
+
+class BossFightMidway : public BossScene, public ::testing::WithParamInterface<FightCase> {
+protected:
+    int LastPart() const { return GetParam().wave3.empty() ? 2 : 4; }
+
+    void BeatFirstWave() {
+        ASSERT_TRUE(KnockOut(Script()->Boss()));
+        ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2 && !VirelInput::ShouldDisableInput(); }, 2400));
+    }
+
+    // From the second wave on: its boss, the third wave when there is one, and the confession's win.
+    void FinishFromTheSecondWave() {
+        const FightCase& c = GetParam();
+        if (!c.wave3.empty()) {
+            ASSERT_TRUE(KnockOut(Script()->Boss()));
+            ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4 && !VirelInput::ShouldDisableInput(); }, 2400));
+            EXPECT_EQ(Team2Types(), c.wave3);
+        }
+        Script()->Boss()->SetHP(0);
+        ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400)) << "the confession ends the fight";
+        EXPECT_EQ(match->WinningTeam(), Team::Team1);
+        if (c.recruit != CharacterTypes::None) {
+            EXPECT_TRUE(CloseRecruitPopup());
+        }
+        EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 600));
+    }
+};
+
+TEST_P(BossFightMidway, ResumedFromASaveInTheSecondWaveGoesOnFromThere) {
+    const FightCase& c = GetParam();
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_TRUE(StartMatch());
+    BeatFirstWave();
+    save->TakeMatchSnapshot();
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_EQ(events.front(), "SceneLoaded resumed");
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 2; }, 120));
+    EXPECT_EQ(Team2Types(), c.wave2) << "the second wave is the saved one, not spawned again";
+    ASSERT_NE(Script()->Boss(), nullptr);
+    EXPECT_EQ(Script()->Boss()->CharacterType, c.boss);
+    FinishFromTheSecondWave();
+}
+
+TEST_P(BossFightMidway, ResetInTheSecondWaveReplaysItAndTheFightStillEnds) {
+    const FightCase& c = GetParam();
+    ASSERT_TRUE(LoadScene(c.scene));
+    ASSERT_TRUE(StartMatch());
+    BeatFirstWave();
+    match->ResetMatch();
+    ASSERT_TRUE(RunUntil([&] { return std::find(events.begin(), events.end(), "Reset") != events.end(); }, 300));
+    ASSERT_TRUE(RunUntil([&] { return match->CurrentActiveTeam() == Team::Team1 && !match->IsTurnChangeInProgress; }, 3000));
+    EXPECT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 5));
+    Frames(120);
+    EXPECT_EQ(Script()->CurrentRoutineIndex(), 2) << "the replayed wave waits for its boss";
+    ASSERT_TRUE(Script()->Boss() != nullptr && Script()->Boss()->CharacterType == c.boss);
+    EXPECT_GT(Script()->Boss()->HP(), 0);
+    if (c.wave3.empty()) {
+        FinishFromTheSecondWave();
+        return;
+    }
+    // The reset board is the level's first: the replayed wave's boss is beaten to bring the third wave.
+    ASSERT_TRUE(KnockOut(Script()->Boss()));
+    ASSERT_TRUE(RunUntil([&] { return Script()->CurrentRoutineIndex() == 4 && !VirelInput::ShouldDisableInput(); }, 2400));
+    Script()->Boss()->SetHP(0);
+    ASSERT_TRUE(RunUntil([&] { return Concluded(); }, 2400));
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fights, BossFightMidway, ::testing::ValuesIn(OtherFights()),
+                         [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
+
+} // namespace

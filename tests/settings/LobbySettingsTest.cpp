@@ -21,6 +21,7 @@
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/GameSpeedManager.h"
 #include "game/MetaGame/GameStateManager.h"
+#include "game/MetaGame/SaveGameManager.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/MetaGame/VideoConfig.h"
 #include "game/UI/Manager/CanvasManager.h"
@@ -43,6 +44,8 @@ protected:
         engine::GameObject* services = engine::GameObject::Create("GlobalServices");
         engine::DontDestroyOnLoad(services);
         states = services->AddComponent<virel::GameStateManager>();
+        save = services->AddComponent<virel::SaveGameManager>();
+        save->CreateNewSaveData(false);
         services->AddComponent<virel::GameSpeedManager>();
         engine::SceneManager::LoadScene("CanvasManager");
         Frames(3);
@@ -109,6 +112,7 @@ protected:
     }
 
     virel::GameStateManager* states = nullptr;
+    virel::SaveGameManager* save = nullptr;
     virel::CanvasManager* canvases = nullptr;
     std::optional<engine::InputSimulator> sim;
     engine::Mouse* mouse = nullptr;
@@ -162,6 +166,28 @@ TEST_F(LobbySettings, WhatThePlayerSetIsReadAgainAfterARestart) {
     EXPECT_TRUE(virel::SettingsPref::Mute());
     EXPECT_EQ(virel::SettingsPref::VSyncCount(), 0) << "the applied display settings are kept on the device";
     EXPECT_EQ(virel::SettingsPref::AntiAliasing(), 2);
+}
+
+TEST_F(LobbySettings, DeletingTheSaveAsksThenStartsOverKeepingTheSettings) {
+    save->RunShuffleData().ChapterIndex = 3;
+    save->Roster().push_back(virel::CharacterTypes::Lu);
+    virel::SettingsPref::SetColorBlindPreset(virel::ColorPreset::Preset2);
+    Click("FullSettings/Frame/Main/SaveDataButton");
+    ASSERT_TRUE(Shown("FullSettings/Frame/SaveData"));
+    Click("FullSettings/Frame/SaveData/Delete");
+    virel::ConfirmationPopup* question = Question();
+    ASSERT_NE(question, nullptr);
+    ClickObject(question->CloseButton()->gameObject());
+    EXPECT_EQ(save->RunShuffleData().ChapterIndex, 3) << "cancelled: nothing is lost";
+
+    Click("FullSettings/Frame/SaveData/Delete");
+    question = Question();
+    ASSERT_NE(question, nullptr);
+    ClickObject(question->ConfirmButton()->gameObject());
+    EXPECT_EQ(save->RunShuffleData().ChapterIndex, 0) << "a fresh record";
+    EXPECT_TRUE(save->Roster().empty());
+    EXPECT_EQ(virel::SettingsPref::ColorBlindPreset(), virel::ColorPreset::Preset2) << "the settings stay";
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->LobbyCanvas());
 }
 
 } // namespace

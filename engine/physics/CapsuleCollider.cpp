@@ -68,6 +68,15 @@ void CapsuleCollider::ScaledSize(const glm::vec3& scale, float& radius, float& h
 }
 
 void CapsuleCollider::WorldSegment(glm::vec3& a, glm::vec3& b, float& radius) const {
+    const std::uint64_t version = transform()->worldVersion();
+    Segment& kept = _segment;
+    if (kept.direction == _direction && kept.worldVersion == version && kept.center == _center &&
+        kept.radius == _radius && kept.height == _height) {
+        a = kept.a;
+        b = kept.b;
+        radius = kept.worldRadius;
+        return;
+    }
     const glm::vec3 scale = transform()->lossyScale();
     const glm::quat rotation = WorldRotation();
     float height = 0.0f;
@@ -76,6 +85,7 @@ void CapsuleCollider::WorldSegment(glm::vec3& a, glm::vec3& b, float& radius) co
     const glm::vec3 half = rotation * Axis(_direction) * (height * 0.5f - radius);
     a = center - half;
     b = center + half;
+    kept = Segment{version, _center, _radius, _height, _direction, a, b, radius};
 }
 
 glm::vec3 CapsuleCollider::ClosestPoint(const glm::vec3& point) const {

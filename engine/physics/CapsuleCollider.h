@@ -25,7 +25,9 @@ protected:
     std::vector<Part> BuildParts(const glm::vec3& scale) const override;
 
 private:
-    // The inner segment's ends in world space and the world radius.
+    // The inner segment's ends in world space and the world radius, worked out again only when
+    // the object's world pose or the capsule's own values changed (a sweep's exact refinement
+    // asks for them many times in a row).
     void WorldSegment(glm::vec3& a, glm::vec3& b, float& radius) const;
     void ScaledSize(const glm::vec3& scale, float& radius, float& height) const;
 
@@ -33,6 +35,18 @@ private:
     float _radius = 0.5f;
     float _height = 2.0f;
     int _direction = 1;
+
+    struct Segment {
+        std::uint64_t worldVersion = 0;
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+        float height = 0.0f;
+        int direction = -1;
+        glm::vec3 a{0.0f};
+        glm::vec3 b{0.0f};
+        float worldRadius = 0.0f;
+    };
+    mutable Segment _segment;
 };
 
 } // namespace engine

@@ -43,9 +43,15 @@ DebugConsole& DebugConsole::Instance() {
 }
 
 DebugConsole::DebugConsole() {
-    engine::Debug::AddListener(
+    _logListener = engine::Debug::AddListener(
         [this](const std::string& message, engine::LogType type, const engine::Object*) { Add(message, type); });
     engine::DevOverlay::Add(this, [this] { Draw(); });
+}
+
+// The log and the overlay outlive the console at exit; neither may call it afterwards.
+DebugConsole::~DebugConsole() {
+    engine::Debug::RemoveListener(_logListener);
+    engine::DevOverlay::Remove(this);
 }
 
 void DebugConsole::Add(const std::string& message, engine::LogType type) {

@@ -73,6 +73,10 @@ public:
     // Draws the panel over the frame while it is visible; the overlay calls it.
     void Draw();
 
+    ~DebugConsole();
+    DebugConsole(const DebugConsole&) = delete;
+    DebugConsole& operator=(const DebugConsole&) = delete;
+
 private:
     DebugConsole();
     void Add(const std::string& message, engine::LogType type);
@@ -89,6 +93,7 @@ private:
     std::vector<std::string> _filterOptions;
     bool _filterListShown = false;
     float _panelOffset = 0.0f;
+    int _logListener = 0;
 };
 
 } // namespace kestrel

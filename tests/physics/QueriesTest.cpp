@@ -249,5 +249,23 @@ TEST_F(PhysicsQueries, ClosestPointAndBoundsFollowTheObjectsPoseAndScale) {
     EXPECT_NEAR(hit.point.y, 1.5f, 2e-3f);
 }
 
+TEST_F(PhysicsQueries, ACapsulesClosestPointFollowsMovesAboveItAndItsOwnEditsAfterAQuery) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* capsuleObject = GameObject::Create("Capsule");
+    capsuleObject->transform()->SetParent(holder->transform(), false);
+    auto* capsule = capsuleObject->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(2.0f);  // upright, the inner segment from y -0.5 to 0.5
+    const glm::vec3 probe(3.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(capsule->ClosestPoint(probe).x, 0.5f, 1e-5f);
+    holder->transform()->SetPosition(glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(capsule->ClosestPoint(probe).x, 1.5f, 1e-5f) << "the parent moved after the last query";
+    capsule->SetRadius(1.0f);
+    EXPECT_NEAR(capsule->ClosestPoint(probe).x, 2.0f, 1e-5f) << "a new radius after the last query";
+    holder->transform()->SetEulerAngles(glm::vec3(0.0f, 0.0f, 90.0f));  // lies along x now
+    capsule->SetHeight(4.0f);
+    EXPECT_NEAR(capsule->ClosestPoint(probe).x, 3.0f, 1e-4f) << "the cap reaches x 1 + 2";
+}
+
 } // namespace
 } // namespace ptest

@@ -2,6 +2,7 @@
 // gift popups answered, the exit pressed. The save record is what the gifts are drawn from and what a
 // visit must leave untouched until its exit.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +27,8 @@
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveData.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/MetaGame/SettingsPref.h"
+#include "game/MetaGame/SettingsTypes.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
@@ -79,7 +82,9 @@ protected:
         save->Lineup() = {CharacterTypes::Virel};
     }
 
-    bool LoadFloor(const std::string& sceneName = "Level_RestFloor") {
+    bool LoadFloor(const std::string& sceneName = "Level_RestFloor") { return LoadFloorWith(nullptr, sceneName); }
+    // The shipped floor with its script's fields changed first.
+    bool LoadFloorWith(const std::function<void(engine::Json&)>& patch, const std::string& sceneName = "Level_RestFloor") {
         std::optional<engine::Json> scene = engine::Resources::LoadJson("scenes/" + sceneName);
         if (!scene) {
             return false;
@@ -91,6 +96,9 @@ protected:
                 levelFields = object["components"][0]["fields"];
             } else {
                 extraLevelObjects.push_back(object);
+                if (patch && object.value("name", "") == "LevelScript") {
+                    patch(extraLevelObjects.back()["components"][0]["fields"]);
+                }
             }
         }
         match = nullptr;
@@ -286,6 +294,35 @@ TEST_F(RestFloor, ChapterOneOffersTwoDifferentAbilitiesAndTheTappedOneIsEquipped
         EXPECT_NE(std::find(save->AbilitiesSeen().begin(), save->AbilitiesSeen().end(), shown), save->AbilitiesSeen().end())
             << "both offers count as seen";
     }
+}
+
+TEST_F(RestFloor, VisitsOfOneSlotWalkThroughTheDialoguePacksAndWrapAndTheSensitivePackRestartsThem) {
+    StandAt(2, 1, 12);
+    struct Visit {
+        bool sensitive;
+        int storedIndex;
+        const char* intro;
+    };
+    // The shipped floor has two packs; the sensitive one is the alternative line's and is stored as -1.
+    const std::vector<Visit> visits = {{false, 0, "rf_a_i"}, {false, 1, "rf_b_i"}, {false, 0, "rf_a_i"},
+                                       {true, -1, "rf_sensitive_i"}, {false, 0, "rf_a_i"}};
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        SCOPED_TRACE("visit " + std::to_string(i + 1));
+        SettingsPref::SetZorDialogueOption(visits[i].sensitive ? ZorDialogueOptions::UseAlternativeZorLine
+                                                                : ZorDialogueOptions::UseOriginalZorLine);
+        ASSERT_TRUE(LoadFloorWith([](engine::Json& fields) {
+            fields["_sensitiveDialog"] = {{"_crystalVirel_intro", "rf_sensitive_i"}};
+        }));
+        EXPECT_EQ(Script()->SelectedDialog()._crystalVirel_intro.value_or(""), visits[i].intro);
+        auto* popup = WaitForPopup<ReceiveAbilityScreen>();
+        ASSERT_NE(popup, nullptr);
+        Tap(popup->CloseButton());
+        ASSERT_TRUE(Leave());
+        SaveData::LevelDialogData record;
+        ASSERT_TRUE(save->GetLevelDialogData(2, 1, record));
+        EXPECT_EQ(record.Index, visits[i].storedIndex);
+    }
+    SettingsPref::SetZorDialogueOption(ZorDialogueOptions::NotSeenZorDialogueOptions);
 }
 
 TEST_F(RestFloor, WithNothingLeftToGiveTheErrorIsLoggedAndTheExitStillOpens) {

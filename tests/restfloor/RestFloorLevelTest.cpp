@@ -32,6 +32,7 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Popups/AllyRecruitScreen.h"
 #include "game/UI/Popups/ChooseAbilityScreen.h"
 #include "game/UI/Popups/ReceiveAbilityScreen.h"
 #include "game/UI/Popups/ShortcutChoiceScreen.h"
@@ -323,6 +324,28 @@ TEST_F(RestFloor, VisitsOfOneSlotWalkThroughTheDialoguePacksAndWrapAndTheSensiti
         EXPECT_EQ(record.Index, visits[i].storedIndex);
     }
     SettingsPref::SetZorDialogueOption(ZorDialogueOptions::NotSeenZorDialogueOptions);
+}
+
+TEST_F(RestFloor, AnAllyRecruitedInAChallengeOfThisChapterVisitsAfterTheGiftAndJoinsTheRoster) {
+    // Jayce is won in a challenge and joins the story in chapter two; Charlie only in chapter three.
+    StandAt(2, 1, 21);
+    save->RecruitsFromChallenges() = {CharacterTypes::Charlie, CharacterTypes::Jayce};
+    ASSERT_TRUE(LoadFloor());
+    auto* popup = WaitForPopup<ReceiveAbilityScreen>();
+    ASSERT_NE(popup, nullptr);
+    Tap(popup->CloseButton());
+    bool seenOnTheBoard = false;
+    virel::AllyRecruitScreen* recruit = nullptr;
+    ASSERT_TRUE(TalkUntil([&] {
+        seenOnTheBoard = seenOnTheBoard || teams->GetCharacterWithTypeAndTeam(CharacterTypes::Jayce, Team::Team1) != nullptr;
+        return (recruit = eng().FindObjectOfType<virel::AllyRecruitScreen>()) != nullptr;
+    })) << "the recruit popup follows the visit";
+    EXPECT_TRUE(seenOnTheBoard) << "the ally walks onto the floor first";
+    EXPECT_EQ(teams->GetCharacterWithTypeAndTeam(CharacterTypes::Jayce, Team::Team1), nullptr) << "and leaves again";
+    EXPECT_TRUE(save->Roster().empty()) << "joins only once the popup is closed";
+    recruit->OnCloseButtonClicked();
+    ASSERT_TRUE(Leave());
+    EXPECT_EQ(save->Roster(), std::vector<CharacterTypes>{CharacterTypes::Jayce});
 }
 
 TEST_F(RestFloor, WithNothingLeftToGiveTheErrorIsLoggedAndTheExitStillOpens) {

@@ -30,6 +30,7 @@
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Tutorial/TutorialManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Throwing/BallThrowResult.h"
@@ -671,6 +672,9 @@ void TouchInputController::HandleTouchReleased() {
             if (AudioManager* sound = Sound()) {
                 sound->PlayThrowCancelledSound();
             }
+            if (kestrel::Service<TutorialManager>::IsValid()) {
+                kestrel::Service<TutorialManager>::Instance()->NotifyThrowCancelled();
+            }
         } else if (_isAimPassedThrowThreshold) {
             const bool hitOrAbility = _aimWillHitAPawn || _activeAimSelectAbility != nullptr;
             const float minTime = hitOrAbility ? _throwSettings.minAimTimeWithHit : _throwSettings.minAimTimeWithoutHit;
@@ -721,7 +725,11 @@ void TouchInputController::HandleTouchReleased() {
             }
         }
     } else if (_touchStartState == TouchStartState::OnWorld && !_dragStarted) {
+        const bool hadSelection = static_cast<bool>(_selectedPawn);
         DeselectCharacter(false);
+        if (hadSelection && kestrel::Service<TutorialManager>::IsValid()) {
+            kestrel::Service<TutorialManager>::Instance()->NotifyDeselectByClickingOnWorld();
+        }
     }
     _touchStartState = TouchStartState::None;
     _dragStarted = false;

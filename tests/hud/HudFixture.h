@@ -1,6 +1,8 @@
 #pragma once
 // A real match on a shipped level with the interface loaded and a touch screen, driven by
 // simulated touches on the rendered screen: what a person's finger does, frame by frame.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
+#include "engine/io/Json.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
@@ -18,6 +22,7 @@
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -32,9 +37,39 @@ class HudMatch : public MatchHarness {
 protected:
     // Loads the level with the lineup and starts the match; false (with a failure) when it could not.
     void StartOn(const std::string& level, std::vector<virel::CharacterTypes> lineup) {
+        virel::MatchSeed::SetFixed(matchSeed);
         AddSaveService();
         save->Lineup() = std::move(lineup);
         ASSERT_TRUE(LoadMatchAsset(level));
+        ASSERT_NO_FATAL_FAILURE(BeginPlaying());
+    }
+    // A shipped level scene ("Level_<name>"): its level data and the objects beside it (level scripts,
+    // spawners, scenery) as the run loads them.
+    void StartOnScene(const std::string& sceneName, std::vector<virel::CharacterTypes> lineup) {
+        virel::MatchSeed::SetFixed(matchSeed);
+        AddSaveService();
+        save->Lineup() = std::move(lineup);
+        std::ifstream in(std::filesystem::path(engine::Application::dataPath()) / "scenes" / (sceneName + ".json"));
+        const engine::Json scene = engine::Json::parse(in, nullptr, false);
+        ASSERT_TRUE(scene.is_object() && scene.contains("objects")) << sceneName;
+        engine::Json levelFields;
+        for (const engine::Json& object : scene["objects"]) {
+            bool isLevel = false;
+            for (const engine::Json& component : object.value("components", engine::Json::array())) {
+                if (component.value("type", "") == "LevelData") {
+                    levelFields = component.value("fields", engine::Json::object());
+                    isLevel = true;
+                }
+            }
+            if (!isLevel) {
+                extraLevelObjects.push_back(object);
+            }
+        }
+        ASSERT_TRUE(levelFields.is_object()) << sceneName << " holds no level data";
+        ASSERT_TRUE(LoadMatch(levelFields));
+        ASSERT_NO_FATAL_FAILURE(BeginPlaying());
+    }
+    void BeginPlaying() {
         ASSERT_TRUE(StartMatch());
         ASSERT_TRUE(RunUntil([] { return kestrel::Service<virel::CanvasManager>::IsValid(); }, 10))
             << "the match scene loads the interface";
@@ -149,6 +184,8 @@ protected:
         return !board->MovementOnBoardInProgress() && !touch->MovementHappeningOnBoard();
     }
 
+    // Every match of these tests begins from this seed, so a run repeats exactly.
+    int matchSeed = 1;
     // Set before StartOn to play with a mouse instead of a touch screen.
     bool useMouse = false;
     engine::Mouse* mouse = nullptr;

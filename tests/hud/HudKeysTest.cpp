@@ -1,6 +1,9 @@
 // The HUD's actions from the keyboard and the application's return from the background.
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Debug.h"
 #include "engine/input/Key.h"
 #include "game/Core/Input/VirelInput.h"
 #include "tests/hud/HudFixture.h"
@@ -51,6 +54,74 @@ TEST_F(HudKeys, EscapeAndComingBackFromTheBackgroundOpenThePauseMenuExceptWhileA
     Tap(CentreOf(hud->PauseButton()));
     EXPECT_EQ(canvases->CurrentScreenCanvas(), hud) << "no pause while a throw is aimed";
     hud->SetThrowAimTransparencyImmediate(false);
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+class TurnSound : public HudMatch {};
+
+TEST_F(TurnSound, EachTurnIsAnnouncedOnceATenthOfASecondAfterItStarts) {
+    StartOn("OpenField", {virel::CharacterTypes::Virel, virel::CharacterTypes::Lu});
+    engine::RecordingAudioBackend* recorder = engine::Audio::recorder();
+    ASSERT_NE(recorder, nullptr);
+    auto posts = [&](const std::string& name) {
+        int count = 0;
+        for (const engine::AudioRecord& record : recorder->records()) {
+            count += record.kind == engine::AudioRecord::Kind::Post && record.name == name;
+        }
+        return count;
+    };
+    const int playerTurns = posts("Play_Team1Start");
+    ASSERT_TRUE(EndTurnAndWait());
+    EXPECT_EQ(posts("Play_Team2Start"), 0) << "not at the very start of the turn";
+    Frames(8);
+    EXPECT_EQ(posts("Play_Team2Start"), 1);
+    Frames(30);
+    EXPECT_EQ(posts("Play_Team2Start"), 1) << "once";
+    ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == virel::Team::Team1; }, 60 * 60));
+    Frames(8);
+    EXPECT_EQ(posts("Play_Team1Start"), playerTurns + 1) << "the player's next turn";
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(HudKeys, TabWalksThroughTheAlliesAndShortcutsWaitForAStillBoardInThePlayersTurn) {
+    auto* keyboard = sim->AddKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    Frames(1);
+    using virel::TouchInputController;
+    EXPECT_FALSE(TouchInputController::ShouldIgnoreKeyboardMatchShortcuts()) << "the player's turn, nothing moving";
+
+    virel::PawnHandler* next = nullptr;
+    EXPECT_FALSE(TouchInputController::HandleAllySelectionShortcut(next, nullptr)) << "no Tab this frame";
+    const std::vector<virel::PawnHandler*> allies = TeamOf(virel::Team::Team1);
+    ASSERT_EQ(allies.size(), 2u);
+    auto tab = [&](virel::PawnHandler* last) {
+        sim->PressKey(engine::Key::Tab);
+        Frames(1);
+        virel::PawnHandler* found = nullptr;
+        const bool any = TouchInputController::HandleAllySelectionShortcut(found, last);
+        sim->ReleaseKey(engine::Key::Tab);
+        Frames(1);
+        return any ? found : nullptr;
+    };
+    EXPECT_EQ(tab(nullptr), allies[0]) << "nothing selected: the team's first pawn";
+    EXPECT_EQ(tab(allies[1]), allies[1]) << "nothing selected: the last selected ally";
+    board->SetSelectedCharacter(allies[0]);
+    EXPECT_EQ(tab(nullptr), allies[1]);
+    board->SetSelectedCharacter(allies[1]);
+    EXPECT_EQ(tab(nullptr), allies[0]) << "wrapping round";
+
+    ASSERT_TRUE(EndTurnAndWait());
+    EXPECT_TRUE(TouchInputController::ShouldIgnoreKeyboardMatchShortcuts()) << "the computer's turn";
 }
 
 } // namespace

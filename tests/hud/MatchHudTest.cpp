@@ -20,6 +20,8 @@
 #include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Utils/UIButton.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "tests/support/MatchHarness.h"
 
 namespace vtest {
@@ -104,6 +106,16 @@ TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHud
     const std::string points = "HP " + std::to_string(heroine->HP()) + "/" + std::to_string(heroine->MaxHP()) +
                                "   AP " + std::to_string(heroine->AP()) + "/" + std::to_string(heroine->MaxAP());
     EXPECT_EQ(hud->PointsText()->text().rfind(points, 0), 0u) << hud->PointsText()->text();
+
+    // The hit points also show as pips: full ones in the team colour, lost ones shown, none beyond.
+    heroine->SetHP(heroine->MaxHP() - 1);
+    Frames(1);
+    const auto& pips = hud->HpPointsHandler()->Pips();
+    for (int i = 0; i < static_cast<int>(pips.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pips[i]->PipActive()->activeInHierarchy(), i < heroine->HP());
+        EXPECT_EQ(pips[i]->PipHidden()->activeInHierarchy(), i >= heroine->HP() && i < heroine->MaxHP());
+    }
 
     heroine->HoldBall();
     heroine->SetAP(heroine->AP() - 1);

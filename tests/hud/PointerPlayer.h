@@ -244,8 +244,19 @@ private:
         return best;
     }
 
-    // To a ball in reach, else as near the closest opponent as the range allows (not onto it).
+    float NearestBallDistance(const glm::vec3& from) const {
+        float best = std::numeric_limits<float>::infinity();
+        for (const virel::TilePos& tile : _t.board->GetTilesWithStaticBalls()) {
+            best = std::min(best, FlatDistance(glm::vec3(tile.x, 0.0f, tile.y), from));
+        }
+        return best;
+    }
+
+    // Without the ball: onto a ball, else towards the nearest one; with it (or with no ball lying
+    // about): as near the closest opponent as the range allows (not onto it).
     bool Walk(virel::PawnHandler* pawn) {
+        const bool seekBall = !pawn->IsHoldingBall() &&
+                              NearestBallDistance(pawn->transform()->position()) < std::numeric_limits<float>::infinity();
         std::optional<virel::TilePos> best;
         float bestScore = std::numeric_limits<float>::infinity();
         for (int x = 0; x < virel::BoardManager::BOARD_SIZE; ++x) {
@@ -255,10 +266,8 @@ private:
                 if (tile == nullptr || !tile->CurrentlyHighligtedForMovement() || pos == pawn->MapPos()) {
                     continue;
                 }
-                float score = NearestOpponentDistance(glm::vec3(x, 0.0f, y));
-                if (!pawn->IsHoldingBall() && _t.board->GetBallOnMapPos(pos) != nullptr) {
-                    score -= 100.0f;
-                }
+                const glm::vec3 at(x, 0.0f, y);
+                const float score = seekBall ? NearestBallDistance(at) : NearestOpponentDistance(at);
                 if (score < bestScore) {
                     bestScore = score;
                     best = pos;

@@ -90,5 +90,22 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryLevel,
                          ::testing::Values("OpenField", "BallsInTheOpen", "Courtyard", "StonePillars",
                                            "WalledCorridors"));
 
+// The level scenes of runs, with their level scripts, spawners and scenery.
+class EveryLevelScene : public EveryLevel {};
+
+TEST_P(EveryLevelScene, AFingerPlaysItToAWinOrALoss) {
+    StartOnScene(GetParam(), {virel::CharacterTypes::Virel, virel::CharacterTypes::Lu});
+    PointerPlayer player(*this, false, false);
+    ASSERT_TRUE(PlayToTheEnd(player, 40)) << "the match ended within 40 rounds";
+    Report(player.tally(), match->WinningTeam());
+    ExpectTheResultOnScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevelScenes, EveryLevelScene,
+                         ::testing::Values("Level_OpenField", "Level_BallsInTheOpen", "Level_Courtyard",
+                                           "Level_StonePillars", "Level_WalledCorridors", "Level_Christmas_OpenField",
+                                           "Level_Challenge_StonePillars", "Level_ChallengeWaves_Forest",
+                                           "Level_ChallengeWaves_Street", "Level_Ch2_BossSplit"));
+
 } // namespace
 } // namespace vtest

@@ -73,6 +73,7 @@ TEST_F(BoardSound, AFootstepWithoutAnySurfaceSetsNoSwitchAndStillPlays) {
 
 TEST_F(BoardSound, APropSoundsEveryBallHitAndOtherKnocksOncePerCooldown) {
     ASSERT_TRUE(LoadLevel("{}"));
+    Frames(10);  // past the HUD's announcement of the first turn
     GameObject* prop = GameObject::Create("Crate");
     AddWithFields<virel::PhysicalFluffObjectAudioHandler>(
         prop, R"({"_ballHitEvent": "Play_Prop_BallHit", "_environmentHitEvent": "Play_Prop_Hit"})");

@@ -273,6 +273,7 @@ TEST_F(MatchSound, TargetHighlightsKeepTheirCooldownInRealTimeEvenWhilePaused) {
 }
 
 TEST_F(MatchSound, TheCameraOrbitTurnsTheBoardRotateLoopOnAndOff) {
+    Frames(10);  // past the HUD's announcement of the first turn
     const std::size_t mark = Mark();
     const std::size_t voices = device().records().size();
     virel::CameraRotationAudio::Started();

@@ -36,6 +36,8 @@
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "kestrel/core/Service.h"
 
 namespace virel {
@@ -52,6 +54,9 @@ const engine::Color kUseColor{0.36f, 0.80f, 0.45f, 1.0f};
 const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
+constexpr int kPanelPips = 8;
+const engine::Color kPlayerPanelColor{0.42f, 0.19f, 0.07f, 0.94f};
+const engine::Color kOpponentPanelColor{0.08f, 0.18f, 0.42f, 0.94f};
 
 // A label that follows the locale.
 void Localise(engine::ui::Text* label, const char* key) {
@@ -209,6 +214,28 @@ void MatchHudCanvas::BuildWidgets() {
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
     engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
+    // The hit points as pips at the top right, in the team's colour.
+    engine::ui::RectTransform* pipRow =
+        MakeElement("HPPips", panel->transform(), {1.0f, 1.0f}, {-12.0f, -16.0f}, {kPanelPips * 20.0f, 20.0f});
+    std::vector<engine::Ref<UICharacterPointPip>> pips;
+    for (int i = 0; i < kPanelPips; ++i) {
+        engine::ui::RectTransform* slot = MakeElement("Pip" + std::to_string(i), pipRow->transform(), {0.0f, 0.5f},
+                                                      {i * 20.0f, 0.0f}, {18.0f, 18.0f});
+        engine::ui::Image* lost = MakePanel("Hidden", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
+                                            engine::Color(0.3f, 0.31f, 0.36f, 1.0f), "Interface/Circle");
+        engine::ui::Image* full = MakePanel("Active", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
+                                            engine::Color::White(), "Interface/Circle");
+        for (engine::ui::Image* image : {lost, full}) {
+            image->SetType(engine::ui::Image::Type::Simple);
+            image->SetRaycastTarget(false);
+            image->gameObject()->SetActive(false);
+        }
+        auto* pip = slot->gameObject()->AddComponent<UICharacterPointPip>();
+        pip->SetParts(full->gameObject(), lost->gameObject(), full);
+        pips.emplace_back(pip);
+    }
+    _hpPointsHandler = pipRow->gameObject()->AddComponent<UICharacterPointsHandler>();
+    _hpPointsHandler->SetPips(std::move(pips));
     _characterInfoGroup->SetActive(false);
 
     _standardCanvasGroup = MakeGroup("StandardButtons", root);
@@ -230,22 +257,22 @@ void MatchHudCanvas::BuildWidgets() {
     _matchProfileButton->gameObject()->SetActive(false);
 
     // One button per ability state at the same place; exactly one (or none) is shown.
-    struct AbilityButtonSpec {
+    struct AbilityButtonLook {
         const char* name;
         engine::Color color;
         engine::Ref<UIButton>* slot;
     };
-    const AbilityButtonSpec specs[] = {
+    const AbilityButtonLook looks[] = {
         {"AbilityUseButton", kUseColor, &_abilityUseButton},
         {"AbilityCancelButton", kCancelColor, &_abilityCancelButton},
         {"AbilityInactiveButton", kInactiveColor, &_abilityInactiveButton},
         {"AbilityPassiveButton", kPassiveColor, &_abilityPassiveButton},
     };
-    for (const AbilityButtonSpec& spec : specs) {
+    for (const AbilityButtonLook& look : looks) {
         engine::ui::Text* label = nullptr;
-        UIButton* button = MakeButton(spec.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, spec.color,
+        UIButton* button = MakeButton(look.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, look.color,
                                       "", 24.0f, &label);
-        *spec.slot = button;
+        *look.slot = button;
         _abilityLabels.emplace_back(label);
         button->gameObject()->SetActive(false);
     }
@@ -352,8 +379,13 @@ void MatchHudCanvas::OnEnable() {
     _shownTurn.clear();
     _shownPanel.clear();
     if (MatchManager* match = Match()) {
-        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool, bool) {
+        _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool discretely, bool) {
             _endTurnPressed = false;
+            // A turn that starts discretely (a resumed save) announces nothing.
+            if (!discretely) {
+                _newTurnBannerTimer = 0.0f;
+                _turnSoundPending = true;
+            }
             if (team == Team::Team1) {
                 // The player has points again: ending the turn asks first.
                 _showEndTurnPopup = true;
@@ -422,6 +454,15 @@ void MatchHudCanvas::Show() {
 }
 
 void MatchHudCanvas::Update() {
+    if (_turnSoundPending) {
+        _newTurnBannerTimer += engine::Time::deltaTime();
+        if (_newTurnBannerTimer >= 0.1f) {
+            _turnSoundPending = false;
+            if (AudioManager* sound = Sound(); sound != nullptr && Match() != nullptr) {
+                sound->PlayTurnStartedAudio(Match()->CurrentActiveTeam());
+            }
+        }
+    }
     if (engine::GameObject* hint = _hintMessageRoot.get(); hint != nullptr && hint->activeInHierarchy()) {
         _hintTextTimer += engine::Time::deltaTime();
         if (_hintTextTimer >= _hintMessageTime) {
@@ -700,9 +741,19 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     }
     _shownPanel = shown;
     group->SetActive(true);
-    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerColor : kOpponentColor);
+    // A deep shade of the team colour, so the pips in the bright one stand out on it.
+    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerPanelColor : kOpponentPanelColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
+    if (UICharacterPointsHandler* pips = _hpPointsHandler.get()) {
+        pips->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
+        // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.
+        for (int i = std::max(0, pawn->MaxHP()); i < static_cast<int>(pips->Pips().size()); ++i) {
+            if (UICharacterPointPip* pip = pips->Pips()[i].get(); pip != nullptr && pip->PipHidden() != nullptr) {
+                pip->PipHidden()->SetActive(false);
+            }
+        }
+    }
 }
 
 // ---- Ability buttons and the start-aim button --------------------------------------------------

@@ -40,6 +40,7 @@ class PawnHandler;
 class PawnHUDManager;
 class ToggleableAbilityComponent;
 class UIButton;
+class UICharacterPointsHandler;
 enum class Team : int;
 
 class MatchHudCanvas : public GameScreenCanvas {
@@ -130,6 +131,7 @@ public:
     engine::GameObject* CharacterInfoGroup() const { return _characterInfoGroup.get(); }
     engine::ui::Text* CharacterInfoName() const { return _characterInfoName.get(); }
     engine::ui::Text* PointsText() const { return _apText.get(); }
+    UICharacterPointsHandler* HpPointsHandler() const { return _hpPointsHandler.get(); }
     PawnHUDManager* GetPawnHUDManager() const { return _pawnHUDManager.get(); }
     float ThrowFadeInTime() const { return _throwFadeInTime; }
     const engine::Color& ThrowCancelNormalColor() const { return _throwCancelNormalColor; }
@@ -175,9 +177,13 @@ private:
     engine::Ref<engine::ui::Image> _profileBackground;
     engine::Ref<engine::ui::Text> _characterInfoName;
     engine::Ref<engine::ui::Text> _apText;
+    engine::Ref<UICharacterPointsHandler> _hpPointsHandler;
     engine::Ref<engine::GameObject> _hintMessageRoot;
     engine::Ref<engine::ui::Text> _hintMessageText;
     float _hintTextTimer = 0.0f;
+    // Seconds since the turn's banner came, while its sound is still to play.
+    float _newTurnBannerTimer = 0.0f;
+    bool _turnSoundPending = false;
 
     engine::Ref<UIButton> _abilityInactiveButton;
     engine::Ref<UIButton> _abilityPassiveButton;

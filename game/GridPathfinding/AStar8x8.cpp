@@ -21,6 +21,11 @@ struct DistanceEntry {
 
 constexpr std::size_t kDistanceSlots = 2048;
 
+std::array<DistanceEntry, kDistanceSlots>& Answers() {
+    thread_local std::array<DistanceEntry, kDistanceSlots> answers;
+    return answers;
+}
+
 std::size_t DistanceSlot(int startIndex, int goalIndex, std::uint64_t wallsSouth, std::uint64_t wallsWest,
                          std::uint64_t blocked) {
     std::uint64_t h = blocked * 0x9E3779B97F4A7C15ull;
@@ -33,12 +38,14 @@ std::size_t DistanceSlot(int startIndex, int goalIndex, std::uint64_t wallsSouth
 
 } // namespace
 
+void AStar8x8::ForgetDistances() { Answers().fill(DistanceEntry{}); }
+
 bool AStar8x8::TryCalculateDistance(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
                                     std::uint64_t blocked, PathLengthResult& result) {
     if (!Grid8x8::IsInGridBounds(start) || !Grid8x8::IsInGridBounds(goal)) {
         return false;
     }
-    thread_local std::array<DistanceEntry, kDistanceSlots> answers;
+    std::array<DistanceEntry, kDistanceSlots>& answers = Answers();
     const int startIndex = Grid8x8::IndexFromCoord(start);
     const int goalIndex = Grid8x8::IndexFromCoord(goal);
     DistanceEntry& entry = answers[DistanceSlot(startIndex, goalIndex, wallsSouth, wallsWest, blocked)];

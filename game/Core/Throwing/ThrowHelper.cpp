@@ -62,6 +62,12 @@ void CheckAnswersAgainstTheWorld() {
 
 } // namespace
 
+void ThrowHelper::MemoScope::Forget() {
+    g_lineAnswers.clear();
+    g_memoChecked = false;
+    g_memoRevision = 0;
+}
+
 ThrowHelper::MemoScope::MemoScope() {
     if (g_memoDepth++ == 0) {
         g_memoChecked = false;

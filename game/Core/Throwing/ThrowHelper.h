@@ -47,6 +47,8 @@ public:
     // next scope and dropped there if the physics world changed in between.
     class MemoScope {
     public:
+        // Drops the kept answers, so that a measurement starts cold.
+        static void Forget();
         MemoScope();
         ~MemoScope();
         MemoScope(const MemoScope&) = delete;

@@ -33,6 +33,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Pathfinding/Pathfinding.h"
 #include "game/Core/Throwing/ThrowHelper.h"
+#include "game/GridPathfinding/AStar8x8.h"
 #include "game/MetaGame/SaveGameManager.h"
 
 #include "ShippedMatch.h"
@@ -73,6 +74,11 @@ void BM_PlanOneAction(benchmark::State& state, const std::string& levelAsset) {
     std::vector<const virel::AIActionBase*> kinds;
     std::size_t endStates = 0;
     for (auto _ : state) {
+        // Every planning starts cold: nothing remembered from the iteration before.
+        state.PauseTiming();
+        virel::ThrowHelper::MemoScope::Forget();
+        virel::AStar8x8::ForgetDistances();
+        state.ResumeTiming();
         std::optional<virel::ThrowHelper::MemoScope> lineMemo;
         if (remember) {
             lineMemo.emplace();
@@ -123,6 +129,8 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        virel::ThrowHelper::MemoScope::Forget();
+        virel::AStar8x8::ForgetDistances();
         auto shipped = std::make_unique<ShippedMatch>(levelAsset);
         if (!shipped->Ready()) {
             state.SkipWithError("the shipped match did not start");

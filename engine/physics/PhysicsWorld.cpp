@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -75,6 +76,9 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, i
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
+// One source for every world's query revisions, so that no two worlds ever share a value.
+std::atomic<std::uint64_t> g_queryRevisions{0};
+
 // Clears a flag when the scope ends, however it ends.
 class FlagScope {
 public:
@@ -105,6 +109,16 @@ PhysicsWorld::PhysicsWorld() {
     _query = std::make_unique<PhysicsQuery>(*this);
     _layerCollisions.fill(0xFFFFFFFFu);
     gContactAddedCallback = &OnContactAdded;
+    QueriesMaySeeAChange();
+}
+
+void PhysicsWorld::QueriesMaySeeAChange() { _queryRevision = ++g_queryRevisions; }
+
+void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
+    if (hit != _queriesHitTriggers) {
+        _queriesHitTriggers = hit;
+        QueriesMaySeeAChange();
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -237,6 +251,7 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* body : _bodies) {
         if (body->_inWorld && !body->_isKinematic) {
             body->WritePoseToObject();
+            QueriesMaySeeAChange();
         }
     }
     _contacts->Gather();
@@ -255,7 +270,10 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncBody(Rigidbody* body) {
     Transform* t = body->transform();
-    body->_link.layer = body->gameObject()->layer();
+    if (body->_link.layer != body->gameObject()->layer()) {
+        body->_link.layer = body->gameObject()->layer();
+        QueriesMaySeeAChange();
+    }
     // A scaled collider or a moved child collider reshapes the body.
     bool reshape = false;
     std::vector<std::vector<Collider::Part>> retired;
@@ -318,7 +336,10 @@ void PhysicsWorld::SyncCollider(Collider* collider) {
     if (!collider->_objectInWorld) {
         return;  // a part of a body's shape, kept up to date with the body
     }
-    collider->_link.layer = collider->gameObject()->layer();
+    if (collider->_link.layer != collider->gameObject()->layer()) {
+        collider->_link.layer = collider->gameObject()->layer();
+        QueriesMaySeeAChange();
+    }
     if (collider->_synced && collider->WorldUnchanged()) {
         return;
     }
@@ -347,6 +368,7 @@ void PhysicsWorld::SyncCollider(Collider* collider) {
 }
 
 void PhysicsWorld::UpdateAabb(btCollisionObject* object) {
+    QueriesMaySeeAChange();
     if (object->getBroadphaseHandle() != nullptr) {
         _world->updateSingleAabb(object);
     }
@@ -449,11 +471,13 @@ void PhysicsWorld::RefreshColliderObject(Collider* collider) {
 void PhysicsWorld::InsertColliderObject(Collider* collider) {
     _world->addCollisionObject(collider->_object.get(), kFilterGroup, kFilterMask);
     collider->_objectInWorld = true;
+    QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::ExtractColliderObject(Collider* collider) {
     _world->removeCollisionObject(collider->_object.get());
     collider->_objectInWorld = false;
+    QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::AddRigidbody(Rigidbody* body) {
@@ -534,6 +558,7 @@ void PhysicsWorld::InsertBody(Rigidbody* body) {
     rb->setInterpolationWorldTransform(pose);
     _world->addRigidBody(rb, kFilterGroup, kFilterMask);
     body->_inWorld = true;
+    QueriesMaySeeAChange();
     body->ApplyGravity();
 }
 
@@ -543,6 +568,7 @@ void PhysicsWorld::ExtractBody(Rigidbody* body) {
     }
     _world->removeRigidBody(body->_body.get());
     body->_inWorld = false;
+    QueriesMaySeeAChange();
 }
 
 } // namespace engine

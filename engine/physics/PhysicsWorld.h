@@ -44,7 +44,7 @@ public:
     void SetAutoSimulation(bool on) { _autoSimulation = on; }
     // Whether queries asked with QueryTriggerInteraction::UseGlobal report triggers.
     bool queriesHitTriggers() const { return _queriesHitTriggers; }
-    void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
+    void SetQueriesHitTriggers(bool hit);
     // Whether queries first bring the world up to date with moved objects.
     bool autoSyncTransforms() const { return _autoSyncTransforms; }
     void SetAutoSyncTransforms(bool on) { _autoSyncTransforms = on; }
@@ -62,6 +62,11 @@ public:
     // Brings static colliders, triggers and bodies up to date with their objects.
     void SyncTransforms();
     long long stepCount() const { return _stepCount; }
+    // Changes whenever something a query could see changed: an object joined, left, moved or changed
+    // layer, a simulated body stepped, or the trigger rule changed. Values are unique across worlds,
+    // so an answer remembered with one value holds exactly while the value stays. Read it after
+    // SyncTransforms, which is what brings moved objects into the world.
+    std::uint64_t queryRevision() const { return _queryRevision; }
     bool stepping() const { return _stepping; }
 
     PhysicsQuery& query() { return *_query; }
@@ -101,6 +106,7 @@ private:
     void SyncBody(Rigidbody* body);
     void Step(float dt);
     std::uint32_t NextId() { return _nextId++; }
+    void QueriesMaySeeAChange();
 
     std::unique_ptr<btCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -122,6 +128,7 @@ private:
     float _bounceThreshold = 2.0f;
     bool _stepping = false;
     long long _stepCount = 0;
+    std::uint64_t _queryRevision = 0;
     std::uint32_t _nextId = 1;
 };
 

@@ -31,6 +31,8 @@ public:
 
     static bool TryCalculateDistance(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
                                      std::uint64_t blocked, PathLengthResult& result);
+    // Drops the remembered distances, so that a measurement starts cold.
+    static void ForgetDistances();
     static bool TryCalculatePath(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
                                  std::uint64_t blocked, PathResult8x8& result);
 

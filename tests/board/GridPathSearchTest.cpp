@@ -123,6 +123,47 @@ TEST(AStar8x8, DistancesMatchBreadthFirstSearchOnRandomBoards) {
     EXPECT_GT(unreachable, 100) << "and enclosed goals";
 }
 
+// Distances are remembered between calls: the same two tiles asked again over boards that differ
+// in a single blocker or wall, in any order, must each get their own board's answer.
+TEST(AStar8x8, RepeatedDistancesFollowEveryMaskChange) {
+    std::mt19937 random(77031);
+    std::uniform_int_distribution<int> cell(0, 63);
+    for (int round = 0; round < 60; ++round) {
+        const Masks base = RandomMasks(random, 0.2, 0.15);
+        const TilePos start = Grid8x8::CoordFromIndex(cell(random));
+        const TilePos goal = Grid8x8::CoordFromIndex(cell(random));
+        std::vector<Masks> variants{base};
+        for (int i = 0; i < 64; i += 5) {
+            Masks m = base;
+            switch (i % 3) {
+            case 0: m.blocked ^= Grid8x8::MaskFromIndex(i); break;
+            case 1: m.south ^= Grid8x8::MaskFromIndex(i); break;
+            default: m.west ^= Grid8x8::MaskFromIndex(i); break;
+            }
+            variants.push_back(m);
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            for (std::size_t v = 0; v < variants.size(); ++v) {
+                const Masks& m = variants[pass == 1 ? variants.size() - 1 - v : v];
+                const int expected = BreadthFirstDistance(m, start, goal);
+                PathLengthResult length;
+                length.Length = 3;  // the receiver adds to what it holds
+                const bool found = AStar8x8::TryCalculateDistance(start, goal, m.south, m.west, m.blocked, length);
+                ASSERT_EQ(found, expected >= 0) << "round " << round << " variant " << v << " pass " << pass;
+                if (found) {
+                    ASSERT_EQ(length.Length, 3 + expected) << "round " << round << " variant " << v;
+                }
+                // Swapped ends over the same board.
+                PathLengthResult back;
+                ASSERT_EQ(AStar8x8::TryCalculateDistance(goal, start, m.south, m.west, m.blocked, back), found);
+                if (found) {
+                    ASSERT_EQ(back.Length, expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(AStar8x8, EdgeCases) {
     PathLengthResult length;
     EXPECT_TRUE(AStar8x8::TryCalculateDistance({2, 2}, {2, 2}, 0, 0, 0, length));

@@ -1,4 +1,6 @@
 // Straight-line throw queries between tiles, without flying the ball.
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -48,6 +50,61 @@ TEST_F(LineOfThrow, AMemoScopeRemembersAnswersOnlyUntilItCloses) {
             << "another tile is a new question, cast against the wall as it stands";
     }
     EXPECT_FALSE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5))) << "closed: the wall is seen";
+}
+
+// Answers are kept for the next scope only while the physics world is as it was: any change a
+// cast could see between two scopes (a wall placed, moved in, put on a seen layer, taken away)
+// must be seen by the next scope's first question.
+TEST_F(LineOfThrow, AnswersCarriedIntoTheNextScopeFollowEveryChangeOfTheWorld) {
+    PawnHandler* a = SpawnBodyPawn({1, 5}, Team::Team1);
+    PawnHandler* b = SpawnBodyPawn({4, 5}, Team::Team2);
+    const glm::vec3 onTheLine(2.5f, 0.6f, 5.0f);
+    const glm::vec3 wallSize(0.1f, 1.2f, 1.0f);
+    constexpr int kUnseenLayer = 20;
+    struct Case {
+        const char* change;
+        bool before;
+        std::function<void(engine::GameObject*&)> setUp;
+        std::function<void(engine::GameObject*&)> change_;
+    };
+    const Case cases[] = {
+        {"a wall placed", true, [](engine::GameObject*&) {},
+         [&](engine::GameObject*& wall) { wall = AddBox(onTheLine, wallSize); }},
+        {"a wall moved onto the line", true,
+         [&](engine::GameObject*& wall) { wall = AddBox(onTheLine + glm::vec3(0.0f, 0.0f, 2.0f), wallSize); },
+         [&](engine::GameObject*& wall) { wall->transform()->SetPosition(onTheLine); }},
+        {"a wall put on a seen layer", true,
+         [&](engine::GameObject*& wall) {
+             wall = AddBox(onTheLine, wallSize);
+             wall->SetLayer(kUnseenLayer);
+         },
+         [](engine::GameObject*& wall) { wall->SetLayer(0); }},
+        {"a wall taken away", false, [&](engine::GameObject*& wall) { wall = AddBox(onTheLine, wallSize); },
+         [](engine::GameObject*& wall) { wall->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        engine::GameObject* wall = nullptr;
+        c.setUp(wall);
+        {
+            const ThrowHelper::MemoScope memo;
+            ASSERT_EQ(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5)), c.before);
+        }
+        {
+            const ThrowHelper::MemoScope memo;
+            EXPECT_EQ(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5)), c.before)
+                << "nothing changed between the scopes";
+        }
+        c.change_(wall);
+        {
+            const ThrowHelper::MemoScope memo;
+            EXPECT_EQ(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5)), !c.before);
+        }
+        if (wall != nullptr) {
+            engine::GameObject::Destroy(wall);
+        }
+        Frames(1);
+    }
 }
 
 TEST_F(LineOfThrow, WallsBlockTheLineOnTheEnvironmentLayer) {

@@ -32,9 +32,19 @@ std::string AveragesLine(const char* label, const kestrel::PerformanceAverages& 
 
 } // namespace
 
-const kestrel::PerformanceTestSectionData* VirelPerformanceResults::SectionFor(const std::string& levelName) const {
+const kestrel::PerformanceTestSectionData* VirelPerformanceResults::SectionFor(std::size_t resultIndex) const {
+    if (resultIndex >= Results.size()) {
+        return nullptr;
+    }
+    const std::string& levelName = Results[resultIndex].levelName;
+    std::size_t visit = 0;
+    for (std::size_t i = 0; i < resultIndex; ++i) {
+        if (Results[i].levelName == levelName) {
+            ++visit;
+        }
+    }
     for (const kestrel::PerformanceTestSectionData& section : frameTimeResults.sectionDataList) {
-        if (section.name == levelName) {
+        if (section.name == levelName && visit-- == 0) {
             return &section;
         }
     }
@@ -46,12 +56,16 @@ std::string VirelPerformanceResults::ChatSummary() const {
     std::vector<std::string> lines;
     lines.push_back("Device:" + device.deviceModel + " Version:" + device.gameVersion +
                     " Target FPS:*" + std::to_string(device.targetFrameRate) + "*");
-    std::vector<Result> sorted = Results;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Result& a, const Result& b) { return a.lowestFps < b.lowestFps; });
-    for (const Result& result : sorted) {
+    std::vector<std::size_t> order(Results.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return Results[a].lowestFps < Results[b].lowestFps; });
+    for (const std::size_t index : order) {
+        const Result& result = Results[index];
         std::string timings;
-        if (const kestrel::PerformanceTestSectionData* section = SectionFor(result.levelName)) {
+        if (const kestrel::PerformanceTestSectionData* section = SectionFor(index)) {
             char text[160];
             std::snprintf(text, sizeof(text), "CPU:%.2fms GPU:%.2fms Idle:%.2fms",
                           section->GetCpuPerformanceAverages().percentile99,
@@ -75,11 +89,12 @@ std::string VirelPerformanceResults::TextReport(const std::string& localDateTime
     lines.push_back("Target FPS: " + std::to_string(device.targetFrameRate));
     lines.push_back("Date: " + localDateTime);
     lines.push_back(Format("%.2f", frameTimeResults.PercentageOfFramesDropped()) + "% of frames dropped Total");
-    for (const Result& result : Results) {
+    for (std::size_t index = 0; index < Results.size(); ++index) {
+        const Result& result = Results[index];
         lines.push_back(rule);
         lines.push_back("Avg:*" + std::to_string(result.averageFps) + "* Best:*" + std::to_string(result.highestFps) +
                         "* Worst:*" + std::to_string(result.lowestFps) + "* - " + result.levelName);
-        if (const kestrel::PerformanceTestSectionData* section = SectionFor(result.levelName)) {
+        if (const kestrel::PerformanceTestSectionData* section = SectionFor(index)) {
             lines.push_back(Format("%.2f", section->GetPercentageOfFramesDropped(device.targetFrameRate)) +
                             "% of frames dropped in " + section->name);
             lines.push_back(AveragesLine("CPU", section->GetCpuPerformanceAverages()));

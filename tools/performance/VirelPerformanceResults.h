@@ -1,6 +1,7 @@
 #pragma once
 // What one run of the game's performance test measured: frames per second per level and the
 // frame-time sections, with the chat summary and the text report made from them.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ public:
     std::vector<Result> Results;
     kestrel::PerformanceTestResults frameTimeResults;
 
-    // The frame-time section named like the level, or null.
-    const kestrel::PerformanceTestSectionData* SectionFor(const std::string& levelName) const;
+    // The frame-time section of the result at `resultIndex`: a level tested more than once has a
+    // section per visit, so its n-th result reads the n-th section of that name. Null when there is none.
+    const kestrel::PerformanceTestSectionData* SectionFor(std::size_t resultIndex) const;
     // Lines for a chat channel: the device, then the levels worst lowest FPS first.
     std::string ChatSummary() const;
     // The report file: five header lines, then a block per level in test order.

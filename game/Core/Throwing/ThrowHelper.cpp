@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/Core/BoardItems/DamageGatePillar.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -37,17 +38,43 @@ struct LineQuestionHash {
 };
 
 int g_memoDepth = 0;
+bool g_memoChecked = false;  // the answers were checked against the world in the open scope
+std::uint64_t g_memoRevision = 0;
 std::unordered_map<LineQuestion, bool, LineQuestionHash> g_lineAnswers;
+
+// The answers outlive a scope while the world stays as it was (a planning spread over frames
+// while nothing moves); at the first question of a scope they are dropped if anything changed.
+// The sync is the one the query itself would make, at the same moment.
+void CheckAnswersAgainstTheWorld() {
+    if (g_memoChecked) {
+        return;
+    }
+    g_memoChecked = true;
+    if (engine::Physics::autoSyncTransforms()) {
+        engine::Physics::SyncTransforms();
+    }
+    const std::uint64_t revision = engine::Physics::World().queryRevision();
+    if (revision != g_memoRevision) {
+        g_lineAnswers.clear();
+        g_memoRevision = revision;
+    }
+}
 
 } // namespace
 
-ThrowHelper::MemoScope::MemoScope() { ++g_memoDepth; }
+void ThrowHelper::MemoScope::Forget() {
+    g_lineAnswers.clear();
+    g_memoChecked = false;
+    g_memoRevision = 0;
+}
 
-ThrowHelper::MemoScope::~MemoScope() {
-    if (--g_memoDepth == 0) {
-        g_lineAnswers.clear();
+ThrowHelper::MemoScope::MemoScope() {
+    if (g_memoDepth++ == 0) {
+        g_memoChecked = false;
     }
 }
+
+ThrowHelper::MemoScope::~MemoScope() { --g_memoDepth; }
 
 ThrowAimData ThrowHelper::MakeAimData(TilePos fromTile, TilePos toTile, PawnHandler* thrower, float power) {
     const glm::vec2 direction(static_cast<float>(toTile.x - fromTile.x), static_cast<float>(toTile.y - fromTile.y));
@@ -102,6 +129,7 @@ bool ThrowHelper::PawnCanHitPawnFromCustomLocation(PawnHandler* fromPawn, PawnHa
     if (g_memoDepth == 0) {
         return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toPawn->MapPos(), triggers), fromPawn, toPawn);
     }
+    CheckAnswersAgainstTheWorld();
     const LineQuestion question{fromPawn, toPawn, fromTile, toPawn->MapPos(), static_cast<int>(triggers)};
     if (auto found = g_lineAnswers.find(question); found != g_lineAnswers.end()) {
         return found->second;

@@ -43,9 +43,12 @@ public:
         engine::QueryTriggerInteraction triggers = engine::QueryTriggerInteraction::UseGlobal);
     // While one is open, PawnCanHitPawnFromCustomLocation answers a repeated question from memory:
     // a planning asks the same (pawn, tile, target) many times over a world that does not move.
-    // Open one only where nothing moves until it closes; scopes nest.
+    // Open one only where nothing moves until it closes; scopes nest. The answers are kept for the
+    // next scope and dropped there if the physics world changed in between.
     class MemoScope {
     public:
+        // Drops the kept answers, so that a measurement starts cold.
+        static void Forget();
         MemoScope();
         ~MemoScope();
         MemoScope(const MemoScope&) = delete;

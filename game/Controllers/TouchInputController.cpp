@@ -33,6 +33,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Throwing/BallThrowResult.h"
+#include "game/Core/Tutorial/TutorialManager.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -68,6 +69,11 @@ PlayerInputController* PlayerInput() {
 AimLineRenderer* AimLine() {
     PlayerInputController* input = PlayerInput();
     return input != nullptr ? input->GetAimLineRenderer() : nullptr;
+}
+
+// The tutorial hints exist only in ordinary matches after the scripted tutorial.
+TutorialManager* Tutorial() {
+    return kestrel::Service<TutorialManager>::IsValid() ? kestrel::Service<TutorialManager>::Instance() : nullptr;
 }
 
 // The match HUD, when the interface is loaded: the throw-cancel zone lives there.
@@ -663,6 +669,9 @@ void TouchInputController::HandleTouchReleased() {
     const glm::vec2 screen = GetInputScreenPos();
     if (onPawn && _hasAimEverPassedThrowThreshold) {
         if (hud != nullptr && hud->IsPointInsideCancelZone(screen.x, screen.y)) {
+            if (TutorialManager* tutorial = Tutorial()) {
+                tutorial->NotifyThrowCancelled();
+            }
             hud->SetThrowAimTransparency(false);
             StopAiming(true);
             _activeAimSelectAbility = nullptr;
@@ -701,6 +710,9 @@ void TouchInputController::HandleTouchReleased() {
                 DeselectCharacter(false);
             }
         } else if (pawn != nullptr && pawn->PawnTeam == _teamToControl && pawn->AP() > 0) {
+            if (TutorialManager* tutorial = Tutorial()) {
+                tutorial->NotifyThrowCancelled();
+            }
             if (_activeAimSelectAbility != nullptr) {
                 _activeAimSelectAbility->CancelAim();
                 _activeAimSelectAbility = nullptr;
@@ -722,6 +734,9 @@ void TouchInputController::HandleTouchReleased() {
         }
     } else if (_touchStartState == TouchStartState::OnWorld && !_dragStarted) {
         DeselectCharacter(false);
+        if (TutorialManager* tutorial = Tutorial()) {
+            tutorial->NotifyDeselectByClickingOnWorld();
+        }
     }
     _touchStartState = TouchStartState::None;
     _dragStarted = false;
@@ -949,6 +964,9 @@ void TouchInputController::HandleReleaseToShoot() {
     }
     if (PlayerInputController::UpdateCriticalThrowTimer(pawn, _throwSettings, aim.Power, _criticalWindowTimer)) {
         pawn->TriggerCriticalThrowEffect();
+        if (TutorialManager* tutorial = Tutorial()) {
+            tutorial->NotifyCriticalThrow();
+        }
         aim.IsCritical = true;
     }
     if (AimLineRenderer* line = AimLine()) {

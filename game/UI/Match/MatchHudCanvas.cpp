@@ -317,6 +317,8 @@ void MatchHudCanvas::BuildWidgets() {
                               engine::Color::White(), "hud_end_turn_no", 26.0f);
     _endTurnPopupGroup = blocker->gameObject()->AddComponent<EndTurnPopup>();
     _endTurnPopupGroup->SetButtons(yes, no);
+    // A gamepad's back button answers the question with "No", as the pad's other menus do.
+    _endTurnPopupGroup->SetCanPressGamepadBackAsNo(true);
     _endTurnPopupGroup->OnEndTurnConfirm.Add([this] { OnEndTurnConfirmed(); });
     _endTurnPopupGroup->OnEndTurnCancel.Add([this] { OnEndTurnCancelled(); });
     blocker->gameObject()->SetActive(false);

@@ -30,10 +30,10 @@
 #include "game/Core/BoardItems/TileHandler.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Tutorial/TutorialManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Throwing/BallThrowResult.h"
-#include "game/Core/Tutorial/TutorialManager.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -69,11 +69,6 @@ PlayerInputController* PlayerInput() {
 AimLineRenderer* AimLine() {
     PlayerInputController* input = PlayerInput();
     return input != nullptr ? input->GetAimLineRenderer() : nullptr;
-}
-
-// The tutorial hints exist only in ordinary matches after the scripted tutorial.
-TutorialManager* Tutorial() {
-    return kestrel::Service<TutorialManager>::IsValid() ? kestrel::Service<TutorialManager>::Instance() : nullptr;
 }
 
 // The match HUD, when the interface is loaded: the throw-cancel zone lives there.
@@ -669,9 +664,6 @@ void TouchInputController::HandleTouchReleased() {
     const glm::vec2 screen = GetInputScreenPos();
     if (onPawn && _hasAimEverPassedThrowThreshold) {
         if (hud != nullptr && hud->IsPointInsideCancelZone(screen.x, screen.y)) {
-            if (TutorialManager* tutorial = Tutorial()) {
-                tutorial->NotifyThrowCancelled();
-            }
             hud->SetThrowAimTransparency(false);
             StopAiming(true);
             _activeAimSelectAbility = nullptr;
@@ -679,6 +671,9 @@ void TouchInputController::HandleTouchReleased() {
             ShowMovementTiles();
             if (AudioManager* sound = Sound()) {
                 sound->PlayThrowCancelledSound();
+            }
+            if (kestrel::Service<TutorialManager>::IsValid()) {
+                kestrel::Service<TutorialManager>::Instance()->NotifyThrowCancelled();
             }
         } else if (_isAimPassedThrowThreshold) {
             const bool hitOrAbility = _aimWillHitAPawn || _activeAimSelectAbility != nullptr;
@@ -710,8 +705,8 @@ void TouchInputController::HandleTouchReleased() {
                 DeselectCharacter(false);
             }
         } else if (pawn != nullptr && pawn->PawnTeam == _teamToControl && pawn->AP() > 0) {
-            if (TutorialManager* tutorial = Tutorial()) {
-                tutorial->NotifyThrowCancelled();
+            if (kestrel::Service<TutorialManager>::IsValid()) {
+                kestrel::Service<TutorialManager>::Instance()->NotifyThrowCancelled();
             }
             if (_activeAimSelectAbility != nullptr) {
                 _activeAimSelectAbility->CancelAim();
@@ -733,9 +728,10 @@ void TouchInputController::HandleTouchReleased() {
             }
         }
     } else if (_touchStartState == TouchStartState::OnWorld && !_dragStarted) {
+        const bool hadSelection = static_cast<bool>(_selectedPawn);
         DeselectCharacter(false);
-        if (TutorialManager* tutorial = Tutorial()) {
-            tutorial->NotifyDeselectByClickingOnWorld();
+        if (hadSelection && kestrel::Service<TutorialManager>::IsValid()) {
+            kestrel::Service<TutorialManager>::Instance()->NotifyDeselectByClickingOnWorld();
         }
     }
     _touchStartState = TouchStartState::None;
@@ -964,8 +960,8 @@ void TouchInputController::HandleReleaseToShoot() {
     }
     if (PlayerInputController::UpdateCriticalThrowTimer(pawn, _throwSettings, aim.Power, _criticalWindowTimer)) {
         pawn->TriggerCriticalThrowEffect();
-        if (TutorialManager* tutorial = Tutorial()) {
-            tutorial->NotifyCriticalThrow();
+        if (kestrel::Service<TutorialManager>::IsValid()) {
+            kestrel::Service<TutorialManager>::Instance()->NotifyCriticalThrow();
         }
         aim.IsCritical = true;
     }

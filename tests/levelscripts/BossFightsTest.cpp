@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "BossFightSupport.h"
+#include "game/Core/Managers/TransitionManager.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 #include "game/LevelScripts/PawnHUDSwitch.h"
 
 namespace {
@@ -335,5 +338,51 @@ TEST_P(BossFightMidway, ResetInTheSecondWaveReplaysItAndTheFightStillEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Fights, BossFightMidway, ::testing::ValuesIn(OtherFights()),
                          [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
+
+} // namespace
+
+namespace {
+
+class SceneBlinks : public BossScene {};
+
+TEST_F(SceneBlinks, CloseHoldsTheScreenUntilClearedAndOpenGivesTheHudBack) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(kestrel::Service<virel::TransitionManager>::IsValid()) << "the match scene loads the interface";
+    virel::TransitionManager* transitions = kestrel::Service<virel::TransitionManager>::Instance();
+    virel::CanvasManager* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    BossLevelScript* script = Script();
+
+    engine::Coroutine closing = script->StartCoroutine(script->BlinkCloseRoutine());
+    Frames(2);
+    EXPECT_TRUE(VirelInput::ShouldDisableInput());
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr) << "the HUD is put away";
+    ASSERT_TRUE(RunUntil([&] { return !closing.IsRunning(); }, 600));
+    EXPECT_TRUE(transitions->IsHoldingScreen()) << "the eyes stay closed";
+    EXPECT_FALSE(VirelInput::ShouldDisableInput());
+
+    script->BlinkClear();
+    EXPECT_FALSE(transitions->IsHoldingScreen());
+
+    engine::Coroutine opening = script->StartCoroutine(script->BlinkOpenRoutine());
+    ASSERT_TRUE(RunUntil([&] { return !opening.IsRunning(); }, 600));
+    EXPECT_NE(dynamic_cast<virel::MatchHudCanvas*>(canvases->CurrentScreenCanvas()), nullptr);
+    EXPECT_FALSE(VirelInput::ShouldDisableInput());
+}
+
+TEST_F(SceneBlinks, CloseWhileAnotherTransitionHoldsTheScreenGoesOnAfterItsTimeout) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+    ASSERT_TRUE(StartMatch());
+    virel::TransitionManager* transitions = kestrel::Service<virel::TransitionManager>::Instance();
+    BossLevelScript* script = Script();
+    engine::Coroutine first = script->StartCoroutine(script->BlinkCloseRoutine());
+    ASSERT_TRUE(RunUntil([&] { return !first.IsRunning(); }, 600));
+    ASSERT_TRUE(transitions->IsHoldingScreen());
+    // A held screen refuses the next transition: nothing would ever call back.
+    engine::Coroutine second = script->StartCoroutine(script->BlinkCloseRoutine());
+    ASSERT_TRUE(RunUntil([&] { return !second.IsRunning(); }, 60 * 5)) << "bounded by the blink timeout";
+    EXPECT_FALSE(VirelInput::ShouldDisableInput());
+    script->BlinkClear();
+}
 
 } // namespace

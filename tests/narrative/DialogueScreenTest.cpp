@@ -203,6 +203,28 @@ TEST_F(DialogueScreen, WithTheFirstRevealUnskippablePressesBeforeTheTextIsUpAreI
     ASSERT_TRUE(RunUntil([&] { return Shows(screen->DialogueBoxRight(), "Fine."); }, 120));
 }
 
+TEST_F(DialogueScreen, AConfessionUsesItsOwnColoursAndTheNextDialogueTheNormalOnesAgain) {
+    StartWithInterface();
+    auto shown = [&](bool confession) {
+        canvases->ShowNarrativeCanvas();
+        dialogue = {Line(CharacterTypes::Virel, true, "Listen.")};
+        engine::Coroutine running = screen->ExecuteDialogue(dialogue, false, confession, false);
+        EXPECT_TRUE(RunUntil([&] { return Shows(screen->DialogueBoxLeft(), "Listen."); }, 120));
+        const engine::Color text = screen->DialogueBoxLeft()->ContentText()->settings().color;
+        const engine::Color box = screen->DialogueBoxLeft()->BackgroundImage()->color();
+        Press(PressKind::Click);
+        EXPECT_TRUE(RunUntil([&] { return !running.IsRunning(); }, 120));
+        return std::make_pair(text, box);
+    };
+    const auto normal = shown(false);
+    const auto confession = shown(true);
+    const auto again = shown(false);
+    EXPECT_FALSE(normal.first == confession.first);
+    EXPECT_FALSE(normal.second.r == confession.second.r && normal.second.g == confession.second.g);
+    EXPECT_TRUE(normal.first == again.first);
+    EXPECT_TRUE(normal.second == again.second);
+}
+
 TEST_F(DialogueScreen, AGamePausedMidLineHoldsTheDialogueWhereItIs) {
     StartWithInterface();
     engine::Coroutine running = Run({Line(CharacterTypes::Virel, true, "Hold on.")});

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/render/Camera.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -113,6 +115,32 @@ TEST_F(TutorialHints, WithTheCancelLearntTheCriticalThrowHintUsesTheButtonTextWh
         SetUp();
         texts.clear();
     }
+}
+
+TEST_F(TutorialHints, FromChapterTwoSelectingShowsTheDeselectHintAndATapOnTheWorldCompletesIt) {
+    Start(2);
+    engine::InputSimulator sim;
+    sim.AddTouchscreen();
+    Frames(1);
+    auto screenOf = [](const glm::vec3& world) {
+        const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+        return glm::vec2(screen.x, screen.y);
+    };
+    auto tap = [&](glm::vec2 at) {
+        sim.BeginTouch(1, at);
+        Frames(1);
+        sim.EndTouch(1, at);
+        Frames(2);
+    };
+    tap(screenOf(player->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), player);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Active(), TutorialManager::TutorialDeselectCharacter);
+    // Beyond the board's far corner: the world, not a tile.
+    tap(screenOf(glm::vec3(-3.0f, 0.0f, 10.0f)));
+    EXPECT_EQ(board->SelectedPawn(), nullptr);
+    EXPECT_TRUE(save->CheckKeyword(TutorialManager::TutorialDeselectCharacter));
+    EXPECT_EQ(dismissals, 1);
 }
 
 } // namespace

@@ -22,7 +22,8 @@ ENGINE_REGISTER_COMPONENT(TutorialPopupService);
 
 namespace {
 
-constexpr glm::vec2 kPanelSize{720.0f, 150.0f};
+// Under the board, between the selected pawn's panel and the end-turn button, so it hides no pawn.
+constexpr glm::vec2 kPanelSize{470.0f, 112.0f};
 
 engine::ui::RectTransform* MakeRect(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin,
                                     glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
@@ -74,8 +75,8 @@ void TutorialPopupService::BuildWidgets() {
     MakeImage(blocker, "Interface/White", engine::Color(0.0f, 0.0f, 0.0f, 0.25f), true);
     _matchInputBlocker = blocker->gameObject();
 
-    engine::ui::RectTransform* panel = MakeRect("Panel", transform(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f},
-                                                {0.0f, -100.0f}, kPanelSize);
+    engine::ui::RectTransform* panel = MakeRect("Panel", transform(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f},
+                                                {20.0f, 14.0f}, kPanelSize);
     _panelTransform = panel;
     // Only its button takes the pointer: the board under the panel stays playable.
     _panelBackground = MakeImage(panel, "Interface/Panel", _originalPanelColor, false);
@@ -84,10 +85,10 @@ void TutorialPopupService::BuildWidgets() {
                                                    {0.5f, 0.5f}, {-40.0f, 0.0f}, {-130.0f, -24.0f});
     auto* text = textRect->gameObject()->AddComponent<VirelText>();
     engine::TextSettings settings = text->settings();
-    settings.fontSize = 28.0f;
+    settings.fontSize = 24.0f;
     settings.autoSize = true;
-    settings.minSize = 16.0f;
-    settings.maxSize = 28.0f;
+    settings.minSize = 14.0f;
+    settings.maxSize = 24.0f;
     settings.wrap = true;
     settings.alignment = engine::TextAlignment::Left;
     settings.verticalAlignment = engine::TextVerticalAlignment::Middle;
@@ -96,15 +97,15 @@ void TutorialPopupService::BuildWidgets() {
     _text = text;
 
     engine::ui::RectTransform* box = MakeRect("CheckBox", panel->transform(), {1.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f},
-                                              {-60.0f, 0.0f}, {64.0f, 64.0f});
+                                              {-56.0f, 0.0f}, {56.0f, 56.0f});
     _checkBox = MakeImage(box, "Interface/Checkbox", engine::Color::White(), false);
     engine::ui::RectTransform* tick = MakeRect("CheckMark", box->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                               {0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f});
+                                               {0.5f, 0.5f}, {0.0f, 0.0f}, {48.0f, 48.0f});
     MakeImage(tick, "Interface/Checkmark", engine::Color::White(), false);
     _checkMark = tick->gameObject();
 
     engine::ui::RectTransform* ok = MakeRect("OkButton", panel->transform(), {1.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f},
-                                             {-70.0f, 0.0f}, {110.0f, 70.0f});
+                                             {-70.0f, 0.0f}, {110.0f, 64.0f});
     MakeImage(ok, "Interface/Button", engine::Color::White(), true);
     auto* button = ok->gameObject()->AddComponent<UIButton>();
     _okButton = button;

@@ -1,0 +1,334 @@
+#pragma once
+// A player of chapter zero through the screen: a simulated finger taps the dialogue on, presses OK,
+// answers the end-turn question, continues a summary, turns the camera when the heroine is held,
+// selects, walks towards a ball or an opponent, pulls back to throw at what the aim would hit and
+// ends turns; every frame is the engine's. Mixed into a test fixture that has Frames(n).
+#include <cmath>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+#include <glm/glm.hpp>
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/Controllers/TouchInputController.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardItems/TileHandler.h"
+#include "game/Core/Input/VirelInput.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Throwing/BallThrowResult.h"
+#include "game/Core/Throwing/ThrowAimData.h"
+#include "game/MetaGame/GameStateManager.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/MatchEnd/MatchSummaryCanvas.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Tutorial/TutorialPopupService.h"
+#include "game/UI/Utils/UIButton.h"
+
+#include "game/UI/MatchEnd/RunLostCanvas.h"
+
+namespace vtest {
+
+template <typename T>
+T* Live() {
+    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
+}
+
+using virel::PawnHandler;
+using virel::Team;
+using virel::TilePos;
+
+template <typename Base>
+class ChapterZeroPlayer : public Base {
+protected:
+
+    static glm::vec2 ScreenOf(const glm::vec3& world) {
+        const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+        return glm::vec2(screen.x, screen.y);
+    }
+    static glm::vec2 CentreOf(engine::GameObject* object) {
+        const auto corners = object->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        return glm::vec2(corners[0] + corners[2]) * 0.5f;
+    }
+    void TapScreen(glm::vec2 at) {
+        sim->BeginTouch(1, at);
+        this->Frames(1);
+        sim->EndTouch(1, at);
+        this->Frames(2);
+        ++taps;
+    }
+    void TapWorld(const glm::vec3& world) { TapScreen(ScreenOf(world)); }
+    void TurnCamera() {
+        const glm::vec2 from(200.0f, 600.0f);
+        sim->BeginTouch(1, from);
+        this->Frames(1);
+        for (int i = 1; i <= 12; ++i) {
+            sim->MoveTouch(1, from + glm::vec2(25.0f * static_cast<float>(i), 0.0f));
+            this->Frames(1);
+        }
+        sim->EndTouch(1, from + glm::vec2(300.0f, 0.0f));
+        this->Frames(2);
+        ++cameraTurns;
+    }
+    // Pull back from the thrower along the aim, hold, let go.
+    void Throw(PawnHandler* thrower, float angle, float power) {
+        auto* touch = Live<virel::TouchInputController>();
+        const float length = power * touch->GetThrowSettings().maxPullback;
+        const glm::vec3 start = thrower->transform()->position();
+        const glm::vec3 pulled = start - glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * length;
+        // The pull is read through the camera of the press, so the finger's path is fixed on screen then.
+        const glm::vec2 from = ScreenOf(start);
+        const glm::vec2 to = ScreenOf(pulled);
+        sim->BeginTouch(1, from);
+        this->Frames(1);
+        for (int i = 1; i <= 20; ++i) {
+            const float t = static_cast<float>(i) / 20.0f;
+            sim->MoveTouch(1, from + (to - from) * t);
+            this->Frames(1);
+        }
+        for (int i = 0; i < 40; ++i) {
+            sim->MoveTouch(1, to);
+            this->Frames(1);
+        }
+        sim->EndTouch(1, to);
+        this->Frames(2);
+        ++throws;
+    }
+
+    // An aim of the thrower whose predicted flight hits the target.
+    std::optional<std::pair<float, float>> AimAt(PawnHandler* thrower, PawnHandler* target) {
+        virel::BoardManager* board = Live<virel::BoardManager>();
+        for (float power : {0.5f, 0.7f, 0.9f, 0.35f, 1.0f}) {
+            for (int i = 0; i < 48; ++i) {
+                const float angle = static_cast<float>(i) * 3.14159265f / 24.0f;
+                const virel::BallThrowResult& result = board->CalculateThrow(virel::ThrowAimData(thrower, angle, power, nullptr));
+                for (const virel::PawnDecal& decal : result.PawnDecals()) {
+                    if (decal.Type == virel::ThrowDecalType::HitEnemy && decal.Pawn.get() == target) {
+                        return std::make_pair(angle, power);
+                    }
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The highlighted movement tile nearest to a goal (the goal itself when lit).
+    std::optional<TilePos> StepTowards(TilePos goal) {
+        virel::BoardManager* board = Live<virel::BoardManager>();
+        std::optional<TilePos> best;
+        int bestDistance = 1 << 20;
+        for (int x = 0; x < virel::BoardManager::BOARD_SIZE; ++x) {
+            for (int y = 0; y < virel::BoardManager::BOARD_SIZE; ++y) {
+                virel::TileHandler* tile = board->GetTileHandler(TilePos{x, y});
+                if (tile == nullptr || !tile->CurrentlyHighligtedForMovement()) {
+                    continue;
+                }
+                const int distance = std::abs(x - goal.x) + std::abs(y - goal.y);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = TilePos{x, y};
+                }
+            }
+        }
+        return best;
+    }
+
+    // One decision of the player; false when there was nothing to do this time.
+    bool Act() {
+        virel::CanvasManager* canvases = Live<virel::CanvasManager>();
+        if (canvases != nullptr && canvases->CurrentScreenCanvas() != nullptr &&
+            canvases->CurrentScreenCanvas() == canvases->NarrativeCanvas()) {
+            auto* dialogue = static_cast<virel::NarrativeCanvas*>(canvases->NarrativeCanvas());
+            if (dialogue->ActiveDialogueBox() != nullptr && dialogue->ActiveDialogueBox()->IsAllTextRevealed()) {
+                TapScreen(glm::vec2(640.0f, 360.0f));
+                ++dialogueTaps;
+                return true;
+            }
+            return false;
+        }
+        // The chapter's end screen: out to the lobby.
+        if (auto* lost = canvases != nullptr ? dynamic_cast<virel::RunLostCanvas*>(canvases->CurrentScreenCanvas()) : nullptr;
+            lost != nullptr && lost->ExitButton() != nullptr && lost->ExitButton()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(lost->ExitButton()->gameObject()));
+            ++exitTaps;
+            return true;
+        }
+        // A won stage ends on the match summary: on to the next.
+        if (auto* summary = canvases != nullptr ? dynamic_cast<virel::MatchSummaryCanvas*>(canvases->CurrentScreenCanvas()) : nullptr;
+            summary != nullptr && summary->ContinueButton() != nullptr &&
+            summary->ContinueButton()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(summary->ContinueButton()->gameObject()));
+            ++summaryTaps;
+            return true;
+        }
+        // The HUD asks before a turn ends with points left: yes.
+        if (auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+            hud != nullptr && hud->EndTurnPopupGroup() != nullptr && hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(hud->EndTurnPopupGroup()->YesButton()->gameObject()));
+            ++endTurnConfirmations;
+            return true;
+        }
+        if (auto* popup = Live<virel::TutorialPopupService>();
+            popup != nullptr && popup->CurrentState() == virel::TutorialPopupService::State::Open &&
+            popup->OkButton()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(popup->OkButton()->gameObject()));
+            ++okTaps;
+            return true;
+        }
+        virel::MatchManager* match = Live<virel::MatchManager>();
+        virel::BoardManager* board = Live<virel::BoardManager>();
+        virel::TeamManager* teams = Live<virel::TeamManager>();
+        if (match == nullptr || board == nullptr || teams == nullptr || match->CurrentState() != virel::MatchManager::State::Match ||
+            match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress || board->MovementOnBoardInProgress() ||
+            virel::VirelInput::ShouldDisableInput()) {
+            return false;
+        }
+        if (stubbornTurns > 0) {
+            // Does nothing for a while, so the hints come, then ends the turn without doing what they ask.
+            --stubbornTurns;
+            this->Frames(60 * 12);
+            auto* idleHud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+            if (idleHud != nullptr && idleHud->EndTurnButton()->gameObject()->activeInHierarchy()) {
+                TapScreen(CentreOf(idleHud->EndTurnButton()->gameObject()));
+                ++endTurns;
+            }
+            return true;
+        }
+        std::vector<PawnHandler*> mine = teams->GetTeamList(Team::Team1);
+        std::vector<PawnHandler*> theirs = teams->GetTeamList(Team::Team2);
+        PawnHandler* heroine = teams->GetCharacterWithTypeAndTeam(virel::CharacterTypes::Virel, Team::Team1);
+        if (heroine != nullptr && heroine->IsUnselectable) {
+            TurnCamera();
+            return true;
+        }
+        for (PawnHandler* pawn : mine) {
+            if (pawn == nullptr || pawn->IsUnselectable || (pawn->AP() <= 0 && !pawn->HasInfiniteAP())) {
+                continue;
+            }
+            if (board->SelectedPawn() != pawn) {
+                TapWorld(pawn->transform()->position());
+                if (board->SelectedPawn() != pawn) {
+                    continue;
+                }
+            }
+            if (pawn->IsHoldingBall()) {
+                for (PawnHandler* target : theirs) {
+                    if (target == nullptr || target->HP() <= 0) {
+                        continue;
+                    }
+                    if (std::optional<std::pair<float, float>> aim = AimAt(pawn, target)) {
+                        Throw(pawn, aim->first, aim->second);
+                        return true;
+                    }
+                }
+                if (!theirs.empty()) {
+                    if (std::optional<TilePos> step = StepTowards(theirs.front()->MapPos()); step && *step != pawn->MapPos()) {
+                        TapWorld(glm::vec3(step->x, 0.0f, step->y));
+                        return true;
+                    }
+                }
+                continue;
+            }
+            auto balls = board->GetTilesWithStaticBalls();
+            for (TilePos ball : balls) {
+                if (std::optional<TilePos> step = StepTowards(ball); step && *step != pawn->MapPos()) {
+                    TapWorld(glm::vec3(step->x, 0.0f, step->y));
+                    return true;
+                }
+            }
+        }
+        auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+        if (hud != nullptr && hud->EndTurnButton()->gameObject()->activeInHierarchy()) {
+            TapScreen(CentreOf(hud->EndTurnButton()->gameObject()));
+            ++endTurns;
+            return true;
+        }
+        return false;
+    }
+
+    void Trace(int frame) {
+        auto* teams = Live<virel::TeamManager>();
+        auto* board = Live<virel::BoardManager>();
+        auto* popup = Live<virel::TutorialPopupService>();
+        auto* canvases = Live<virel::CanvasManager>();
+        std::string line = "frame " + std::to_string(frame);
+        if (auto* match = Live<virel::MatchManager>()) {
+            line += " state " + std::to_string(static_cast<int>(match->CurrentState())) + " team " +
+                    std::to_string(static_cast<int>(match->CurrentActiveTeam()));
+        }
+        if (auto* states = Live<virel::GameStateManager>()) {
+            line += " app " + std::to_string(static_cast<int>(states->CurrentApplicationState()));
+        }
+        if (popup != nullptr) {
+            line += " popup " + std::to_string(static_cast<int>(popup->CurrentState())) + " '" + popup->Text()->text() + "'";
+        }
+        if (canvases != nullptr && canvases->CurrentScreenCanvas() != nullptr) {
+            line += " screen " + canvases->CurrentScreenCanvas()->gameObject()->name();
+        }
+        if (teams != nullptr) {
+            for (Team team : {Team::Team1, Team::Team2}) {
+                for (PawnHandler* pawn : teams->GetTeamList(team)) {
+                    line += " " + virel::ToString(pawn->CharacterType) + "@" + std::to_string(pawn->MapPos().x) + "," +
+                            std::to_string(pawn->MapPos().y) + " hp" + std::to_string(pawn->HP()) + " ap" +
+                            std::to_string(pawn->AP()) + (pawn->IsHoldingBall() ? " ball" : "");
+                }
+            }
+        }
+        if (board != nullptr) {
+            for (TilePos ball : board->GetTilesWithStaticBalls()) {
+                line += " B" + std::to_string(ball.x) + "," + std::to_string(ball.y);
+            }
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+
+    // Plays the chapter from a fresh save; false when it did not end within the frame cap.
+    bool PlayChapter(int stubbornTurnsPerStage, const std::function<void()>& begin, const std::function<bool()>& finished) {
+        auto loaded = engine::SceneManager::sceneLoaded().Subscribe(
+            [&](engine::Scene* scene, engine::LoadSceneMode) {
+                if (scene != nullptr && scene->name().rfind("Level_", 0) == 0) {
+                    scenes.push_back(scene->name());
+                    stubbornTurns = stubbornTurnsPerStage;
+                }
+            },
+            engine::ListenerLifetime::Persistent);
+        begin();
+        const int cap = 60 * 60 * 20;
+        int frame = 0;
+        while (frame < cap && !finished()) {
+            if (!Act()) {
+                this->Frames(1);
+                ++frame;
+            } else {
+                frame += 3;
+            }
+            if (std::getenv("CHAPTER_ZERO_TRACE") != nullptr && frame % 300 < 3) {
+                Trace(frame);
+            }
+        }
+        return finished();
+    }
+
+    std::vector<std::string> scenes;
+    int stubbornTurns = 0;
+    std::optional<engine::InputSimulator> sim;
+    int endTurnConfirmations = 0;
+    int summaryTaps = 0;
+    int exitTaps = 0;
+    int taps = 0, dialogueTaps = 0, okTaps = 0, throws = 0, endTurns = 0, cameraTurns = 0;
+};
+
+} // namespace vtest

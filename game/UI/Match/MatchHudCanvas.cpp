@@ -34,6 +34,7 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "game/UI/Widgets/UICharacterPointPip.h"
@@ -268,11 +269,26 @@ void MatchHudCanvas::BuildWidgets() {
         {"AbilityInactiveButton", kInactiveColor, &_abilityInactiveButton},
         {"AbilityPassiveButton", kPassiveColor, &_abilityPassiveButton},
     };
+    const AbilityIconLookup abilityIcons = AbilityIconLookup::Load("ui/AbilityIconLookup");
     for (const AbilityButtonLook& look : looks) {
         engine::ui::Text* label = nullptr;
         UIButton* button = MakeButton(look.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, look.color,
                                       "", 24.0f, &label);
         *look.slot = button;
+        // The icon sits at the button's left; the name takes the rest.
+        engine::ui::RectTransform* iconRect =
+            MakeElement(std::string(look.name) + "Icon", button->transform(), {0.0f, 0.5f}, {34.0f, 0.0f}, {48.0f, 48.0f});
+        auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
+        iconImage->SetPreserveAspect(true);
+        iconImage->SetRaycastTarget(false);
+        auto* icon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
+        icon->SetImage(iconImage);
+        icon->SetIconLookup(abilityIcons);
+        _abilityIcons.emplace_back(icon);
+        if (auto* labelRect = label->gameObject()->GetComponent<engine::ui::RectTransform>()) {
+            labelRect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(28.0f, 0.0f),
+                           glm::vec2(-60.0f, 0.0f));
+        }
         _abilityLabels.emplace_back(label);
         button->gameObject()->SetActive(false);
     }
@@ -783,6 +799,14 @@ void MatchHudCanvas::OnSelectionChanged(PawnHandler* pawn) {
         }
         if (name.empty()) {
             name = ToString(_abilityType);
+        }
+    }
+    for (const engine::Ref<AbilityMemoriaIcon>& icon : _abilityIcons) {
+        if (AbilityMemoriaIcon* shown = icon.get()) {
+            if (_abilityType != AbilityTypes::None) {
+                shown->SetAbility(_abilityType);
+            }
+            SetActiveIfChanged(shown->gameObject(), _abilityType != AbilityTypes::None);
         }
     }
     // Labels in the order the buttons were made: use, cancel, inactive, passive.

@@ -32,6 +32,7 @@ class Text;
 
 namespace virel {
 
+class AbilityMemoriaIcon;
 class ActivatableAbilityComponent;
 class BoardManager;
 class EndTurnPopup;
@@ -104,6 +105,8 @@ public:
     bool IsUndoButtonVisible() const;
 
     AbilityButtonState CurrentAbilityButtonState() const { return _abilityButtonState; }
+    // The ability's icon on each ability button, in the order use, cancel, inactive, passive.
+    const std::vector<engine::Ref<AbilityMemoriaIcon>>& AbilityIcons() const { return _abilityIcons; }
     bool CancelUiState() const { return _cancelUiState; }
     bool CanPause() const { return _canPause; }
     UIButton* EndTurnButton() const { return _endTurnButton.get(); }
@@ -190,6 +193,7 @@ private:
     engine::Ref<UIButton> _abilityCancelButton;
     engine::Ref<UIButton> _abilityUseButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
+    std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
     engine::Ref<engine::GameObject> _startAimGroup;
     engine::Ref<UIButton> _startAimButton;
     ThrowCancelZone _leftThrowCancelZone;

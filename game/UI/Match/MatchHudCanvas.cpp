@@ -273,11 +273,11 @@ void MatchHudCanvas::BuildWidgets() {
     for (const AbilityButtonLook& look : looks) {
         engine::ui::Text* label = nullptr;
         UIButton* button = MakeButton(look.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, look.color,
-                                      "", 24.0f, &label);
+                                      "", 20.0f, &label);
         *look.slot = button;
         // The icon sits at the button's left; the name takes the rest.
         engine::ui::RectTransform* iconRect =
-            MakeElement(std::string(look.name) + "Icon", button->transform(), {0.0f, 0.5f}, {34.0f, 0.0f}, {48.0f, 48.0f});
+            MakeElement(std::string(look.name) + "Icon", button->transform(), {0.0f, 0.5f}, {30.0f, 0.0f}, {40.0f, 40.0f});
         auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
         iconImage->SetPreserveAspect(true);
         iconImage->SetRaycastTarget(false);
@@ -286,8 +286,8 @@ void MatchHudCanvas::BuildWidgets() {
         icon->SetIconLookup(abilityIcons);
         _abilityIcons.emplace_back(icon);
         if (auto* labelRect = label->gameObject()->GetComponent<engine::ui::RectTransform>()) {
-            labelRect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(28.0f, 0.0f),
-                           glm::vec2(-60.0f, 0.0f));
+            labelRect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(25.0f, 0.0f),
+                           glm::vec2(-58.0f, 0.0f));
         }
         _abilityLabels.emplace_back(label);
         button->gameObject()->SetActive(false);

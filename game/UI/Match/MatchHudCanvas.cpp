@@ -34,6 +34,7 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Settings/AccessibilitySettings.h"
 #include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
@@ -241,8 +242,10 @@ void MatchHudCanvas::BuildWidgets() {
 
     _standardCanvasGroup = MakeGroup("StandardButtons", root);
     engine::Transform* standard = _standardCanvasGroup->transform();
+    engine::ui::Text* endTurnLabel = nullptr;
     _endTurnButton = MakeButton("EndTurnButton", standard, {1.0f, 0.0f}, {-140.0f, 56.0f}, {240.0f, 76.0f},
-                                engine::Color::White(), "hud_end_turn", 28.0f);
+                                engine::Color::White(), "", 28.0f, &endTurnLabel);
+    _endTurnLabel = endTurnLabel;
     _endTurnButton->onClick().Add([this] { OnEndTurnPressed(); });
     _endTurnImage = _endTurnButton->gameObject()->GetComponent<engine::ui::Image>();
     _undoButton = MakeButton("UndoButton", standard, {1.0f, 0.0f}, {-330.0f, 56.0f}, {120.0f, 76.0f},
@@ -396,6 +399,16 @@ void MatchHudCanvas::Start() {
 void MatchHudCanvas::OnEnable() {
     _shownTurn.clear();
     _shownPanel.clear();
+    // The label's action-point icon follows the colour-blind preset in force when the HUD shows.
+    if (engine::ui::Text* label = _endTurnLabel.get()) {
+        std::string text = Text("hud_end_turn");
+        if (const CanvasManager* canvases = Canvases()) {
+            if (const AccessibilitySettings* settings = canvases->AccessibilitySettings()) {
+                text = settings->FixAPIcon(text);
+            }
+        }
+        label->SetText(text);
+    }
     if (MatchManager* match = Match()) {
         _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool discretely, bool) {
             _endTurnPressed = false;

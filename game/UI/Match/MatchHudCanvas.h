@@ -110,6 +110,7 @@ public:
     bool CancelUiState() const { return _cancelUiState; }
     bool CanPause() const { return _canPause; }
     UIButton* EndTurnButton() const { return _endTurnButton.get(); }
+    engine::ui::Text* EndTurnLabel() const { return _endTurnLabel.get(); }
     EndTurnPopup* EndTurnPopupGroup() const { return _endTurnPopupGroup.get(); }
     bool ShowEndTurnPopup() const { return _showEndTurnPopup; }
     // The end-turn button draws attention once every action point is spent.
@@ -194,6 +195,7 @@ private:
     engine::Ref<UIButton> _abilityUseButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
     std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
+    engine::Ref<engine::ui::Text> _endTurnLabel;
     engine::Ref<engine::GameObject> _startAimGroup;
     engine::Ref<UIButton> _startAimButton;
     ThrowCancelZone _leftThrowCancelZone;

@@ -9,8 +9,10 @@
 namespace engine {
 
 namespace {
+// Four samples smooth the board's and pawns' edges at a cost every supported driver bears.
+constexpr int kDefaultAntiAliasing = 4;
 int g_vSyncCount = 1;
-int g_antiAliasing = 0;
+int g_antiAliasing = kDefaultAntiAliasing;
 } // namespace
 
 int QualitySettings::vSyncCount() { return g_vSyncCount; }
@@ -28,7 +30,7 @@ void QualitySettings::SetAntiAliasing(int samples) { g_antiAliasing = std::max(0
 
 void QualitySettings::ResetForTests() {
     g_vSyncCount = 1;
-    g_antiAliasing = 0;
+    g_antiAliasing = kDefaultAntiAliasing;
 }
 
 } // namespace engine

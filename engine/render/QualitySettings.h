@@ -10,6 +10,8 @@ public:
     static int vSyncCount();
     // 0 or more; applied to the open window's context at once.
     static void SetVSyncCount(int count);
+    // Samples per pixel of the screen's picture, 4 until changed; 0 or 1 draws it unsmoothed.
+    // Applied from the next frame drawn.
     static int antiAliasing();
     static void SetAntiAliasing(int samples);
     static void ResetForTests();

@@ -43,7 +43,8 @@ bool ScreenCapture::CaptureInto(RenderTexture& texture) {
     if (target == nullptr) {
         return false;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo());
+    screen.Resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.resolvedFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->fbo());
     glBlitFramebuffer(0, 0, screen.width(), screen.height(), 0, 0, screen.width(), screen.height(),
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);

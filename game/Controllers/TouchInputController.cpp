@@ -705,6 +705,9 @@ void TouchInputController::HandleTouchReleased() {
                 DeselectCharacter(false);
             }
         } else if (pawn != nullptr && pawn->PawnTeam == _teamToControl && pawn->AP() > 0) {
+            if (kestrel::Service<TutorialManager>::IsValid()) {
+                kestrel::Service<TutorialManager>::Instance()->NotifyThrowCancelled();
+            }
             if (_activeAimSelectAbility != nullptr) {
                 _activeAimSelectAbility->CancelAim();
                 _activeAimSelectAbility = nullptr;
@@ -957,6 +960,9 @@ void TouchInputController::HandleReleaseToShoot() {
     }
     if (PlayerInputController::UpdateCriticalThrowTimer(pawn, _throwSettings, aim.Power, _criticalWindowTimer)) {
         pawn->TriggerCriticalThrowEffect();
+        if (kestrel::Service<TutorialManager>::IsValid()) {
+            kestrel::Service<TutorialManager>::Instance()->NotifyCriticalThrow();
+        }
         aim.IsCritical = true;
     }
     if (AimLineRenderer* line = AimLine()) {

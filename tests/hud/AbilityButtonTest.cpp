@@ -3,7 +3,11 @@
 
 #include "game/Controllers/PlayerInputController.h"
 #include "game/Core/Abilities/ToggleableAbilityComponent.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteSheet.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "tests/hud/HudFixture.h"
 
 namespace vtest {
@@ -107,6 +111,37 @@ TEST_F(AbilityButton, ShowsTheStateOfTheSelectedPawnsAbility) {
     EXPECT_EQ(ShownButton(), State::None);
 }
 
+TEST_F(AbilityButton, EachButtonShowsTheSelectedPawnsAbilityIconFromTheSheet) {
+    PawnHandler* heroine = Member(virel::CharacterTypes::Virel);
+    PawnHandler* dasher = Member(virel::CharacterTypes::James);
+    PawnHandler* passive = Member(virel::CharacterTypes::Lu);
+    ASSERT_TRUE(heroine && dasher && passive);
+    ASSERT_EQ(hud->AbilityIcons().size(), 4u) << "one icon per ability button";
+    auto icons = [&] {
+        std::vector<std::string> names;
+        for (const auto& icon : hud->AbilityIcons()) {
+            const engine::ui::SpriteRef& sprite = icon->image()->sprite();
+            names.push_back(icon->gameObject()->activeSelf() && sprite ? sprite->name : "-");
+        }
+        return names;
+    };
+    for (PawnHandler* pawn : {dasher, passive}) {
+        Select(pawn);
+        const std::string expected = "AbilityIcons/" + virel::ToString(pawn->GetAbilityType());
+        for (const std::string& name : icons()) {
+            EXPECT_EQ(name, expected);
+        }
+        const engine::ui::SpriteRef& sprite = hud->AbilityIcons().front()->image()->sprite();
+        ASSERT_TRUE(sprite);
+        EXPECT_GT(sprite->textureSize.x, 0.0f) << "the sheet's picture is found";
+    }
+    Select(heroine);
+    for (const std::string& name : icons()) {
+        EXPECT_EQ(name, "-") << "no ability, no icon";
+    }
+    EXPECT_TRUE(_log.errors().empty());
+}
+
 TEST_F(AbilityButton, ThePlayerDashesThroughTheAbilityButtonAndATappedTile) {
     PawnHandler* dasher = Member(virel::CharacterTypes::James);
     ASSERT_NE(dasher, nullptr);
@@ -172,6 +207,32 @@ TEST_F(AbilityButton, TheStartAimButtonShowsOnlyForTheButtonControlsAndABallHold
     Frames(1);
     EXPECT_FALSE(Shown(hud->StartAimGroup())) << "not in the opponent's turn";
     virel::SettingsPref::SetThrowControlType(virel::ThrowControlType::Default);
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+class AbilityIcons : public EngineTest {};
+
+TEST_F(AbilityIcons, EveryAbilityHasAnIconOnTheSheetAndNoAbilityHasNone) {
+    const virel::AbilityIconLookup lookup = virel::AbilityIconLookup::Load("ui/AbilityIconLookup");
+    ASSERT_FALSE(lookup.Icons().empty());
+    for (int value = 0; value <= 64; ++value) {
+        if (!virel::IsNamedAbilityType(value)) {
+            continue;
+        }
+        const auto ability = static_cast<virel::AbilityTypes>(value);
+        const std::string icon = lookup.GetIcon(ability);
+        SCOPED_TRACE(virel::ToString(ability));
+        ASSERT_FALSE(icon.empty());
+        const engine::ui::SpriteRef sprite = engine::ui::SpriteSheet::Find(icon);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->rect.width, 48.0f);
+    }
+    EXPECT_EQ(lookup.GetIcon(virel::AbilityTypes::None), "");
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Debug.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 #include "game/Core/Input/VirelInput.h"
+#include "game/UI/Popups/EndTurnPopup.h"
 #include "tests/hud/HudFixture.h"
 
 namespace vtest {
@@ -122,6 +124,35 @@ TEST_F(HudKeys, TabWalksThroughTheAlliesAndShortcutsWaitForAStillBoardInThePlaye
 
     ASSERT_TRUE(EndTurnAndWait());
     EXPECT_TRUE(TouchInputController::ShouldIgnoreKeyboardMatchShortcuts()) << "the computer's turn";
+}
+
+TEST_F(HudKeys, TheGamepadsBackButtonAnswersNoToTheEndTurnQuestion) {
+    auto* pad = sim->AddGamepad("XInputController", true);
+    ASSERT_NE(pad, nullptr);
+    Frames(1);
+    auto* popup = hud->EndTurnPopupGroup();
+    auto back = [&] {
+        sim->Press(pad->buttonEast());
+        Frames(1);
+        sim->Release(pad->buttonEast());
+        Frames(1);
+    };
+    int cancels = 0;
+    popup->OnEndTurnCancel.Add([&] { ++cancels; });
+    back();
+    EXPECT_EQ(cancels, 0) << "no question, no answer";
+
+    TapButton(hud->EndTurnButton());
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30));
+    sim->Press(pad->buttonEast());
+    Frames(1);
+    EXPECT_EQ(cancels, 0) << "the answer comes on the release";
+    sim->Release(pad->buttonEast());
+    Frames(1);
+    EXPECT_EQ(cancels, 1);
+    ASSERT_TRUE(RunUntil([&] { return !popup->gameObject()->activeInHierarchy(); }, 30));
+    EXPECT_EQ(match->CurrentActiveTeam(), virel::Team::Team1) << "the turn goes on";
+    EXPECT_TRUE(hud->EndTurnButton()->interactable());
 }
 
 } // namespace

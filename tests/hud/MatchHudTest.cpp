@@ -8,6 +8,8 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Text.h"
 #include "game/Controllers/TouchInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -94,6 +96,16 @@ TEST_F(MatchHud, ShowsWhoseTurnItIsAndTheEndTurnButtonOnlyInThePlayersTurn) {
     ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1 && EndTurnShown(); }, 60 * 60))
         << "the computer's turn ends and the button comes back";
     EXPECT_EQ(hud->TurnText()->text(), "Your turn");
+}
+
+TEST_F(MatchHud, TheEndTurnLabelCarriesTheActionPointIconFromTheInterfaceSheet) {
+    const std::string label = hud->EndTurnLabel()->text();
+    EXPECT_EQ(label.find("End turn"), 0u) << label;
+    EXPECT_NE(label.find("<sprite name=\"AP\">"), std::string::npos) << label;
+    const engine::ui::SpriteRef icon =
+        engine::ui::SpriteSheet::Find(hud->EndTurnLabel()->spriteSheet() + "/AP");
+    ASSERT_TRUE(icon) << "the icon the tag names exists";
+    EXPECT_GT(icon->rect.width, 0.0f);
 }
 
 TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHudLeaveTheBoardAlone) {

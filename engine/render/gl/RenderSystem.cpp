@@ -22,6 +22,7 @@
 #include "engine/render/ImageEffect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessLayer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Polyline.h"
 #include "engine/render/Rectangle.h"
@@ -164,7 +165,7 @@ void RenderSystem::Render() {
 
     _frameDraws = 0;
     GlFramebuffer& screen = device->screen();
-    if (!screen.Ensure(Window::width(), Window::height(), true)) {
+    if (!screen.Ensure(Window::width(), Window::height(), true, QualitySettings::antiAliasing())) {
         return;
     }
     // The screen starts black, so parts no camera covers (or a scene without cameras) are defined.
@@ -193,6 +194,8 @@ void RenderSystem::Render() {
     }
     DrawOverlayCanvases(*device, screen);
     device->canvases().EndFrame();
+    // Resolved now, so a capture taken before the frame is shown sees the smoothed picture.
+    screen.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     device->SetHasFrame(true);
     _drawCalls = _frameDraws;
@@ -222,11 +225,12 @@ void RenderSystem::RenderCamera(Camera& camera) {
     GlFramebuffer* target = nullptr;
     if (camera.targetTexture()) {
         target = device->Target(*camera.targetTexture());
-    } else if (device->screen().Ensure(Window::width(), Window::height(), true)) {
+    } else if (device->screen().Ensure(Window::width(), Window::height(), true, QualitySettings::antiAliasing())) {
         target = &device->screen();
     }
     if (target != nullptr) {
         DrawCamera(*device, camera, *target, scene);
+        target->Resolve();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -315,8 +319,9 @@ void RenderSystem::EndFrame() {
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, screen.width(), screen.height());
         DevOverlay::Render();
+        screen.Resolve();
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.fbo());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.resolvedFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, screen.width(), screen.height(), 0, 0, Window::width(), Window::height(),

@@ -34,6 +34,8 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
+#include "game/UI/Settings/AccessibilitySettings.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "game/UI/Widgets/UICharacterPointPip.h"
@@ -240,8 +242,10 @@ void MatchHudCanvas::BuildWidgets() {
 
     _standardCanvasGroup = MakeGroup("StandardButtons", root);
     engine::Transform* standard = _standardCanvasGroup->transform();
+    engine::ui::Text* endTurnLabel = nullptr;
     _endTurnButton = MakeButton("EndTurnButton", standard, {1.0f, 0.0f}, {-140.0f, 56.0f}, {240.0f, 76.0f},
-                                engine::Color::White(), "hud_end_turn", 28.0f);
+                                engine::Color::White(), "", 28.0f, &endTurnLabel);
+    _endTurnLabel = endTurnLabel;
     _endTurnButton->onClick().Add([this] { OnEndTurnPressed(); });
     _endTurnImage = _endTurnButton->gameObject()->GetComponent<engine::ui::Image>();
     _undoButton = MakeButton("UndoButton", standard, {1.0f, 0.0f}, {-330.0f, 56.0f}, {120.0f, 76.0f},
@@ -268,11 +272,26 @@ void MatchHudCanvas::BuildWidgets() {
         {"AbilityInactiveButton", kInactiveColor, &_abilityInactiveButton},
         {"AbilityPassiveButton", kPassiveColor, &_abilityPassiveButton},
     };
+    const AbilityIconLookup abilityIcons = AbilityIconLookup::Load("ui/AbilityIconLookup");
     for (const AbilityButtonLook& look : looks) {
         engine::ui::Text* label = nullptr;
         UIButton* button = MakeButton(look.name, standard, {1.0f, 0.0f}, {-140.0f, 152.0f}, {240.0f, 76.0f}, look.color,
-                                      "", 24.0f, &label);
+                                      "", 20.0f, &label);
         *look.slot = button;
+        // The icon sits at the button's left; the name takes the rest.
+        engine::ui::RectTransform* iconRect =
+            MakeElement(std::string(look.name) + "Icon", button->transform(), {0.0f, 0.5f}, {30.0f, 0.0f}, {40.0f, 40.0f});
+        auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
+        iconImage->SetPreserveAspect(true);
+        iconImage->SetRaycastTarget(false);
+        auto* icon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
+        icon->SetImage(iconImage);
+        icon->SetIconLookup(abilityIcons);
+        _abilityIcons.emplace_back(icon);
+        if (auto* labelRect = label->gameObject()->GetComponent<engine::ui::RectTransform>()) {
+            labelRect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(25.0f, 0.0f),
+                           glm::vec2(-58.0f, 0.0f));
+        }
         _abilityLabels.emplace_back(label);
         button->gameObject()->SetActive(false);
     }
@@ -319,6 +338,8 @@ void MatchHudCanvas::BuildWidgets() {
                               engine::Color::White(), "hud_end_turn_no", 26.0f);
     _endTurnPopupGroup = blocker->gameObject()->AddComponent<EndTurnPopup>();
     _endTurnPopupGroup->SetButtons(yes, no);
+    // A gamepad's back button answers the question with "No", as the pad's other menus do.
+    _endTurnPopupGroup->SetCanPressGamepadBackAsNo(true);
     _endTurnPopupGroup->OnEndTurnConfirm.Add([this] { OnEndTurnConfirmed(); });
     _endTurnPopupGroup->OnEndTurnCancel.Add([this] { OnEndTurnCancelled(); });
     blocker->gameObject()->SetActive(false);
@@ -380,6 +401,16 @@ void MatchHudCanvas::Start() {
 void MatchHudCanvas::OnEnable() {
     _shownTurn.clear();
     _shownPanel.clear();
+    // The label's action-point icon follows the colour-blind preset in force when the HUD shows.
+    if (engine::ui::Text* label = _endTurnLabel.get()) {
+        std::string text = Text("hud_end_turn");
+        if (const CanvasManager* canvases = Canvases()) {
+            if (const AccessibilitySettings* settings = canvases->AccessibilitySettings()) {
+                text = settings->FixAPIcon(text);
+            }
+        }
+        label->SetText(text);
+    }
     if (MatchManager* match = Match()) {
         _subscriptions += match->OnTeamTurnStarted.Subscribe([this](Team team, bool discretely, bool) {
             _endTurnPressed = false;
@@ -803,6 +834,14 @@ void MatchHudCanvas::OnSelectionChanged(PawnHandler* pawn) {
         }
         if (name.empty()) {
             name = ToString(_abilityType);
+        }
+    }
+    for (const engine::Ref<AbilityMemoriaIcon>& icon : _abilityIcons) {
+        if (AbilityMemoriaIcon* shown = icon.get()) {
+            if (_abilityType != AbilityTypes::None) {
+                shown->SetAbility(_abilityType);
+            }
+            SetActiveIfChanged(shown->gameObject(), _abilityType != AbilityTypes::None);
         }
     }
     // Labels in the order the buttons were made: use, cancel, inactive, passive.

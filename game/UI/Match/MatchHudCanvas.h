@@ -33,6 +33,7 @@ class Text;
 
 namespace virel {
 
+class AbilityMemoriaIcon;
 class ActivatableAbilityComponent;
 class BoardManager;
 class EndTurnPopup;
@@ -111,9 +112,12 @@ public:
     bool IsUndoButtonVisible() const;
 
     AbilityButtonState CurrentAbilityButtonState() const { return _abilityButtonState; }
+    // The ability's icon on each ability button, in the order use, cancel, inactive, passive.
+    const std::vector<engine::Ref<AbilityMemoriaIcon>>& AbilityIcons() const { return _abilityIcons; }
     bool CancelUiState() const { return _cancelUiState; }
     bool CanPause() const { return _canPause; }
     UIButton* EndTurnButton() const { return _endTurnButton.get(); }
+    engine::ui::Text* EndTurnLabel() const { return _endTurnLabel.get(); }
     EndTurnPopup* EndTurnPopupGroup() const { return _endTurnPopupGroup.get(); }
     bool ShowEndTurnPopup() const { return _showEndTurnPopup; }
     // The end-turn button draws attention once every action point is spent.
@@ -200,6 +204,8 @@ private:
     engine::Ref<UIButton> _abilityCancelButton;
     engine::Ref<UIButton> _abilityUseButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
+    std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
+    engine::Ref<engine::ui::Text> _endTurnLabel;
     engine::Ref<engine::GameObject> _startAimGroup;
     engine::Ref<UIButton> _startAimButton;
     ThrowCancelZone _leftThrowCancelZone;

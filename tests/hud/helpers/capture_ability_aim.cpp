@@ -1,4 +1,4 @@
-// capture_ability_aim <png> : draws a match on the open field in a window (SDL_VIDEODRIVER=offscreen
+// capture_ability_aim <png> [<selected png>] : draws a match on the open field in a window (SDL_VIDEODRIVER=offscreen
 // works), selects the grappling-hook pawn by a simulated touch, switches its ability on with the HUD's
 // button, pulls back from the pawn to aim it and writes the screen, finger still down, to <png>.
 #include <cstdio>
@@ -57,8 +57,8 @@ glm::vec2 CentreOf(engine::Component* element) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: capture_ability_aim <png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: capture_ability_aim <png> [<selected png>]\n");
         return 2;
     }
     std::string reason;
@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
         engine.RunFrames(20, 1.0f / 60.0f);
         if (!hud->AbilityUseButton()->gameObject()->activeInHierarchy()) {
             return Fail("the ability button does not offer the hook");
+        }
+        // A second file gets the selected pawn with its ability button, before the aim.
+        if (argc > 2 && !engine::ScreenCapture::CaptureToPng(argv[2])) {
+            return Fail("the screen could not be written");
         }
         tap(CentreOf(hud->AbilityUseButton()));
         engine.RunFrames(10, 1.0f / 60.0f);

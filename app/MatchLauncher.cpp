@@ -10,6 +10,7 @@
 #include "engine/io/Application.h"
 #include "game/Core/Definitions_Enums/Team.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/UI/Manager/CanvasManager.h"
 
 namespace app {
 
@@ -28,7 +29,7 @@ std::vector<std::string> ShippedLevels() {
 
 std::string LevelSceneName(const std::string& level) { return "Level_" + level; }
 
-MatchLauncher::MatchLauncher() {
+MatchLauncher::MatchLauncher(IntroStart introStart) : _introStart(introStart) {
     // The match starts in the frame its scene loads, so its events are joined from that moment.
     _sceneLoaded = engine::SceneManager::sceneLoaded().Add([this](engine::Scene* scene, engine::LoadSceneMode) {
         if (scene != nullptr && scene->name() == "MatchScene" && kestrel::Service<virel::MatchManager>::IsValid()) {
@@ -39,6 +40,11 @@ MatchLauncher::MatchLauncher() {
         engine::Debug::Log(isNewMatch ? "match set up: new match" : "match set up: resumed match");
     });
     virel::MatchManager::OnMatchIntroStarted.Add(this, [this] {
+        if (_introStart == IntroStart::WithoutLoadoutScreen && kestrel::Service<virel::CanvasManager>::IsValid() &&
+            kestrel::Service<virel::CanvasManager>::Instance()->MatchIntroCanvas() != nullptr) {
+            engine::Debug::Log("match intro: the loadout screen is up");
+            return;
+        }
         engine::Debug::Log("match intro: no loadout screen, starting with the default team");
         if (virel::MatchManager* match = _match.get()) {
             match->StartMatch();

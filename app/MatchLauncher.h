@@ -21,12 +21,14 @@ std::vector<std::string> ShippedLevels();
 // The scene that holds a level's LevelData.
 std::string LevelSceneName(const std::string& level);
 
-// While alive, writes the match's flow to the log ("turn started: Team1", ...) and,
-// since there is no loadout screen yet, starts the match with the default team
-// when its intro begins.
+// While alive, writes the match's flow to the log ("turn started: Team1", ...) and
+// starts the match with the default team when its intro begins: always for a
+// match opened with --level (development starts straight into play), only when
+// no loadout screen is there in the game as a player starts it.
 class MatchLauncher {
 public:
-    MatchLauncher();
+    enum class IntroStart { Always, WithoutLoadoutScreen };
+    explicit MatchLauncher(IntroStart introStart = IntroStart::Always);
     ~MatchLauncher();
     MatchLauncher(const MatchLauncher&) = delete;
     MatchLauncher& operator=(const MatchLauncher&) = delete;
@@ -40,6 +42,7 @@ public:
 private:
     void Watch(virel::MatchManager* match);
 
+    IntroStart _introStart;
     engine::ListenerId _sceneLoaded = 0;
     engine::Ref<virel::MatchManager> _match;
 };

@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#include "app/SettingsPageOption.h"
 #ifdef VIREL_DEVELOPMENT_TOOLS
 #include "kestrel/developer-panel/DeveloperPanel.h"
 #endif
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
         // Sound before the first scene, so its emitters post into the banks; headless runs mix into
         // the recording device and need no sound card.
         engine::Audio::UseSoundEngine(windowed);
-        app::MatchLauncher launcher;
+        app::MatchLauncher launcher(matchOnLevel ? app::MatchLauncher::IntroStart::Always
+                                                 : app::MatchLauncher::IntroStart::WithoutLoadoutScreen);
 #ifdef VIREL_DEVELOPMENT_TOOLS
         // The developer panel needs a window to draw into.
         kestrel::DeveloperPanel* developerPanel = windowed ? kestrel::DeveloperPanel::CreatePanel() : nullptr;
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
         }
         // A window runs on measured time; headless runs and screenshots step a fixed length, so they repeat.
         const bool measured = windowed && options->screenshot.empty();
+        bool settingsOpened = options->settings.empty();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         int readyFrames = 0;
@@ -189,6 +192,9 @@ int main(int argc, char** argv) {
                 FeedInput();
             }
             engine.Frame(dt);
+            if (!settingsOpened) {
+                settingsOpened = app::OpenSettingsPage(options->settings);
+            }
 #ifdef VIREL_DEVELOPMENT_TOOLS
             if (developerPanel != nullptr && options->developerPanel &&
                 developerPanel->loadState() == kestrel::DeveloperPanel::LoadState::DONE_SETUP && frame == 1) {

@@ -125,8 +125,8 @@ std::shared_ptr<ChallengeDefinition> ChallengeDefinitions::ChallengeFromJson(con
     auto challenge = std::make_shared<ChallengeDefinition>();
     Reader read(entry, where);
     read.OnlyKnown(kChallengeFields);
-    read.Text("Scene", challenge->Scene, true);
-    read.Text("UnlockKey", challenge->UnlockKey, true);
+    read.Text("Scene", challenge->Scene);
+    read.Text("UnlockKey", challenge->UnlockKey);
     read.Enum("RewardCharacter", challenge->RewardCharacter, ParseCharacterType);
     read.Text("DisplayName", challenge->DisplayName);
     read.Text("PreviewImage", challenge->PreviewImage);
@@ -163,6 +163,14 @@ std::shared_ptr<ChallengeDefinition> ChallengeDefinitions::ChallengeFromJson(con
     if (!ok) {
         VirelLog::Error(where + " is left out");
         return nullptr;
+    }
+    // Without a scene there is nothing to play, and without a key nothing to remember it by: such a
+    // challenge is listed, locked for good, so the list still shows the set as designed.
+    if (challenge->Scene.empty() || challenge->UnlockKey.empty()) {
+        VirelLog::Error(where + ": " + (challenge->Scene.empty() ? "Scene" : "UnlockKey") +
+                        " is missing; the challenge is listed locked");
+        challenge->CanUnlock = false;
+        challenge->IsUnlocked = false;
     }
     return challenge;
 }

@@ -5,8 +5,9 @@
 //         {"Scene": "Level_Courtyard", "UnlockKey": "CHALLENGE_1", "RewardCharacter": "Charlie",
 //          "TeamMember1": {"Type": "Virel", "HP": 3, "MovementRange": 3, "Ability": "PowerShot"}, ...}]}]}
 // Every field but Scene and UnlockKey is optional and takes its creation
-// default. A challenge with a missing, misnamed or wrongly typed field is
-// logged and left out; the rest are numbered 1, 2, 3... over all sets.
+// default. A challenge with a misnamed or wrongly typed field is logged and
+// left out; one without its Scene or UnlockKey is logged and listed locked for
+// good (never released, never started). They are numbered 1, 2, 3... over all sets.
 #include <memory>
 #include <string>
 #include <string_view>

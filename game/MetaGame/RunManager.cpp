@@ -244,6 +244,10 @@ void RunManager::StartChallengeLevel(std::shared_ptr<const ChallengeDefinition> 
         VirelLog::Error("StartChallengeLevel was called without a challenge");
         return;
     }
+    if (challenge->Scene.empty() || challenge->UnlockKey.empty()) {
+        VirelLog::Error("StartChallengeLevel: the challenge has no scene or no unlock key and cannot be played");
+        return;
+    }
     _currentChallengeLevel = std::move(challenge);
     LoadMap(_currentChallengeLevel->Scene);
     AnalyticsService::SendEvent("challengeStarted", {std::make_shared<AnalyticsService::StringParameter>(

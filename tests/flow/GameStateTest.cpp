@@ -9,7 +9,11 @@
 #include "engine/core/SceneManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/GameStateManager.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
+#include "game/UI/Lobby/ChallengeListCanvas.h"
+#include "game/UI/Lobby/ChallengeSlotUI.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -158,6 +162,33 @@ TEST_F(GameState, EachStateShowsItsScreen) {
             EXPECT_TRUE(c.screen->gameObject()->activeSelf()) << "state " << static_cast<int>(c.state);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A challenge whose definition lacks its key is shown locked in the shipped list screen and never opens.
+TEST_F(GameState, AChallengeWithoutItsKeyIsListedLockedAndNeverOpens) {
+    engine::SceneManager::LoadScene(virel::CanvasManager::kSceneName, engine::LoadSceneMode::Additive);
+    Frames(2);
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    auto* list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->ChallengeListCanvas());
+    ASSERT_NE(list, nullptr);
+    virel::ChallengeListCanvas::SetSelectedChallengeDefinition(nullptr);
+    list->SetDefinitions(virel::ChallengeDefinitions::FromJson(engine::Json::parse(R"({"ChallengeSets": [
+        {"DisplayName": "s", "ChallengeList": [{"Scene": "Level_Courtyard"}, {"Scene": "Level_Courtyard", "UnlockKey": "OK"}]}]})"),
+                                                               "test"));
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "the challenge is listed locked"));
+    canvases->ShowChallengeList();
+    Frames(2);
+    ASSERT_EQ(list->ChallengeSetSlots().size(), 1u);
+    ASSERT_EQ(list->ChallengeSetSlots()[0].size(), 2u);
+    virel::ChallengeSlotUI* broken = list->ChallengeSetSlots()[0][0];
+    EXPECT_EQ(broken->Label()->text(), "Coming soon");
+    broken->OnPressed();
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), list) << "the summary never opens for it";
+    EXPECT_EQ(virel::ChallengeListCanvas::SelectedChallengeDefinition(), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "engine/io/Application.h"
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
 #include "game/UI/Lobby/ChallengeSlotUI.h"
@@ -18,6 +19,7 @@
 #include "game/UI/Lobby/NotificationPopupHandler.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/flow/StartupFixture.h"
 
@@ -267,6 +269,47 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
         return kestrel::Service<virel::MatchManager>::Instance()->CurrentState() == virel::MatchManager::State::Match;
     }, 600));
     EXPECT_TRUE(InState(State::InMatch));
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+TEST_F(Lobby, EscapeQuitsFromTheLobby) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.TrySetKeyword(NotificationPopupHandler::FirstTimeSeenLobby, false);
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    sim->AddKeyboard();
+    Frames(1);
+    EXPECT_FALSE(engine::Application::QuitRequested());
+    sim->PressKey(engine::Key::Escape);
+    Frames(1);
+    sim->ReleaseKey(engine::Key::Escape);
+    Frames(1);
+    EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+TEST_F(Lobby, ASaveFromANewerVersionLeavesOnlyTheWayOutOfTheGame) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.saveData()->Version = virel::SaveGameManager::SAVE_VERSION + 2;
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    ASSERT_TRUE(Saves()->SaveFromFutureDetected());
+    virel::ConfirmationPopup* popup = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (popup = eng().FindObjectOfType<virel::ConfirmationPopup>()) != nullptr; }, 60));
+    Frames(2);
+    ASSERT_NE(popup->CloseButton(), nullptr);
+    EXPECT_FALSE(popup->CloseButton()->gameObject()->activeInHierarchy()) << "no way back into the lobby";
+    EXPECT_FALSE(popup->AllowCancelShortcut());
+    EXPECT_FALSE(engine::Application::QuitRequested());
+    Tap(popup->ConfirmButton());
+    Frames(2);
+    EXPECT_TRUE(engine::Application::QuitRequested());
 }
 
 } // namespace

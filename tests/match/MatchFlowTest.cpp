@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/UI/Loadout/MatchIntroCanvas.h"
+#include "game/UI/Manager/CanvasManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -431,7 +433,14 @@ TEST_F(MatchFlow, TheInputModesFollowTheMatchState) {
     virel::VirelInput::Bootstrap();
     AddSaveService();
     ASSERT_TRUE(LoadMatchAsset("OpenField"));
-    EXPECT_FALSE(virel::VirelInput::CanUseMatchControls()) << "the loadout";
+    ASSERT_TRUE(RunUntil([] { return kestrel::Service<virel::CanvasManager>::IsValid(); }, 10));
+    Frames(2);
+    auto* loadout = dynamic_cast<virel::MatchIntroCanvas*>(
+        kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_TRUE(virel::VirelInput::CanUseMatchControls()) << "the loadout's map overview lets the board be tapped";
+    loadout->SetState(virel::MatchIntroCanvas::State::VirelLoadout);
+    EXPECT_FALSE(virel::VirelInput::CanUseMatchControls()) << "the loadout's pages";
     ASSERT_TRUE(StartMatch());
     EXPECT_TRUE(virel::VirelInput::CanUseMatchControls());
     match->TryEndMatch(Team::Team1);

@@ -22,7 +22,7 @@ TEST(ChallengeDefinitions, ChallengesAreNumberedOverAllSetsInOrder) {
     EXPECT_EQ(numbers, (std::vector<std::pair<std::string, int>>{{"S1", 1}, {"S2", 2}, {"S3", 3}, {"S4", 4}}));
 }
 
-TEST(ChallengeDefinitions, AChallengeWithAMissingOrMisnamedFieldIsLoggedAndLeftOut) {
+TEST(ChallengeDefinitions, AChallengeWithAMisnamedFieldIsLeftOutAndOneWithoutItsKeyIsListedLocked) {
     vtest::LogRecorder log;
     const auto definitions = ChallengeDefinitions::FromJson(engine::Json::parse(R"({"ChallengeSets": [
         {"ChallengeList": [
@@ -34,9 +34,13 @@ TEST(ChallengeDefinitions, AChallengeWithAMissingOrMisnamedFieldIsLoggedAndLeftO
     ]})"),
                                                             "test");
     ASSERT_EQ(definitions->ChallengeSets.size(), 1u);
-    ASSERT_EQ(definitions->ChallengeSets[0].ChallengeList.size(), 1u);
-    EXPECT_EQ(definitions->ChallengeSets[0].ChallengeList[0]->Scene, "Good");
-    EXPECT_EQ(definitions->ChallengeSets[0].ChallengeList[0]->Number, 1);
+    ASSERT_EQ(definitions->ChallengeSets[0].ChallengeList.size(), 2u);
+    const auto& locked = definitions->ChallengeSets[0].ChallengeList[0];
+    EXPECT_EQ(locked->Scene, "NoKey");
+    EXPECT_FALSE(locked->IsUnlocked);
+    EXPECT_FALSE(locked->CanUnlock);
+    EXPECT_EQ(definitions->ChallengeSets[0].ChallengeList[1]->Scene, "Good");
+    EXPECT_EQ(definitions->ChallengeSets[0].ChallengeList[1]->Number, 2);
     EXPECT_TRUE(vtest::AnyContains(log.errors(), "ChallengeList[0]: UnlockKey is missing"));
     EXPECT_TRUE(vtest::AnyContains(log.errors(), "unknown field RewardCharacer"));
     EXPECT_TRUE(vtest::AnyContains(log.errors(), "TeamMember1: HP must be a whole number from 1 to 6"));

@@ -43,6 +43,10 @@ public:
     // The slot of the challenge with that unlock key, or null.
     ChallengeSlotUI* SlotOf(const std::string& unlockKey) const;
     const virel::ChallengeDefinitions& Definitions();
+    // In place of the designer asset, before the list first shows.
+    void SetDefinitions(std::shared_ptr<virel::ChallengeDefinitions> definitions) {
+        _challengeDefinitions = std::move(definitions);
+    }
 
 private:
     void CreateSlots();

@@ -1,0 +1,669 @@
+#include "game/UI/Loadout/MatchIntroCanvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Archive.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Core/Analytics/AnalyticsService.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardLoading/LevelData.h"
+#include "game/Core/Character/CharacterDefAsset.h"
+#include "game/Core/Character/CharacterDefinitionList.h"
+#include "game/Core/Definitions_Enums/Team.h"
+#include "game/Core/Input/VirelInput.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/MatchManager.h"
+#include "game/Core/Managers/TeamManager.h"
+#include "game/Core/Managers/UIFadeManager.h"
+#include "game/MetaGame/NightmareData.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Loadout/LoadoutTexts.h"
+#include "game/UI/Lobby/LobbyWidgets.h"
+#include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Utils/UIButton.h"
+
+namespace virel {
+
+ENGINE_REGISTER_COMPONENT(MatchIntroCanvas);
+
+namespace {
+
+SaveGameManager* Saves() {
+    if (!kestrel::Service<SaveGameManager>::IsValid()) {
+        return nullptr;
+    }
+    SaveGameManager* saves = kestrel::Service<SaveGameManager>::Instance();
+    return saves->IsReady() ? saves : nullptr;
+}
+MatchManager* Match() {
+    return kestrel::Service<MatchManager>::IsValid() ? kestrel::Service<MatchManager>::Instance() : nullptr;
+}
+const CanvasManager* Canvases() {
+    return kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+}
+const CharacterDefinitionList* Characters() {
+    const CanvasManager* canvases = Canvases();
+    return canvases != nullptr ? canvases->CharacterDefinitions() : nullptr;
+}
+std::string CharacterName(CharacterTypes type) {
+    const CharacterDefinitionList* list = Characters();
+    const CharacterDefAsset* definition = list != nullptr ? list->GetCharacter(type) : nullptr;
+    return definition != nullptr ? definition->GetDisplayName() : ToString(type);
+}
+template <typename T>
+bool Contains(const std::vector<T>& list, T value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+// Nightmare hit points of an ally; -1 without a nightmare run or an entry.
+int NightmareHP(const SaveGameManager& saves, CharacterTypes ally) {
+    const NightmareData* nightmare = saves.IsNightmareRun() ? saves.GetNightmareData() : nullptr;
+    return nightmare != nullptr ? nightmare->GetCurrentHP(ally) : -1;
+}
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (engine::GameObject* o = object.get()) {
+        o->SetActive(active);
+    }
+}
+void SetShown(const engine::Ref<UIButton>& button, bool shown) {
+    if (UIButton* b = button.get()) {
+        b->gameObject()->SetActive(shown);
+    }
+}
+
+MatchIntroCanvas::ChoiceButton MakeChoice(const std::string& name, engine::Transform* parent, glm::vec2 position) {
+    MatchIntroCanvas::ChoiceButton choice;
+    VirelText* label = nullptr;
+    choice.Button = lobbyui::MakeButton(name, parent, {0.5f, 0.5f}, position, {300.0f, 64.0f}, "", "", &label);
+    label->SetText("");
+    choice.Label = label;
+    auto mark = [&](const char* markName, glm::vec2 at, const char* sprite, const engine::Color& color) {
+        engine::ui::RectTransform* rect = lobbyui::MakeRect(markName, choice.Button->transform(), {0.0f, 0.5f}, at, {30.0f, 30.0f});
+        auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
+        image->SetSprite(sprite);
+        image->SetColor(color);
+        image->SetRaycastTarget(false);
+        rect->gameObject()->SetActive(false);
+        return engine::Ref<engine::GameObject>(rect->gameObject());
+    };
+    choice.SelectedContent = mark("Selected", {28.0f, 0.0f}, "Interface/Checkmark", engine::Color::White());
+    choice.LockedContent = mark("Locked", {28.0f, 0.0f}, "Interface/Ring", lobbyui::kDimmedColor);
+    engine::ui::RectTransform* pip =
+        lobbyui::MakeRect("Notification", choice.Button->transform(), {1.0f, 1.0f}, {-8.0f, -8.0f}, {22.0f, 22.0f});
+    auto* pipImage = pip->gameObject()->AddComponent<engine::ui::Image>();
+    pipImage->SetSprite("Interface/Circle");
+    pipImage->SetColor(lobbyui::kAccentColor);
+    pipImage->SetRaycastTarget(false);
+    pip->gameObject()->SetActive(false);
+    choice.Notification = engine::Ref<engine::GameObject>(pip->gameObject());
+    return choice;
+}
+
+glm::vec2 GridPosition(int index) {
+    return {(index % 2 == 0 ? -160.0f : 160.0f), 120.0f - static_cast<float>(index / 2) * 80.0f};
+}
+
+} // namespace
+
+void MatchIntroCanvas::Serialize(engine::Archive& archive) {
+    GameScreenCanvas::Serialize(archive);
+    archive.Field("_startMatchFadeDuration", _startMatchFadeDuration);
+}
+
+void MatchIntroCanvas::Awake() {
+    GameScreenCanvas::Awake();
+    BuildWidgets();
+}
+
+engine::GameObject* MatchIntroCanvas::MakePage(const std::string& name) {
+    engine::ui::RectTransform* page = lobbyui::MakeFill(name, transform());
+    page->gameObject()->SetActive(false);
+    return page->gameObject();
+}
+
+void MatchIntroCanvas::BuildWidgets() {
+    if (_built) {
+        return;
+    }
+    _built = true;
+    using lobbyui::MakeButton;
+    using lobbyui::MakeLabel;
+    using lobbyui::MakePanel;
+    using lobbyui::MakeRect;
+
+    // Map overview: the board with the match's titles, the selected pawn's panel and the way on.
+    _mapPage = engine::Ref<engine::GameObject>(MakePage("MapOverview"));
+    engine::Transform* map = _mapPage->transform();
+    engine::ui::Image* titles = MakePanel("Titles", map, {0.5f, 1.0f}, {0.0f, -50.0f}, {560.0f, 80.0f}, lobbyui::kPanelColor);
+    titles->SetRaycastTarget(false);
+    _chapterTitle = MakeLabel("Text", titles->transform(), 32.0f);
+    engine::ui::Image* info = MakePanel("CharacterInfo", map, {0.0f, 0.0f}, {214.0f, 80.0f}, {400.0f, 120.0f}, lobbyui::kPanelColor);
+    info->SetRaycastTarget(false);
+    _characterInfoGroup = engine::Ref<engine::GameObject>(info->gameObject());
+    _characterInfoName = MakeLabel("Name", MakeRect("NameRow", info->transform(), {0.5f, 1.0f}, {0.0f, -30.0f}, {380.0f, 50.0f})->transform(),
+                                   28.0f, engine::TextAlignment::Left);
+    _characterInfoPoints = MakeLabel("Points", MakeRect("PointsRow", info->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {380.0f, 44.0f})->transform(),
+                                     24.0f, engine::TextAlignment::Left);
+    _characterInfoGroup->SetActive(false);
+    _mapLoadout = MakeButton("LoadoutButton", map, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_team");
+    _mapStart = MakeButton("StartMatchButton", map, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
+
+    // The heroine's page.
+    _loadoutPage = engine::Ref<engine::GameObject>(MakePage("VirelLoadout"));
+    engine::Transform* loadout = _loadoutPage->transform();
+    loadout->gameObject()->AddComponent<engine::ui::Image>()->SetColor(engine::Color(0.11f, 0.13f, 0.19f, 0.92f));
+    MakeLabel("Title", MakeRect("TitleRow", loadout, {0.5f, 1.0f}, {0.0f, -60.0f}, {700.0f, 80.0f})->transform(), 44.0f)
+        ->SetText(CharacterName(CharacterTypes::Virel));
+    _loadoutAbility = MakeButton("AbilitySelectButton", loadout, {0.5f, 0.5f}, {0.0f, 110.0f}, {460.0f, 84.0f}, "", "");
+    _abilityName = MakeLabel("AbilityName", _loadoutAbility->transform(), 28.0f);
+    _loadoutMemoria = MakeButton("MemoriaSelectButton", loadout, {0.5f, 0.5f}, {0.0f, 10.0f}, {460.0f, 84.0f}, "", "");
+    _memoriaName = MakeLabel("MemoriaName", _loadoutMemoria->transform(), 28.0f);
+    auto pip = [](UIButton* button) {
+        engine::ui::RectTransform* rect = MakeRect("Notification", button->transform(), {1.0f, 1.0f}, {-10.0f, -10.0f}, {26.0f, 26.0f});
+        auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
+        image->SetSprite("Interface/Circle");
+        image->SetColor(lobbyui::kAccentColor);
+        image->SetRaycastTarget(false);
+        return engine::Ref<engine::GameObject>(rect->gameObject());
+    };
+    _abilityPip = pip(_loadoutAbility.get());
+    _memoriaPip = pip(_loadoutMemoria.get());
+    _loadoutAlly = MakeButton("AllySelectButton", loadout, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_allies");
+    _loadoutStart = MakeButton("StartMatchButton", loadout, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
+    _loadoutMap = MakeButton("MapOverviewButton", loadout, {0.0f, 0.0f}, {150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_map");
+
+    // The selection pages.
+    auto page = [&](const char* name, const char* titleKey, engine::Ref<UIButton>& back) {
+        engine::GameObject* root = MakePage(name);
+        root->AddComponent<engine::ui::Image>()->SetColor(engine::Color(0.11f, 0.13f, 0.19f, 0.92f));
+        MakeLabel("Title", MakeRect("TitleRow", root->transform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {700.0f, 80.0f})->transform(), 44.0f)
+            ->SetLocalizedText(engine::LocalizedString{"LobbyTable", titleKey});
+        back = MakeButton("VirelLoadoutButton", root->transform(), {0.0f, 0.0f}, {150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable",
+                          "menu_back");
+        return engine::Ref<engine::GameObject>(root);
+    };
+    _abilityPage = page("AbilitySelect", "loadout_abilities", _abilityBack);
+    _memoriaPage = page("MemoriaSelect", "loadout_memoria", _memoriaBack);
+    _allyPage = page("AllySelect", "loadout_allies", _allyBack);
+    for (int i = 0; i < kAbilityButtonCount; ++i) {
+        _abilityButtons.push_back(MakeChoice("Ability" + std::to_string(i), _abilityPage->transform(), GridPosition(i)));
+    }
+    for (int i = 0; i < kMemoriaButtonCount; ++i) {
+        _memoriaButtons.push_back(MakeChoice("Memoria" + std::to_string(i), _memoriaPage->transform(), GridPosition(i)));
+    }
+    for (int i = 0; i < kAllyButtonCount; ++i) {
+        glm::vec2 at = GridPosition(i);
+        at.y -= 40.0f;
+        _allyButtons.push_back(MakeChoice("Ally" + std::to_string(i), _allyPage->transform(), at));
+    }
+    engine::Transform* allies = _allyPage->transform();
+    engine::ui::Image* left = MakePanel("SlotLeft", allies, {0.5f, 1.0f}, {-170.0f, -150.0f}, {300.0f, 70.0f}, lobbyui::kCardColor);
+    _slotLeft = MakeLabel("Text", left->transform(), 28.0f);
+    engine::ui::Image* right = MakePanel("SlotRight", allies, {0.5f, 1.0f}, {170.0f, -150.0f}, {300.0f, 70.0f}, lobbyui::kCardColor);
+    _slotRight = MakeLabel("Text", right->transform(), 28.0f);
+    _backgroundEmptyRight = engine::Ref<engine::GameObject>(right->gameObject());
+    _allyStart = MakeButton("StartMatchButton", allies, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
+    _allyMap = MakeButton("MapOverviewButton", allies, {0.5f, 0.0f}, {0.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_map");
+
+    // Every listener once, when the canvas is made.
+    _mapLoadout->onClick().Add([this] { FadeToState(State::VirelLoadout); });
+    _mapStart->onClick().Add([this] { FadeToStart(); });
+    _loadoutAbility->onClick().Add([this] { FadeToState(State::AbilitySelect); });
+    _loadoutMemoria->onClick().Add([this] { FadeToState(State::MemoriaSelect); });
+    _loadoutAlly->onClick().Add([this] { FadeToState(State::AllySelect); });
+    _loadoutStart->onClick().Add([this] { FadeToStart(); });
+    _loadoutMap->onClick().Add([this] { FadeToState(State::MapOverview); });
+    _abilityBack->onClick().Add([this] { FadeToState(State::VirelLoadout); });
+    _memoriaBack->onClick().Add([this] { FadeToState(State::VirelLoadout); });
+    _allyBack->onClick().Add([this] { FadeToState(State::VirelLoadout); });
+    _allyMap->onClick().Add([this] { FadeToState(State::MapOverview); });
+    _allyStart->onClick().Add([this] { FadeToStart(); });
+    for (int i = 0; i < kAbilityButtonCount; ++i) {
+        _abilityButtons[i].Button->onClick().Add([this, i] { SelectAbility(i); });
+    }
+    for (int i = 0; i < kMemoriaButtonCount; ++i) {
+        _memoriaButtons[i].Button->onClick().Add([this, i] { SelectMemoria(i); });
+    }
+    for (int i = 0; i < kAllyButtonCount; ++i) {
+        _allyButtons[i].Button->onClick().Add([this, i] { ToggleAlly(i); });
+    }
+}
+
+void MatchIntroCanvas::FadeThen(std::function<void()> then) {
+    if (kestrel::Service<UIFadeManager>::IsValid()) {
+        kestrel::Service<UIFadeManager>::Instance()->Fade(std::move(then));
+    } else {
+        then();
+    }
+}
+
+void MatchIntroCanvas::FadeToState(State state) {
+    FadeThen([this, state] { SetState(state); });
+}
+
+void MatchIntroCanvas::FadeToStart() {
+    if (_starting) {
+        return;
+    }
+    _starting = true;
+    auto start = [this] { StartMatch(); };
+    if (kestrel::Service<UIFadeManager>::IsValid()) {
+        kestrel::Service<UIFadeManager>::Instance()->Fade(start, _startMatchFadeDuration);
+    } else {
+        start();
+    }
+}
+
+void MatchIntroCanvas::Show() {
+    BuildWidgets();
+    LoadLineup();
+    _abilityOrMemoriaViewed = _abilityOrMemoriaChanged = _abilityOrMemoriaPipActive = _allyChanged = _hadChoiceForAlly = false;
+    _starting = false;
+    if (_currentState == State::None) {
+        SetState(State::MapOverview);
+    } else if (_currentState == State::MapOverview) {
+        EnterMapOverview();
+    }
+    GameScreenCanvas::Show();
+}
+
+void MatchIntroCanvas::Hide() {
+    if (_currentState == State::MapOverview && IsShowing()) {
+        ExitMapOverview();
+    }
+    GameScreenCanvas::Hide();
+}
+
+void MatchIntroCanvas::SetState(State state) {
+    if (state == _currentState) {
+        return;
+    }
+    _previousState = _currentState;
+    _currentState = state;
+    SetActive(_mapPage, state == State::MapOverview);
+    SetActive(_loadoutPage, state == State::VirelLoadout);
+    SetActive(_abilityPage, state == State::AbilitySelect);
+    SetActive(_memoriaPage, state == State::MemoriaSelect);
+    SetActive(_allyPage, state == State::AllySelect);
+    if (_previousState == State::MapOverview) {
+        ExitMapOverview();
+    }
+    switch (state) {
+        case State::MapOverview: EnterMapOverview(); break;
+        case State::VirelLoadout:
+            if (_previousState == State::MemoriaSelect) {
+                SaveSelection(_loadoutMemoria->gameObject());
+            } else if (_previousState == State::AbilitySelect) {
+                SaveSelection(_loadoutAbility->gameObject());
+            }
+            EnterVirelLoadout();
+            break;
+        case State::AbilitySelect:
+            RefreshAbilitySelect();
+            _abilityOrMemoriaViewed = true;
+            break;
+        case State::MemoriaSelect:
+            RefreshMemoriaSelect();
+            _abilityOrMemoriaViewed = true;
+            break;
+        case State::AllySelect: RefreshAllySelect(); break;
+        case State::None: break;
+    }
+    RefreshSelection();
+}
+
+void MatchIntroCanvas::EnterMapOverview() {
+    const bool pawnsPlaced = kestrel::Service<TeamManager>::IsValid() &&
+                             !kestrel::Service<TeamManager>::Instance()->GetTeamList(Team::Team1).empty();
+    SetShown(_mapStart, pawnsPlaced);
+    SetShown(_mapLoadout, !pawnsPlaced);
+    std::string title;
+    std::string subtitle;
+    if (kestrel::Service<RunManager>::IsValid()) {
+        RunManager* run = kestrel::Service<RunManager>::Instance();
+        run->GetCurrentBucketIntroTitles(title, subtitle);
+        if (title.empty()) {
+            const int chapter = run->CurrentChapterIndex();
+            title = (chapter <= 0 ? std::string("Prologue") : "Chapter " + std::to_string(chapter)) + "  -  Encounter " +
+                    std::to_string(run->CurrentLevelIndex() + 1);
+        } else if (!subtitle.empty()) {
+            title += "  -  " + subtitle;
+        }
+    }
+    _chapterTitle->SetText(title);
+    _characterInfoGroup->SetActive(false);
+    if (kestrel::Service<BoardManager>::IsValid()) {
+        BoardManager* board = kestrel::Service<BoardManager>::Instance();
+        _pawnSelected = board->OnPawnSelected.Subscribe([this](PawnHandler* pawn) { OnMapPawnSelected(pawn); });
+        board->SetSelectedCharacter(nullptr);
+    }
+    VirelInput::OnMapOverviewShown();
+}
+
+void MatchIntroCanvas::ExitMapOverview() {
+    _pawnSelected.Reset();
+    if (kestrel::Service<BoardManager>::IsValid()) {
+        kestrel::Service<BoardManager>::Instance()->SetSelectedCharacter(nullptr);
+    }
+    VirelInput::OnMapOverviewHidden();
+}
+
+void MatchIntroCanvas::OnMapPawnSelected(PawnHandler* pawn) {
+    if (pawn == nullptr) {
+        _characterInfoGroup->SetActive(false);
+        return;
+    }
+    _characterInfoGroup->SetActive(true);
+    _characterInfoName->SetText(pawn->DisplayName);
+    std::string points = "HP " + std::to_string(pawn->HP()) + "/" + std::to_string(pawn->MaxHP());
+    if (pawn->MaxAP() > 0 && !pawn->HasInfiniteAP()) {
+        points += "   AP " + std::to_string(pawn->MaxAP());
+    }
+    _characterInfoPoints->SetText(points);
+}
+
+void MatchIntroCanvas::EnterVirelLoadout() {
+    SaveGameManager* saves = Saves();
+    if (saves == nullptr) {
+        return;
+    }
+    const CanvasManager* canvases = Canvases();
+    const AbilityTypes ability = saves->VirelAbility();
+    _abilityName->SetText(ability == AbilityTypes::None
+                              ? std::string("-")
+                              : LocalisedAbilityName(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, ability));
+    const MemoriaTypes memoria = saves->VirelMemoria();
+    _memoriaName->SetText(memoria == MemoriaTypes::None
+                              ? std::string("-")
+                              : LocalisedMemoriaName(canvases != nullptr ? canvases->MemoriaDefinitions() : nullptr, memoria));
+    SetShown(_loadoutMemoria, !saves->GetAcquiredVirelMemoria().empty());
+    const bool allies = GetRequiredAllyCount() > 0;
+    SetShown(_loadoutAlly, allies);
+    SetShown(_loadoutStart, !allies);
+    const bool abilityPip = !saves->GetAbilityNotifications().empty();
+    const bool memoriaPip = !saves->GetMemoriaNotifications().empty();
+    SetActive(_abilityPip, abilityPip);
+    SetActive(_memoriaPip, memoriaPip);
+    _abilityOrMemoriaPipActive = _abilityOrMemoriaPipActive || abilityPip || memoriaPip;
+}
+
+// ---- Lineup --------------------------------------------------------------------------------------------
+
+int MatchIntroCanvas::GetRequiredAllyCount() const {
+    const MatchManager* match = Match();
+    const LevelData* level = match != nullptr ? match->CurrentLevel() : nullptr;
+    int required = level != nullptr ? static_cast<int>(level->PlayerStartTiles.size()) - 1 : 0;
+    SaveGameManager* saves = Saves();
+    if (saves != nullptr && saves->IsNightmareRun()) {
+        if (const NightmareData* nightmare = saves->GetNightmareData()) {
+            required = std::min(required, nightmare->PlayableCharacterCount() - 1);
+        }
+    }
+    return required;
+}
+
+int MatchIntroCanvas::GetSelectedAllyCount() const {
+    return (_selectedAllyLeft != CharacterTypes::None ? 1 : 0) + (_selectedAllyRight != CharacterTypes::None ? 1 : 0);
+}
+
+int MatchIntroCanvas::GetChoosableAllyCount() const {
+    SaveGameManager* saves = Saves();
+    int available = 0;
+    if (saves != nullptr) {
+        for (CharacterTypes ally : saves->Roster()) {
+            if (ally != CharacterTypes::Virel && (!saves->IsNightmareRun() || NightmareHP(*saves, ally) > 0 ||
+                                                  NightmareHP(*saves, ally) == -1)) {
+                ++available;
+            }
+        }
+    }
+    return std::max(0, std::min(GetRequiredAllyCount(), available));
+}
+
+void MatchIntroCanvas::LoadLineup() {
+    _selectedAllyLeft = CharacterTypes::None;
+    _selectedAllyRight = CharacterTypes::None;
+    _mostRecentAdditionWasLeftSide = false;
+    SaveGameManager* saves = Saves();
+    if (saves == nullptr) {
+        return;
+    }
+    const int required = GetRequiredAllyCount();
+    int taken = 0;
+    for (CharacterTypes entry : saves->Lineup()) {
+        if (taken >= required) {
+            break;
+        }
+        if (entry == CharacterTypes::Virel) {
+            continue;
+        }
+        const bool knockedOut = saves->IsNightmareRun() && NightmareHP(*saves, entry) == 0;
+        if (!knockedOut) {
+            (taken == 0 ? _selectedAllyLeft : _selectedAllyRight) = entry;
+        }
+        ++taken;
+    }
+}
+
+void MatchIntroCanvas::ApplyLineup() {
+    SaveGameManager* saves = Saves();
+    if (saves == nullptr) {
+        return;
+    }
+    std::vector<CharacterTypes>& lineup = saves->Lineup();
+    lineup.clear();
+    lineup.push_back(CharacterTypes::Virel);
+    if (_selectedAllyLeft != CharacterTypes::None) {
+        lineup.push_back(_selectedAllyLeft);
+    }
+    if (_selectedAllyRight != CharacterTypes::None) {
+        lineup.push_back(_selectedAllyRight);
+    }
+}
+
+void MatchIntroCanvas::StartMatch() {
+    ApplyLineup();
+    SetState(State::None);
+    if (MatchManager* match = Match()) {
+        match->StartMatch();
+    }
+    AnalyticsService::SendLoadoutExit(_abilityOrMemoriaViewed, _abilityOrMemoriaChanged, _abilityOrMemoriaPipActive,
+                                      _hadChoiceForAlly, _allyChanged);
+}
+
+// ---- Selection pages -----------------------------------------------------------------------------------
+
+std::vector<AbilityTypes> MatchIntroCanvas::GetAbilities() const {
+    SaveGameManager* saves = Saves();
+    return saves != nullptr ? saves->GetAcquiredVirelAbilities() : std::vector<AbilityTypes>{};
+}
+
+std::vector<MemoriaTypes> MatchIntroCanvas::GetMemoria() const {
+    SaveGameManager* saves = Saves();
+    if (saves == nullptr) {
+        return {};
+    }
+    std::vector<MemoriaTypes> list = saves->GetAcquiredVirelMemoria();
+    for (MemoriaTypes memoria : saves->GetUnlockedVirelMemoria()) {
+        if (!Contains(list, memoria)) {
+            list.push_back(memoria);
+        }
+    }
+    return list;
+}
+
+std::vector<CharacterTypes> MatchIntroCanvas::GetAllies() const {
+    SaveGameManager* saves = Saves();
+    if (saves == nullptr) {
+        return {};
+    }
+    std::vector<CharacterTypes> list = saves->Roster();
+    if (const CharacterDefinitionList* characters = Characters()) {
+        for (CharacterTypes ally : characters->AllAllies()) {
+            if (!Contains(list, ally)) {
+                list.push_back(ally);
+            }
+        }
+    }
+    return list;
+}
+
+void MatchIntroCanvas::RefreshAbilitySelect() {
+    SaveGameManager* saves = Saves();
+    const std::vector<AbilityTypes> abilities = GetAbilities();
+    const CanvasManager* canvases = Canvases();
+    for (int i = 0; i < kAbilityButtonCount; ++i) {
+        ChoiceButton& choice = _abilityButtons[i];
+        const bool shown = i < static_cast<int>(abilities.size()) && saves != nullptr;
+        choice.Button->gameObject()->SetActive(shown);
+        choice.Button->SetInteractable(shown);
+        SetActive(choice.LockedContent, false);
+        if (!shown) {
+            SetActive(choice.SelectedContent, false);
+            SetActive(choice.Notification, false);
+            continue;
+        }
+        choice.Label->SetText(LocalisedAbilityName(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, abilities[i]));
+        SetActive(choice.SelectedContent, abilities[i] == saves->VirelAbility());
+        SetActive(choice.Notification, Contains(saves->GetAbilityNotifications(), abilities[i]));
+    }
+}
+
+void MatchIntroCanvas::SelectAbility(int abilityIndex) {
+    SaveGameManager* saves = Saves();
+    const std::vector<AbilityTypes> abilities = GetAbilities();
+    if (saves == nullptr || abilityIndex < 0 || abilityIndex >= static_cast<int>(abilities.size())) {
+        return;
+    }
+    saves->SetVirelAbility(abilities[abilityIndex]);
+    RefreshAbilitySelect();
+    _abilityOrMemoriaChanged = true;
+}
+
+void MatchIntroCanvas::RefreshMemoriaSelect() {
+    SaveGameManager* saves = Saves();
+    const std::vector<MemoriaTypes> memoria = GetMemoria();
+    const CanvasManager* canvases = Canvases();
+    for (int i = 0; i < kMemoriaButtonCount; ++i) {
+        ChoiceButton& choice = _memoriaButtons[i];
+        const bool shown = i < static_cast<int>(memoria.size()) && saves != nullptr;
+        choice.Button->gameObject()->SetActive(shown);
+        if (!shown) {
+            choice.Button->SetInteractable(false);
+            SetActive(choice.SelectedContent, false);
+            SetActive(choice.Notification, false);
+            continue;
+        }
+        const bool owned = Contains(saves->GetAcquiredVirelMemoria(), memoria[i]);
+        choice.Button->SetInteractable(owned);
+        choice.Label->SetText(LocalisedMemoriaName(canvases != nullptr ? canvases->MemoriaDefinitions() : nullptr, memoria[i]));
+        SetActive(choice.SelectedContent, owned && memoria[i] == saves->VirelMemoria());
+        SetActive(choice.LockedContent, !owned);
+        SetActive(choice.Notification, Contains(saves->GetMemoriaNotifications(), memoria[i]));
+    }
+}
+
+void MatchIntroCanvas::SelectMemoria(int memoriaIndex) {
+    SaveGameManager* saves = Saves();
+    const std::vector<MemoriaTypes> memoria = GetMemoria();
+    if (saves == nullptr || memoriaIndex < 0 || memoriaIndex >= static_cast<int>(memoria.size())) {
+        return;
+    }
+    // A memoria unlocked in an earlier run but not acquired in this one is shown, not worn.
+    if (!Contains(saves->GetAcquiredVirelMemoria(), memoria[memoriaIndex])) {
+        return;
+    }
+    saves->SetVirelMemoria(memoria[memoriaIndex]);
+    RefreshMemoriaSelect();
+    _abilityOrMemoriaChanged = true;
+}
+
+void MatchIntroCanvas::RefreshAllySelect() {
+    SaveGameManager* saves = Saves();
+    const std::vector<CharacterTypes> allies = GetAllies();
+    const int required = GetRequiredAllyCount();
+    _allyStart->SetInteractable(GetSelectedAllyCount() == GetChoosableAllyCount());
+    SetActive(_backgroundEmptyRight, required == 2);
+    for (int i = 0; i < kAllyButtonCount; ++i) {
+        ChoiceButton& choice = _allyButtons[i];
+        const bool shown = i < static_cast<int>(allies.size()) && saves != nullptr;
+        choice.Button->gameObject()->SetActive(shown);
+        if (!shown) {
+            choice.Button->SetInteractable(false);
+            continue;
+        }
+        const CharacterTypes ally = allies[i];
+        const bool inRoster = Contains(saves->Roster(), ally);
+        const int hp = NightmareHP(*saves, ally);
+        const bool available = inRoster && (!saves->IsNightmareRun() || hp > 0 || hp == -1);
+        const bool selected = ally == _selectedAllyLeft || ally == _selectedAllyRight;
+        choice.Button->SetInteractable(available);
+        choice.Label->SetText(inRoster ? CharacterName(ally) : std::string("?"));
+        SetActive(choice.SelectedContent, selected);
+        SetActive(choice.LockedContent, !available);
+        SetActive(choice.Notification, false);
+    }
+    _slotLeft->SetText(_selectedAllyLeft != CharacterTypes::None ? CharacterName(_selectedAllyLeft) : std::string());
+    _slotRight->SetText(_selectedAllyRight != CharacterTypes::None ? CharacterName(_selectedAllyRight) : std::string());
+    _hadChoiceForAlly = required > 0 && saves != nullptr && required < static_cast<int>(saves->Roster().size());
+}
+
+void MatchIntroCanvas::ToggleAlly(int allyIndex) {
+    SaveGameManager* saves = Saves();
+    const std::vector<CharacterTypes> allies = GetAllies();
+    if (saves == nullptr || allyIndex < 0 || allyIndex >= static_cast<int>(allies.size()) ||
+        !Contains(saves->Roster(), allies[allyIndex])) {
+        return;
+    }
+    const CharacterTypes ally = allies[allyIndex];
+    if (ally == _selectedAllyLeft) {
+        _selectedAllyLeft = CharacterTypes::None;
+    } else if (ally == _selectedAllyRight) {
+        _selectedAllyRight = CharacterTypes::None;
+    } else {
+        const int required = GetRequiredAllyCount();
+        if (required <= 0) {
+            return;
+        }
+        bool left = false;
+        if (required == 1) {
+            left = true;
+        } else if (GetSelectedAllyCount() >= required) {
+            left = !_mostRecentAdditionWasLeftSide;
+        } else {
+            left = _selectedAllyLeft == CharacterTypes::None;
+        }
+        (left ? _selectedAllyLeft : _selectedAllyRight) = ally;
+        _mostRecentAdditionWasLeftSide = left;
+    }
+    RefreshAllySelect();
+    _allyChanged = true;
+}
+
+void MatchIntroCanvas::OnNavigateBack() {
+    switch (_currentState) {
+        case State::VirelLoadout: FadeToState(State::MapOverview); break;
+        case State::AbilitySelect:
+        case State::MemoriaSelect:
+        case State::AllySelect: FadeToState(State::VirelLoadout); break;
+        default: break;
+    }
+}
+
+engine::GameObject* MatchIntroCanvas::GetGamepadNavigationObjectToSelect() {
+    switch (_currentState) {
+        case State::VirelLoadout:
+            return _loadoutStart->gameObject()->activeInHierarchy() ? _loadoutStart->gameObject() : _loadoutAlly->gameObject();
+        case State::AllySelect:
+            return GetSelectedAllyCount() < GetChoosableAllyCount() ? _allyButtons[0].Button->gameObject()
+                                                                   : _allyStart->gameObject();
+        default: return nullptr;
+    }
+}
+
+} // namespace virel

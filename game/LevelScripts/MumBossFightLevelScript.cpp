@@ -123,7 +123,8 @@ engine::Routine MumBossFightLevelScript::PartA() {
         VirelLog::Error("Final fight wave " + std::to_string(_waveNumber) + " has no crystal; the wave ends at once");
         co_return;
     }
-    co_await WaitForPawnsDead(std::vector<PawnHandler*>(1, crystal));
+    const std::vector<PawnHandler*> watched(1, crystal);
+    co_await WaitForPawnsDead(watched);
 }
 
 void MumBossFightLevelScript::HandlePawnEliminated(PawnHandler* deadPawn) {
@@ -150,8 +151,9 @@ engine::Routine MumBossFightLevelScript::PartB() {
     }
     {
         DisabledInputSection section = DisabledInputSection::Begin();
+        // Captured by reference: a handle copied into the wait's operand would be released twice.
         const engine::Ref<PawnHandler> crystal = _crystalPawnHandler;
-        co_await WaitForCondition([crystal] { return !crystal || !crystal->gameObject()->activeInHierarchy(); });
+        co_await WaitForCondition([&crystal] { return !crystal || !crystal->gameObject()->activeInHierarchy(); });
         if (PawnHandler* boss = CurrentBoss()) {
             _fragmentDestroyedInstance = InstantiateUnder(_FragmentdestroyedFXPrefab, boss->transform());
         }

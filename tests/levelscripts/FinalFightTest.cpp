@@ -2,6 +2,7 @@
 // from wave to wave, and the two scripted scenes with unlimited action points.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,20 @@ TEST_F(FinalFight, EveryWaveCarriesTheBoardAndTurnsTheBossIntoItsNextForm) {
         ASSERT_TRUE(save->GetLevelDialogData(kChapter, kLevel, record));
         EXPECT_EQ(record.State, State::Beaten) << "the wave counts as beaten";
     }
+}
+
+TEST_F(FinalFight, BrokenCrystalIsReleasedByEveryHandleWhenTheNextWaveLoads) {
+    MakeSave();
+    MumBossFightLevelScript* script = EnterWave(1);
+    ASSERT_NE(script, nullptr);
+    // A handle given back twice leaves the count below its holders: it never reaches zero, and the
+    // object's last owner touches a freed token.
+    const std::weak_ptr<engine::LifeToken> token = script->Crystal()->lifeToken();
+    BreakCrystal(script);
+    ASSERT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 60 * 20));
+    EXPECT_FALSE(token.expired()) << "the broken crystal still stands on the old board";
+    EnterWave(2);
+    EXPECT_EQ(token.use_count(), 0) << "every handle to the crystal let go of it exactly once";
 }
 
 TEST_F(FinalFight, ResumedWaveWithEveryPartDoneStoresTheBoardAndMovesOn) {

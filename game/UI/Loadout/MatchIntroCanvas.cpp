@@ -26,6 +26,7 @@
 #include "game/UI/Lobby/LobbyWidgets.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Utils/UIButton.h"
 
 namespace virel {
@@ -46,6 +47,14 @@ MatchManager* Match() {
 }
 const CanvasManager* Canvases() {
     return kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+}
+CanvasManager* MutableCanvases() {
+    return kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+}
+void ShowThisScreenAgain() {
+    if (CanvasManager* canvases = MutableCanvases()) {
+        canvases->ShowMatchIntroScreen();
+    }
 }
 const CharacterDefinitionList* Characters() {
     const CanvasManager* canvases = Canvases();
@@ -149,6 +158,8 @@ void MatchIntroCanvas::BuildWidgets() {
                                    28.0f, engine::TextAlignment::Left);
     _characterInfoPoints = MakeLabel("Points", MakeRect("PointsRow", info->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {380.0f, 44.0f})->transform(),
                                      24.0f, engine::TextAlignment::Left);
+    _characterInfoButton = MakeButton("CharacterInfoButton", info->transform(), {1.0f, 1.0f}, {-36.0f, -30.0f}, {56.0f, 44.0f}, "", "");
+    MakeLabel("Text", _characterInfoButton->transform(), 28.0f)->SetText("i");
     _characterInfoGroup->SetActive(false);
     _mapLoadout = MakeButton("LoadoutButton", map, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_team");
     _mapStart = MakeButton("StartMatchButton", map, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
@@ -207,6 +218,13 @@ void MatchIntroCanvas::BuildWidgets() {
     engine::ui::Image* right = MakePanel("SlotRight", allies, {0.5f, 1.0f}, {170.0f, -150.0f}, {300.0f, 70.0f}, lobbyui::kCardColor);
     _slotRight = MakeLabel("Text", right->transform(), 28.0f);
     _backgroundEmptyRight = engine::Ref<engine::GameObject>(right->gameObject());
+    auto slotInfo = [](engine::ui::Image* slot) {
+        UIButton* button = MakeButton("AvatarInfo", slot->transform(), {1.0f, 0.5f}, {-30.0f, 0.0f}, {48.0f, 48.0f}, "", "");
+        MakeLabel("Text", button->transform(), 26.0f)->SetText("i");
+        return engine::Ref<UIButton>(button);
+    };
+    _slotInfoLeft = slotInfo(left);
+    _slotInfoRight = slotInfo(right);
     _allyStart = MakeButton("StartMatchButton", allies, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
     _allyMap = MakeButton("MapOverviewButton", allies, {0.5f, 0.0f}, {0.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_map");
 
@@ -223,6 +241,9 @@ void MatchIntroCanvas::BuildWidgets() {
     _allyBack->onClick().Add([this] { FadeToState(State::VirelLoadout); });
     _allyMap->onClick().Add([this] { FadeToState(State::MapOverview); });
     _allyStart->onClick().Add([this] { FadeToStart(); });
+    _characterInfoButton->onClick().Add([this] { OnCharacterInfoPressed(); });
+    _slotInfoLeft->onClick().Add([this] { ShowAvatarInfo(_selectedAllyLeft); });
+    _slotInfoRight->onClick().Add([this] { ShowAvatarInfo(_selectedAllyRight); });
     for (int i = 0; i < kAbilityButtonCount; ++i) {
         _abilityButtons[i].Button->onClick().Add([this, i] { SelectAbility(i); });
     }
@@ -351,6 +372,35 @@ void MatchIntroCanvas::ExitMapOverview() {
         kestrel::Service<BoardManager>::Instance()->SetSelectedCharacter(nullptr);
     }
     VirelInput::OnMapOverviewHidden();
+}
+
+void MatchIntroCanvas::OnCharacterInfoPressed() {
+    const BoardManager* board = kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
+    const PawnHandler* pawn = board != nullptr ? board->SelectedPawn() : nullptr;
+    if (pawn == nullptr) {
+        return;
+    }
+    MatchProfileCanvas::SetOverride(pawn->CharacterType, ShowThisScreenAgain, true);
+    FadeThen([] {
+        if (CanvasManager* canvases = MutableCanvases()) {
+            canvases->ShowMatchProfileCanvas();
+        }
+    });
+}
+
+void MatchIntroCanvas::ShowAvatarInfo(CharacterTypes character) {
+    CanvasManager* canvases = MutableCanvases();
+    if (character == CharacterTypes::None || canvases == nullptr || canvases->MatchProfileCanvas() == nullptr) {
+        return;
+    }
+    ApplyLineup();
+    MatchProfileCanvas::SetOverride(character, ShowThisScreenAgain, false);
+    const std::vector<CharacterTypes> allies = GetAllies();
+    const auto index = static_cast<std::size_t>(std::find(allies.begin(), allies.end(), character) - allies.begin());
+    if (index < _allyButtons.size()) {
+        SaveSelection(_allyButtons[index].Button->gameObject());
+    }
+    canvases->ShowCanvas(canvases->MatchProfileCanvas());
 }
 
 void MatchIntroCanvas::OnMapPawnSelected(PawnHandler* pawn) {
@@ -610,6 +660,8 @@ void MatchIntroCanvas::RefreshAllySelect() {
     }
     _slotLeft->SetText(_selectedAllyLeft != CharacterTypes::None ? CharacterName(_selectedAllyLeft) : std::string());
     _slotRight->SetText(_selectedAllyRight != CharacterTypes::None ? CharacterName(_selectedAllyRight) : std::string());
+    SetShown(_slotInfoLeft, _selectedAllyLeft != CharacterTypes::None);
+    SetShown(_slotInfoRight, _selectedAllyRight != CharacterTypes::None);
     _hadChoiceForAlly = required > 0 && saves != nullptr && required < static_cast<int>(saves->Roster().size());
 }
 

@@ -74,6 +74,10 @@ public:
     void RefreshAbilitySelect();
     void RefreshMemoriaSelect();
     void RefreshAllySelect();
+    // The chosen ally's profile; the lineup is applied first so the slots survive the visit.
+    void ShowAvatarInfo(CharacterTypes character);
+    // The map overview's pawn panel: the selected pawn's profile, back to this page on close.
+    void OnCharacterInfoPressed();
 
     CharacterTypes SelectedAllyLeft() const { return _selectedAllyLeft; }
     CharacterTypes SelectedAllyRight() const { return _selectedAllyRight; }
@@ -96,6 +100,8 @@ public:
     const ChoiceButton& MemoriaButton(int i) const { return _memoriaButtons[i]; }
     const ChoiceButton& AllyButton(int i) const { return _allyButtons[i]; }
     VirelText* SlotLabel(bool left) const { return left ? _slotLeft.get() : _slotRight.get(); }
+    UIButton* SlotInfoButton(bool left) const { return left ? _slotInfoLeft.get() : _slotInfoRight.get(); }
+    UIButton* CharacterInfoButton() const { return _characterInfoButton.get(); }
 
 private:
     void BuildWidgets();
@@ -126,6 +132,7 @@ private:
     engine::Ref<UIButton> _mapStart, _mapLoadout;
     engine::Ref<engine::GameObject> _characterInfoGroup;
     engine::Ref<VirelText> _characterInfoName, _characterInfoPoints;
+    engine::Ref<UIButton> _characterInfoButton, _slotInfoLeft, _slotInfoRight;
     engine::Ref<VirelText> _chapterTitle;
     engine::Ref<UIButton> _loadoutAlly, _loadoutStart, _loadoutAbility, _loadoutMemoria, _loadoutMap;
     engine::Ref<VirelText> _abilityName, _memoriaName;

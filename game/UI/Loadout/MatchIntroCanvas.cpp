@@ -6,6 +6,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/Core/Input/VirelInputActions.h"
+#include "game/Audio/AudioManager.h"
+#include "engine/input/InputAction.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Analytics/AnalyticsService.h"
@@ -122,6 +126,12 @@ glm::vec2 GridPosition(int index) {
 void MatchIntroCanvas::Serialize(engine::Archive& archive) {
     GameScreenCanvas::Serialize(archive);
     archive.Field("_startMatchFadeDuration", _startMatchFadeDuration);
+    archive.Field("_characterSelectLeft", _characterSelectLeft);
+    archive.Field("_characterSelectRight", _characterSelectRight);
+    archive.Field("_menuBack", _menuBack);
+    archive.Field("_menuConfirm", _menuConfirm);
+    archive.Field("_openMap", _openMap);
+    archive.Field("_progressToLoadout", _progressToLoadout);
 }
 
 void MatchIntroCanvas::Awake() {
@@ -290,10 +300,12 @@ void MatchIntroCanvas::Show() {
     } else if (_currentState == State::MapOverview) {
         EnterMapOverview();
     }
+    BindInputActions();
     GameScreenCanvas::Show();
 }
 
 void MatchIntroCanvas::Hide() {
+    _inputBindings.Clear();
     if (_currentState == State::MapOverview && IsShowing()) {
         ExitMapOverview();
     }
@@ -692,6 +704,7 @@ void MatchIntroCanvas::ToggleAlly(int allyIndex) {
         }
         (left ? _selectedAllyLeft : _selectedAllyRight) = ally;
         _mostRecentAdditionWasLeftSide = left;
+        PlaySound(left ? _characterSelectLeft : _characterSelectRight);
     }
     RefreshAllySelect();
     _allyChanged = true;
@@ -699,12 +712,95 @@ void MatchIntroCanvas::ToggleAlly(int allyIndex) {
 
 void MatchIntroCanvas::OnNavigateBack() {
     switch (_currentState) {
-        case State::VirelLoadout: FadeToState(State::MapOverview); break;
+        case State::VirelLoadout:
+            PlaySound(_openMap);
+            FadeToState(State::MapOverview);
+            break;
         case State::AbilitySelect:
         case State::MemoriaSelect:
-        case State::AllySelect: FadeToState(State::VirelLoadout); break;
+            PlaySound(_menuConfirm);
+            FadeToState(State::VirelLoadout);
+            break;
+        case State::AllySelect:
+            PlaySound(_menuBack);
+            FadeToState(State::VirelLoadout);
+            break;
         default: break;
     }
+}
+
+void MatchIntroCanvas::PlaySound(const engine::AudioEvent& sound) {
+    if (kestrel::Service<AudioManager>::IsValid()) {
+        kestrel::Service<AudioManager>::Instance()->PlaySpecificEvent(sound);
+    }
+}
+
+void MatchIntroCanvas::BindInputActions() {
+    _inputBindings.Clear();
+    VirelInputActions* actions = VirelInput::Actions();
+    if (actions == nullptr) {
+        return;
+    }
+    auto bind = [this](engine::InputAction* action, void (MatchIntroCanvas::*handler)()) {
+        if (action != nullptr) {
+            _inputBindings += action->performed().SubscribePersistent(
+                [this, handler](const engine::InputAction::CallbackContext&) { (this->*handler)(); });
+        }
+    };
+    bind(actions->Match().Confirm(), &MatchIntroCanvas::OnMatchConfirm);
+    bind(actions->Match().Pause(), &MatchIntroCanvas::OnMatchPause);
+    bind(actions->Menu().ButtonTertiary(), &MatchIntroCanvas::OnButtonTertiary);
+    bind(actions->Menu().ButtonSecondary(), &MatchIntroCanvas::OnButtonSecondary);
+}
+
+void MatchIntroCanvas::OnMatchConfirm() {
+    if (_currentState != State::MapOverview || _starting) {
+        return;
+    }
+    if (_mapLoadout && _mapLoadout->gameObject()->activeSelf()) {
+        PlaySound(_progressToLoadout);
+        if (kestrel::Service<AudioManager>::IsValid()) {
+            kestrel::Service<AudioManager>::Instance()->PlayPauseEvent();
+        }
+        FadeToState(State::VirelLoadout);
+    } else {
+        FadeToStart();
+    }
+}
+
+void MatchIntroCanvas::OnMatchPause() {
+    CanvasManager* canvases = MutableCanvases();
+    if (_currentState == State::MapOverview && canvases != nullptr && canvases->PauseMenuCanvas() != nullptr) {
+        canvases->ShowPauseMenu();
+    }
+}
+
+void MatchIntroCanvas::OnButtonTertiary() {
+    if (_currentState != State::VirelLoadout && _currentState != State::AllySelect) {
+        return;
+    }
+    if (kestrel::Service<AudioManager>::IsValid()) {
+        kestrel::Service<AudioManager>::Instance()->PlayUnpauseEffect();
+    }
+    PlaySound(_openMap);
+    FadeToState(State::MapOverview);
+}
+
+void MatchIntroCanvas::OnButtonSecondary() {
+    if (_currentState != State::AllySelect) {
+        return;
+    }
+    // The ally whose button holds the selection (a gamepad's focus), else the left slot's.
+    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::GameObject* selected = events != nullptr ? events->currentSelectedGameObject() : nullptr;
+    const std::vector<CharacterTypes> allies = GetAllies();
+    for (std::size_t i = 0; i < _allyButtons.size() && i < allies.size(); ++i) {
+        if (selected != nullptr && _allyButtons[i].Button && _allyButtons[i].Button->gameObject() == selected) {
+            ShowAvatarInfo(allies[i]);
+            return;
+        }
+    }
+    ShowAvatarInfo(_selectedAllyLeft);
 }
 
 engine::GameObject* MatchIntroCanvas::GetGamepadNavigationObjectToSelect() {

@@ -9,10 +9,17 @@
 // allies as can be chosen (the run's available allies, at most the required
 // count), so the match starts with the allies there are.
 //
-// Designer field: "_startMatchFadeDuration" (seconds, 1). Its pages are made when it wakes.
+// While shown, the "Match" map's "Confirm" and "Pause" act on the map overview, the "Menu" map's
+// "Button Tertiary" leads from the heroine's and the ally page to the map, and its "Button Secondary"
+// opens the profile of the ally chosen on the ally page.
+//
+// Designer fields: "_startMatchFadeDuration" (seconds, 1), the audio events "_characterSelectLeft",
+// "_characterSelectRight", "_menuBack", "_menuConfirm", "_openMap", "_progressToLoadout". Its pages
+// are made when it wakes.
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
@@ -113,8 +120,15 @@ private:
     void FadeThen(std::function<void()> then);
     void FadeToState(State state);
     void FadeToStart();
+    void BindInputActions();
+    void OnMatchConfirm();
+    void OnMatchPause();
+    void OnButtonTertiary();
+    void OnButtonSecondary();
+    static void PlaySound(const engine::AudioEvent& sound);
 
     float _startMatchFadeDuration = 1.0f;
+    engine::AudioEvent _characterSelectLeft, _characterSelectRight, _menuBack, _menuConfirm, _openMap, _progressToLoadout;
     State _currentState = State::None;
     State _previousState = State::None;
     bool _abilityOrMemoriaViewed = false;
@@ -143,6 +157,7 @@ private:
     engine::Ref<engine::GameObject> _backgroundEmptyRight;
     engine::SubscriptionList _subscriptions;
     engine::Subscription _pawnSelected;
+    engine::SubscriptionList _inputBindings;
 };
 
 } // namespace virel

@@ -92,23 +92,23 @@ void MatchProfileCanvas::OnDestroy() {
     GameScreenCanvas::OnDestroy();
 }
 
-MatchProfileCanvas::TabButtonConfig MatchProfileCanvas::MakeTab(const char* name, float x, const char* icon, std::string sprite) {
+MatchProfileCanvas::TabButtonConfig MatchProfileCanvas::MakeTab(const char* name, float x, const char* labelKey, std::string sprite) {
     using namespace lobbyui;
     TabButtonConfig tab;
     tab.leftPanelBGSprite = std::move(sprite);
-    tab.button = MakeButton(std::string(name) + "TabButton", transform(), {0.5f, 1.0f}, {x, -70.0f}, {110.0f, 84.0f}, "", "");
+    tab.button = MakeButton(std::string(name) + "TabButton", transform(), {0.5f, 1.0f}, {x, -70.0f}, {190.0f, 76.0f}, "LobbyTable",
+                            labelKey);
     engine::GameObject* buttonObject = tab.button->gameObject();
     tab._colourGradient = buttonObject->AddComponent<ColourGradientImage>();
-    engine::ui::RectTransform* border = MakeRect("SelectedBorder", buttonObject->transform(), {0.5f, 0.0f}, {0.0f, 4.0f}, {90.0f, 6.0f});
+    engine::ui::RectTransform* border = MakeRect("SelectedBorder", buttonObject->transform(), {0.5f, 0.0f}, {0.0f, -8.0f}, {150.0f, 6.0f});
     auto* borderImage = border->gameObject()->AddComponent<engine::ui::Image>();
     borderImage->SetColor(kAccentColor);
     borderImage->SetRaycastTarget(false);
     tab.buttonSelectedBorder = engine::Ref<engine::GameObject>(border->gameObject());
-    engine::ui::RectTransform* iconRect = MakeRect("Icon", buttonObject->transform(), {0.5f, 0.5f}, {0.0f, 4.0f}, {52.0f, 52.0f});
+    engine::ui::RectTransform* iconRect = MakeRect("Icon", buttonObject->transform(), {0.0f, 0.5f}, {30.0f, 0.0f}, {40.0f, 40.0f});
     tab.buttonIconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
-    tab.buttonIconImage->SetSprite(icon);
-    tab.buttonIconImage->SetColor(kPanelColor);
     tab.buttonIconImage->SetRaycastTarget(false);
+    iconRect->gameObject()->SetActive(false);
     engine::ui::RectTransform* group = MakeRect(std::string(name) + "Tab", transform(), {0.5f, 0.5f}, {250.0f, -50.0f}, {700.0f, 480.0f});
     group->gameObject()->SetActive(false);
     tab.tabGroup = engine::Ref<engine::GameObject>(group->gameObject());
@@ -127,7 +127,7 @@ void MatchProfileCanvas::BuildWidgets() {
     if (!_memoriaIconsAsset.empty()) {
         _memoriaIcons = MemoriaIconLookup::Load(_memoriaIconsAsset);
     }
-    gameObject()->AddComponent<engine::ui::Image>()->SetColor(engine::Color(0.08f, 0.09f, 0.14f, 0.97f));
+    gameObject()->AddComponent<engine::ui::Image>()->SetColor(engine::Color(0.08f, 0.09f, 0.14f, 1.0f));
 
     // Left: who it is and what the character can do on the board.
     _leftPanelBG = MakePanel("LeftPanel", transform(), {0.0f, 0.5f}, {250.0f, 0.0f}, {440.0f, 660.0f}, kCardColor);
@@ -161,9 +161,9 @@ void MatchProfileCanvas::BuildWidgets() {
     _maxHealthText = statRow("MaxHealth", "profile_health", -470.0f);
     _moveRangeText = statRow("MoveRange", "profile_move_range", -530.0f);
 
-    _abilityTab = MakeTab("Ability", 100.0f, "Interface/Star", _tabSprites[0]);
-    _memoriaTab = MakeTab("Memoria", 250.0f, "Interface/Circle", _tabSprites[1]);
-    _storyTab = MakeTab("Story", 400.0f, "Interface/Panel", _tabSprites[2]);
+    _abilityTab = MakeTab("Ability", 0.0f, "profile_tab_ability", _tabSprites[0]);
+    _memoriaTab = MakeTab("Memoria", 200.0f, "profile_tab_memoria", _tabSprites[1]);
+    _storyTab = MakeTab("Story", 400.0f, "profile_tab_story", _tabSprites[2]);
 
     engine::Transform* ability = _abilityTab.tabGroup->transform();
     _abilityNameText = MakeLabel("Name", MakeRect("NameRow", ability, {0.5f, 1.0f}, {0.0f, -30.0f}, {680.0f, 60.0f})->transform(), 38.0f);
@@ -269,9 +269,11 @@ void MatchProfileCanvas::UpdateScreenInfo() {
     SetText(_levelText, std::to_string(level));
     SetText(_maxHealthText, std::to_string(maxHP));
     SetText(_moveRangeText, std::to_string(moveRange));
-    _abilityTab.buttonIconImage->SetSprite(_abilityIconLookupOn.GetIcon(ability));
+    SetTabIcon(_abilityTab, _abilityIconLookupOn.GetIcon(ability));
 
-    _storyIllustration->SetSprite(definition != nullptr ? definition->Illustration : std::string());
+    const std::string illustration = definition != nullptr ? definition->Illustration : std::string();
+    _storyIllustration->SetSprite(illustration);
+    _storyIllustration->gameObject()->SetActive(!illustration.empty());
     const engine::LocalizedString* story = definition != nullptr ? &definition->StoryLocaString() : nullptr;
     _lockStoryPage = story == nullptr || story->IsEmpty();
     _storyTab.button->SetInteractable(!_lockStoryPage);
@@ -291,7 +293,7 @@ void MatchProfileCanvas::UpdateScreenInfo() {
                                        ? memoriaDefinition->Narative.GetLocalizedString()
                                        : std::string());
     }
-    _memoriaTab.buttonIconImage->SetSprite(_memoriaIcons.GetIcon(_lockMemoriaPage ? MemoriaTypes::None : memoria));
+    SetTabIcon(_memoriaTab, _memoriaIcons.GetIcon(_lockMemoriaPage ? MemoriaTypes::None : memoria));
 
     const std::optional<UIAbilityDescription> description =
         AbilityDescriptionLookup::Find(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, ability);
@@ -302,6 +304,11 @@ void MatchProfileCanvas::UpdateScreenInfo() {
             _abilityVideoPlayer->SetClip(description->abilityVideo);
         }
     }
+}
+
+void MatchProfileCanvas::SetTabIcon(TabButtonConfig& tab, const std::string& sprite) {
+    tab.buttonIconImage->SetSprite(sprite);
+    tab.buttonIconImage->gameObject()->SetActive(!sprite.empty());
 }
 
 void MatchProfileCanvas::SetAvatar(const std::string& sprite, const std::string& name) {
@@ -336,11 +343,15 @@ void MatchProfileCanvas::Show() {
     }
     const RunManager* run = ServiceOrNull<RunManager>();
     SetActive(_levelRoot, !(run != nullptr && run->InChallengeFloor()) && !s_challangeOverride);
+    // A clip that cannot play leaves no blank frame behind.
+    bool playing = false;
     if (!_abilityVideoPlayer->clip().empty()) {
         _abilityVideoPlayer->Prepare();
-        if (!_abilityVideoPlayer->hasError()) {
-            _abilityVideoPlayer->Play();
-        }
+        playing = !_abilityVideoPlayer->hasError();
+    }
+    _abilityVideoPlayer->gameObject()->SetActive(playing);
+    if (playing) {
+        _abilityVideoPlayer->Play();
     }
     _deviceModeSubscription = VirelInput::InputDeviceModeChanged().SubscribePersistent([this] { UpdateScreenInfo(); });
 }

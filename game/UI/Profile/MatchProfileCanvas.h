@@ -111,7 +111,8 @@ public:
 
 private:
     void BuildWidgets();
-    TabButtonConfig MakeTab(const char* name, float x, const char* icon, std::string sprite);
+    TabButtonConfig MakeTab(const char* name, float x, const char* labelKey, std::string sprite);
+    void SetTabIcon(TabButtonConfig& tab, const std::string& sprite);
     void RunCloseActions();
     void SetAvatar(const std::string& sprite, const std::string& name);
 

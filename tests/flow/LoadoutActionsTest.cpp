@@ -11,6 +11,10 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Input/VirelInput.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/UI/Loadout/MatchTitleWidget.h"
+#include "game/UI/Localisation/VirelText.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Loadout/MatchIntroCanvas.h"
 #include "game/UI/Manager/CanvasManager.h"
@@ -31,9 +35,9 @@ protected:
         MatchHarness::TearDown();
         virel::VirelInput::ResetForTests();
     }
-    MatchIntroCanvas* Intro() {
+    MatchIntroCanvas* Intro(bool tutorialCompleted = true) {
         virel::VirelInput::Bootstrap();
-        AddSaveService();
+        AddSaveService(tutorialCompleted);
         save->Roster() = {CharacterTypes::Lu, CharacterTypes::Sun};
         save->Lineup() = {CharacterTypes::Virel};
         EXPECT_TRUE(LoadMatchAsset("OpenField"));
@@ -136,6 +140,38 @@ TEST_F(LoadoutActions, ThePauseKeyOnTheMapOpensThePauseMenuAndLeavesThePagesAlon
     ASSERT_TRUE(Reach(intro, Page::MapOverview)) << "the menu's back leads from the heroine's page to the map";
     Press(engine::Key::Escape);
     EXPECT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == canvases->PauseMenuCanvas(); }, 30));
+}
+
+TEST_F(LoadoutActions, TheMapTitlesOfThePrologueReadItsFirstEncounterAndFadeAwaySixSecondsLater) {
+    virel::RunManager* run = AddRunService();
+    MatchIntroCanvas* intro = Intro(false);
+    ASSERT_NE(intro, nullptr);
+    std::string title, subtitle;
+    run->GetCurrentBucketIntroTitles(title, subtitle);
+    ASSERT_TRUE(title.empty()) << "this run names no titles of its own";
+    ASSERT_EQ(run->CurrentChapterIndex(), 0);
+    ASSERT_EQ(run->CurrentLevelIndex(), 0);
+    virel::MatchTitleWidget* titles = intro->TitleWidget();
+    ASSERT_NE(titles, nullptr);
+    ASSERT_TRUE(titles->gameObject()->activeInHierarchy());
+    Frames(2);
+    EXPECT_EQ(titles->ChapterTitle()->text(), "Prologue");
+    EXPECT_EQ(titles->EncounterTitle()->text(), "Encounter 1");
+    EXPECT_FLOAT_EQ(titles->Group()->alpha(), 1.0f);
+
+    Frames(60 * 5);
+    EXPECT_TRUE(titles->gameObject()->activeSelf()) << "still fading at five seconds";
+    EXPECT_LT(titles->Group()->alpha(), 1.0f);
+    EXPECT_GT(titles->Group()->alpha(), 0.0f);
+    EXPECT_TRUE(RunUntil([&] { return !titles->gameObject()->activeSelf(); }, 60 * 2)) << "gone by six seconds";
+
+    // Coming back to the map plays them again.
+    Tap(intro->MapLoadoutButton());
+    ASSERT_TRUE(Reach(intro, Page::VirelLoadout));
+    Tap(intro->LoadoutMapButton());
+    ASSERT_TRUE(Reach(intro, Page::MapOverview));
+    EXPECT_TRUE(titles->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(titles->Group()->alpha(), 1.0f);
 }
 
 } // namespace

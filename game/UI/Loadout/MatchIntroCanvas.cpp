@@ -27,6 +27,7 @@
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Loadout/LoadoutTexts.h"
+#include "game/UI/Loadout/MatchTitleWidget.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
@@ -158,9 +159,9 @@ void MatchIntroCanvas::BuildWidgets() {
     // Map overview: the board with the match's titles, the selected pawn's panel and the way on.
     _mapPage = engine::Ref<engine::GameObject>(MakePage("MapOverview"));
     engine::Transform* map = _mapPage->transform();
-    engine::ui::Image* titles = MakePanel("Titles", map, {0.5f, 1.0f}, {0.0f, -50.0f}, {560.0f, 80.0f}, lobbyui::kPanelColor);
+    engine::ui::Image* titles = MakePanel("Titles", map, {0.5f, 1.0f}, {0.0f, -70.0f}, {640.0f, 120.0f}, lobbyui::kPanelColor);
     titles->SetRaycastTarget(false);
-    _chapterTitle = MakeLabel("Text", titles->transform(), 32.0f);
+    _titleWidget = titles->gameObject()->AddComponent<MatchTitleWidget>();
     engine::ui::Image* info = MakePanel("CharacterInfo", map, {0.0f, 0.0f}, {214.0f, 80.0f}, {400.0f, 120.0f}, lobbyui::kPanelColor);
     info->SetRaycastTarget(false);
     _characterInfoGroup = engine::Ref<engine::GameObject>(info->gameObject());
@@ -355,20 +356,11 @@ void MatchIntroCanvas::EnterMapOverview() {
                              !kestrel::Service<TeamManager>::Instance()->GetTeamList(Team::Team1).empty();
     SetShown(_mapStart, pawnsPlaced);
     SetShown(_mapLoadout, !pawnsPlaced);
-    std::string title;
-    std::string subtitle;
-    if (kestrel::Service<RunManager>::IsValid()) {
-        RunManager* run = kestrel::Service<RunManager>::Instance();
-        run->GetCurrentBucketIntroTitles(title, subtitle);
-        if (title.empty()) {
-            const int chapter = run->CurrentChapterIndex();
-            title = (chapter <= 0 ? std::string("Prologue") : "Chapter " + std::to_string(chapter)) + "  -  Encounter " +
-                    std::to_string(run->CurrentLevelIndex() + 1);
-        } else if (!subtitle.empty()) {
-            title += "  -  " + subtitle;
-        }
+    // Switched on afresh, the title widget plays its titles again.
+    if (MatchTitleWidget* titles = _titleWidget.get()) {
+        titles->gameObject()->SetActive(false);
+        titles->gameObject()->SetActive(true);
     }
-    _chapterTitle->SetText(title);
     _characterInfoGroup->SetActive(false);
     if (kestrel::Service<BoardManager>::IsValid()) {
         BoardManager* board = kestrel::Service<BoardManager>::Instance();

@@ -33,6 +33,7 @@ class GameObject;
 
 namespace virel {
 
+class MatchTitleWidget;
 class PawnHandler;
 class UIButton;
 class VirelText;
@@ -106,6 +107,7 @@ public:
     const ChoiceButton& AbilityButton(int i) const { return _abilityButtons[i]; }
     const ChoiceButton& MemoriaButton(int i) const { return _memoriaButtons[i]; }
     const ChoiceButton& AllyButton(int i) const { return _allyButtons[i]; }
+    MatchTitleWidget* TitleWidget() const { return _titleWidget.get(); }
     VirelText* SlotLabel(bool left) const { return left ? _slotLeft.get() : _slotRight.get(); }
     UIButton* SlotInfoButton(bool left) const { return left ? _slotInfoLeft.get() : _slotInfoRight.get(); }
     UIButton* CharacterInfoButton() const { return _characterInfoButton.get(); }
@@ -147,7 +149,7 @@ private:
     engine::Ref<engine::GameObject> _characterInfoGroup;
     engine::Ref<VirelText> _characterInfoName, _characterInfoPoints;
     engine::Ref<UIButton> _characterInfoButton, _slotInfoLeft, _slotInfoRight;
-    engine::Ref<VirelText> _chapterTitle;
+    engine::Ref<MatchTitleWidget> _titleWidget;
     engine::Ref<UIButton> _loadoutAlly, _loadoutStart, _loadoutAbility, _loadoutMemoria, _loadoutMap;
     engine::Ref<VirelText> _abilityName, _memoriaName;
     engine::Ref<engine::GameObject> _abilityPip, _memoriaPip;

@@ -320,6 +320,7 @@ void MatchProfileCanvas::SetAvatar(const std::string& sprite, const std::string&
 }
 
 void MatchProfileCanvas::Show() {
+    _closing = false;
     UpdateScreenInfo();
     OpenTab(_abilityTab);
     if (_lockMemoriaPage) {

@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/SettingsPageOption.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -38,6 +40,8 @@ std::string AppUsage() {
            "  --screenshot FILE  write a PNG of the screen after the last frame (--frames N, 1 if not given) and exit\n"
            "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
            "  --seed N           play every match from seed N (a whole number), so it can be replayed\n"
+           "  --settings PAGE    open the settings (in a match: the pause menu) on PAGE: main, audio, video, gameplay,\n"
+           "                     languages, savedata or studio\n"
 #ifdef VIREL_DEVELOPMENT_TOOLS
            "  --developer-panel  open the developer panel at the start (shown in --screenshot too)\n"
 #endif
@@ -104,6 +108,17 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
         } else if (arg == "--cloud-dir") {
             if (!TakeValue(args, i, arg, options.cloudDir, error)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--settings") {
+            if (!TakeValue(args, i, arg, options.settings, error)) {
+                return std::nullopt;
+            }
+            if (!SettingsPageType(options.settings)) {
+                if (error != nullptr) {
+                    *error = "--settings takes main, audio, video, gameplay, languages, savedata or studio, not '" +
+                             options.settings + "'";
+                }
                 return std::nullopt;
             }
 #ifdef VIREL_DEVELOPMENT_TOOLS

@@ -19,6 +19,7 @@ struct AppOptions {
     // Grading means for the scenes that grade: "built-in", "fullscreen", "inline" or "none"; empty: the scene's own.
     std::string grading;
     std::optional<int> seed;  // the match seed; the clock when not given
+    std::string settings;  // a settings page to open once the interface is up; empty: none
 };
 
 // Nullopt with a message in *error for an unknown flag or a bad value.

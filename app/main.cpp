@@ -10,6 +10,7 @@
 
 #include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
+#include "app/SettingsPageOption.h"
 #ifdef VIREL_DEVELOPMENT_TOOLS
 #include "kestrel/developer-panel/DeveloperPanel.h"
 #endif
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
         }
         // A window runs on measured time; headless runs and screenshots step a fixed length, so they repeat.
         const bool measured = windowed && options->screenshot.empty();
+        bool settingsOpened = options->settings.empty();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         int readyFrames = 0;
@@ -190,6 +192,9 @@ int main(int argc, char** argv) {
                 FeedInput();
             }
             engine.Frame(dt);
+            if (!settingsOpened) {
+                settingsOpened = app::OpenSettingsPage(options->settings);
+            }
 #ifdef VIREL_DEVELOPMENT_TOOLS
             if (developerPanel != nullptr && options->developerPanel &&
                 developerPanel->loadState() == kestrel::DeveloperPanel::LoadState::DONE_SETUP && frame == 1) {

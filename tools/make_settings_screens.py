@@ -21,7 +21,7 @@ ROW = [0.85, 0.8, 0.93, 1]
 BUTTON = [0.36, 0.28, 0.62, 1]
 DIM = [0.06, 0.04, 0.12, 0.78]
 
-FRAME_SIZE = (640, 660)
+FRAME_SIZE = (640, 700)
 ROW_WIDTH = 580
 ROW_HEIGHT = 44
 
@@ -68,7 +68,7 @@ def plain_button(name, pos, size, label_key=None, label="", kind="UIButton", fie
     caption["components"][0] = rect((0, 0), (-12, -6), (0, 0), (1, 1))
     return {"name": name,
             "components": [rect(pos, size),
-                           {"type": "Image", "fields": {"sprite": "Interface/Button", "type": 1, "color": BUTTON}},
+                           {"type": "Image", "fields": {"sprite": "Interface/ButtonWhite", "type": 1, "color": BUTTON}},
                            {"type": kind, "fields": button_fields}],
             "children": [caption]}
 
@@ -108,8 +108,8 @@ def slider_row(name, y, key):
                              "fields": {"_header": {"label": "Header"}, "_incrementButton": "Increment",
                                         "_decrementButton": "Decrement", "fillRect": "Track/Fill",
                                         "handleRect": "Track/Handle", "value": 1.0}})
-    track = image("Track", (150, 0), (160, 18), "Interface/SliderTrack", [0.7, 0.64, 0.82, 1], raycast=True)
-    fill = image("Fill", (0, 0), (0, 0), "Interface/SliderFill", BUTTON)
+    track = image("Track", (150, 0), (160, 18), "Interface/White", [0.7, 0.64, 0.82, 1], raycast=True)
+    fill = image("Fill", (0, 0), (0, 0), "Interface/White", BUTTON)
     fill["components"][0] = rect((0, 0), (0, 0), (0, 0), (1, 1))
     handle = image("Handle", (0, 0), (28, 28), "Interface/Knob", WHITE, sliced=False)
     handle["components"][0] = rect((0, 0), (28, 28), (1, 0.5), (1, 0.5))
@@ -130,12 +130,19 @@ def toggle_row(name, y, key):
     return row
 
 
+TOP = FRAME_SIZE[1] / 2
+
+
 def panel(name, kind, panel_type, title_key, fields, children):
     fields = dict(fields)
     fields["Type"] = panel_type
     return {"name": name, "active": False,
-            "components": [rect((0, -30), (0, -60), (0, 0), (1, 1)), {"type": kind, "fields": fields}],
-            "children": [text("Title", (0, 270), (560, 48), title_key, font=32, bold=True, align=1)] + children}
+            "components": [stretch(), {"type": kind, "fields": fields}],
+            "children": [text("Title", (0, TOP - 44), (460, 48), title_key, font=32, bold=True, align=1)] + children}
+
+
+def stacked(rows, spacing=64, top=TOP - 120):
+    return [make(n, top - i * spacing) for i, (n, make) in enumerate(rows)]
 
 
 def rows_from(top, spacing, rows):
@@ -159,21 +166,145 @@ def audio_panel():
             ("Dialogue", lambda n, y: slider_row(n, y, "audio_dialogue")),
             ("Effects", lambda n, y: slider_row(n, y, "audio_effects")),
             ("Mute", lambda n, y: toggle_row(n, y, "audio_mute"))]
-    children = [make(n, 180 - i * 64) for i, (n, make) in enumerate(rows)]
+    children = stacked(rows)
     return panel("Audio", "AudioSettingsPanel", 1, "panel_audio",
                  {"_mainVolumeSlider": "Master", "_muteToggle": "Mute", "_musicSlider": "Music",
                   "_dialogueSlider": "Dialogue", "_sfxSlider": "Effects"}, children)
 
 
 def pause_main_panel():
-    children = [settings_button("AudioButton", (0, 170), "button_audio", 1),
-                settings_button("GameplayButton", (0, 30), "button_gameplay", 3),
-                settings_button("QuitMatchButton", (0, -130), "button_quit_match", 0)]
-    fields = {"_quitMatchButton": "QuitMatchButton", "_audioButton": "AudioButton",
+    children = [settings_button("AudioButton", (0, 150), "button_audio", 1),
+                settings_button("VideoButton", (0, 80), "button_video", 6),
+                settings_button("GameplayButton", (0, 10), "button_gameplay", 3),
+                settings_button("QuitMatchButton", (0, -150), "button_quit_match", 0)]
+    fields = {"_quitMatchButton": "QuitMatchButton", "_audioButton": "AudioButton", "_videoButton": "VideoButton",
               "_gamePlayButton": "GameplayButton",
               "_confirmationLocale": texts("quit_match_header", "quit_match_body", "quit_match_confirm", "cancel")}
     fields.update(confirmation_fields())
     return panel("Main", "PauseMainPanel", 0, "panel_paused", fields, children)
+
+
+def video_panel():
+    rows = [("Resolution", lambda n, y: option_row(n, y, "video_resolution", [])),
+            ("Windowed", lambda n, y: toggle_row(n, y, "video_windowed")),
+            ("VSync", lambda n, y: toggle_row(n, y, "video_vsync")),
+            ("AntiAliasing", lambda n, y: option_row(n, y, "video_antialiasing", []))]
+    children = stacked(rows) + [settings_button("Apply", (0, -TOP + 90), "video_apply", 6)]
+    return panel("Video", "VideoSettingsPanel", 6, "panel_video",
+                 {"_resolutionOptions": "Resolution", "_windowedToggle": "Windowed", "_vSyncToggle": "VSync",
+                  "_antiAliasingOptions": "AntiAliasing", "_applyButton": "Apply",
+                  "_antiAliasingLabels": [loc(k) for k in ("aa_off", "aa_2", "aa_4", "aa_8")]}, children)
+
+
+GAMEPLAY_OPTIONS = [
+    ("CancelThrow", "_cancelThrowOption", "_cancelThrowStrings", "gameplay_cancel_throw", ["side_left", "side_right"]),
+    ("ColorBlind", "_colorBlindOption", None, "gameplay_colour_blind", []),
+    ("CameraControls", "_cameraControlsOption", "_cameraControlsStrings", "gameplay_camera_controls",
+     ["controls_drag", "controls_buttons"]),
+    ("ThrowControls", "_throwControlsOption", "_throwControlsStrings", "gameplay_throw_controls",
+     ["controls_drag", "controls_buttons"]),
+    ("InvertCamera", "_invertCameraOption", "_InvertCameraStrings", "gameplay_invert_camera", ["off", "on"]),
+    ("QuipSpeed", "_quipTextSpeedOption", "_quipTextSpeedStrings", "gameplay_quip_speed", ["speed_normal", "speed_slower"]),
+    ("UIScale", "_uiScalingOption", "_uiScalingStrings", "gameplay_ui_scale", ["scale_large", "scale_small"]),
+    ("LastStand", "_lastStandOption", "_lastStandStrings", "gameplay_last_stand", ["off", "last_stand_final"]),
+    ("Accuracy", "_accuracyOption", "_accuracyStrings", "gameplay_accuracy", ["accuracy_normal", "accuracy_easy"]),
+    ("StartWithBall", "_startWithBallOption", "_startWithBallStrings", "gameplay_start_ball", ["on", "off"]),
+    ("StartWithHPTile", "_startWithHPTileOption", "_startWithHPTileStrings", "gameplay_start_tile", ["on", "off"]),
+]
+
+
+def gameplay_panel():
+    rows = [(name, (lambda key, labels: lambda n, y: option_row(n, y, key, labels))(key, labels))
+            for name, _, _, key, labels in GAMEPLAY_OPTIONS]
+    children = stacked(rows, spacing=44, top=TOP - 100)
+    lowest = TOP - 100 - 44 * len(rows)
+    abandon = settings_button("AbandonRun", (-150, lowest - 16), "gameplay_abandon_run", 3, size=(270, 48))
+    zor = settings_button("DialogueChoice", (150, lowest - 16), "gameplay_dialogue_choice", 3, size=(270, 48))
+    fields = {"_abandonRun": "AbandonRun", "_abandonRunLabel": "AbandonRun/Label",
+              "_abandonRunString": loc("gameplay_abandon_run"), "_abandonNightmareString": loc("gameplay_abandon_nightmare"),
+              "_confirmationLocale": texts("abandon_header", "abandon_body", "abandon_confirm", "cancel"),
+              "_zorPopupButton": "DialogueChoice",
+              "_zorPopupLocale": texts("dialogue_choice_header", "dialogue_choice_body", "dialogue_choice_original",
+                                       "dialogue_choice_alternative"),
+              "_disableDuringTutorialNightmareChallenges": ["LastStand", "Accuracy", "StartWithBall", "StartWithHPTile"]}
+    fields.update(confirmation_fields())
+    for name, field, labels_field, _, labels in GAMEPLAY_OPTIONS:
+        fields[field] = name
+        if labels_field:
+            fields[labels_field] = [loc(k) for k in labels]
+    return panel("Gameplay", "GameplayPanel", 3, "panel_gameplay", fields, children + [abandon, zor])
+
+
+def languages_panel():
+    content = {"name": "Content",
+               "components": [rect((0, -30), (400, FRAME_SIZE[1] - 220)),
+                              {"type": "VerticalLayoutGroup",
+                               "fields": {"spacing": 12, "childAlignment": 1, "childControlWidth": False,
+                                          "childControlHeight": False, "childForceExpandWidth": False,
+                                          "childForceExpandHeight": False}}]}
+    view = {"name": "View", "components": [rect((0, -30), (420, FRAME_SIZE[1] - 200)),
+                                           {"type": "ScrollRect", "fields": {"content": "Content", "horizontal": False}}],
+            "children": [content]}
+    view["children"][0]["components"][0] = rect((0, 0), (0, 0), (0, 0), (1, 1))
+    return panel("Languages", "LanguagesSettingsPanel", 2, "panel_languages",
+                 {"_scrollRect": "View", "_languageButtonTemplate": "ui/LanguageButton",
+                  "_spacerTemplate": "ui/LanguageSpacer", "_localeSpriteMap": []}, [view])
+
+
+def language_button():
+    button = settings_button("LanguageButton", (0, 0), None, 2, size=(360, 52))
+    return button
+
+
+def language_spacer():
+    return {"name": "Spacer", "components": [rect((0, 0), (360, 24))]}
+
+
+def save_data_panel():
+    fields = {"_deleteSaveGameButton": "Delete",
+              "_confirmationLocale": texts("delete_header", "delete_body", "delete_confirm", "cancel")}
+    fields.update(confirmation_fields())
+    return panel("SaveData", "SaveDataPanel", 4, "panel_savedata", fields,
+                 [text("Explain", (0, 100), (520, 120), "savedata_explain", font=22, align=1),
+                  settings_button("Delete", (0, -60), "savedata_delete", 4)])
+
+
+def studio_panel():
+    buttons = [("Credits", "studio_credits"), ("Support", "studio_support"), ("Legal", "studio_legal"),
+               ("Twitter", "studio_twitter"), ("Facebook", "studio_facebook"), ("Instagram", "studio_instagram"),
+               ("Discord", "studio_discord"), ("Website", "studio_website")]
+    children = [settings_button(n, (0, TOP - 130 - i * 62), k, 5) for i, (n, k) in enumerate(buttons)]
+    return panel("Studio", "KibraGamesPanel", 5, "panel_studio",
+                 {"_creditsButton": "Credits", "_customerSupportButton": "Support", "_customerLegalButton": "Legal",
+                  "_socialTwitterButton": "Twitter", "_socialFacebookButton": "Facebook",
+                  "_socialInstagramButton": "Instagram", "_socialDiscordButton": "Discord",
+                  "_kibraGamesWebsiteButton": "Website",
+                  "_customerSupportURL": "", "_customerLegalURL": "", "_socialTwitterURL": "",
+                  "_socialFacebookURL": "", "_socialInstagramURL": "", "_discordURL": "",
+                  "_kibraGamesWebsiteURL": ""}, children)
+
+
+def full_main_panel():
+    buttons = [("AudioButton", "button_audio", 1), ("VideoButton", "button_video", 6),
+               ("GameplayButton", "button_gameplay", 3), ("LanguagesButton", "button_languages", 2),
+               ("SaveDataButton", "button_savedata", 4), ("StudioButton", "button_studio", 5)]
+    children = [settings_button(n, (0, TOP - 130 - i * 66), k, t) for i, (n, k, t) in enumerate(buttons)]
+    children.append(settings_button("QuitGameButton", (0, -TOP + 70), "button_quit_game", 0))
+    fields = {"_quitGameButton": "QuitGameButton",
+              "_quitConfirmationText": texts("quit_game_header", None, "quit_game_confirm", "cancel")}
+    fields.update(confirmation_fields())
+    return panel("Main", "MainSettingsPanel", 0, "panel_settings", fields, children)
+
+
+def full_settings(panels):
+    names = ["Frame/" + p["name"] for p in panels]
+    back = plain_button("Back", (-FRAME_SIZE[0] / 2 + 44, FRAME_SIZE[1] / 2 - 44), (52, 52), label="<", font=26)
+    fields = {"_allPanels": names, "_backButton": "Frame/Back",
+              "_videoConfirmationText": texts("video_header", "video_body", "video_confirm", "video_discard")}
+    fields.update(confirmation_fields())
+    document = screen("FullSettings", "FullSettingsCanvas", fields, panels, [back])
+    document["components"].insert(2, {"type": "CanvasGroup"})
+    return document
 
 
 def screen(name, kind, fields, panels, extra):
@@ -256,7 +387,11 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write("ConfirmationPopup", confirmation_popup())
     write("ConflictAlertPopup", conflict_popup())
-    write("PauseMenu", pause_menu([pause_main_panel(), audio_panel()]))
+    write("PauseMenu", pause_menu([pause_main_panel(), audio_panel(), video_panel(), gameplay_panel()]))
+    write("FullSettings", full_settings([full_main_panel(), audio_panel(), video_panel(), gameplay_panel(),
+                                         languages_panel(), save_data_panel(), studio_panel()]))
+    write("LanguageButton", language_button())
+    write("LanguageSpacer", language_spacer())
 
 
 if __name__ == "__main__":

@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <ifaddrs.h>
+#include <sys/socket.h>
+#include <net/if.h>
 #include <mutex>
 #include <pwd.h>
 #include <random>
@@ -47,6 +51,9 @@ struct AppState {
     std::string deviceIdPath;
     std::string deviceId;
     std::optional<bool> debugBuild;
+    std::optional<bool> internetOverride;
+    std::optional<bool> internetAnswer;
+    std::chrono::steady_clock::time_point internetAskedAt;
     int targetFrameRate = kDefaultFrameRate;
     bool quitRequested = false;
     Application::Launcher launcher;
@@ -448,6 +455,48 @@ void Application::SetLauncher(Launcher launcher) {
     state.launcher = std::move(launcher);
 }
 
+namespace {
+
+bool AnyNetworkUp() {
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) {
+        return false;
+    }
+    bool up = false;
+    for (const ifaddrs* entry = interfaces; entry != nullptr && !up; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_LOOPBACK) != 0) {
+            continue;
+        }
+        const int family = entry->ifa_addr->sa_family;
+        up = (family == AF_INET || family == AF_INET6) && (entry->ifa_flags & IFF_UP) != 0 &&
+             (entry->ifa_flags & IFF_RUNNING) != 0;
+    }
+    freeifaddrs(interfaces);
+    return up;
+}
+
+} // namespace
+
+bool Application::internetReachable() {
+    AppState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.internetOverride) {
+        return *state.internetOverride;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!state.internetAnswer || now - state.internetAskedAt >= std::chrono::seconds(1)) {
+        state.internetAnswer = AnyNetworkUp();
+        state.internetAskedAt = now;
+    }
+    return *state.internetAnswer;
+}
+
+void Application::SetInternetReachableOverride(std::optional<bool> reachable) {
+    AppState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.internetOverride = reachable;
+}
+
 void Application::ResetForTests() {
     AppState& state = State();
     {
@@ -460,6 +509,8 @@ void Application::ResetForTests() {
         state.deviceIdPath.clear();
         state.deviceId.clear();
         state.debugBuild.reset();
+        state.internetOverride.reset();
+        state.internetAnswer.reset();
         state.targetFrameRate = kDefaultFrameRate;
         state.quitRequested = false;
         state.launcher = nullptr;

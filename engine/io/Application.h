@@ -41,6 +41,11 @@ public:
     static std::string deviceModel();
     // Random, made once and kept in the persistent folder as "device-id".
     static std::string deviceUniqueIdentifier();
+    // Whether a network other than the loopback is up: what a desktop can tell of the internet
+    // being reachable. The system is asked at most once a second; an override pins the answer
+    // (nullopt goes back to asking).
+    static bool internetReachable();
+    static void SetInternetReachableOverride(std::optional<bool> reachable);
     // Two-letter code from LANGUAGE, LC_ALL, LC_MESSAGES, LANG; "en" when none says.
     static std::string systemLanguage();
 

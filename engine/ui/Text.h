@@ -19,8 +19,9 @@ public:
     const std::string& text() const { return _text; }
     // Virtual so that a text component of the game can shape every assignment.
     virtual void SetText(std::string text);
-    // The settings; the colour is the graphic's.
-    const TextSettings& settings() const { return _settings; }
+    // The settings, with the graphic's current colour: a caller that changes one setting and hands
+    // them back keeps the colour the text has now.
+    TextSettings settings() const { return CurrentSettings(); }
     void SetSettings(const TextSettings& settings);
     void SetFontSize(float size);
     void SetAlignment(TextAlignment alignment);

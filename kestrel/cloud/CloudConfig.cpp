@@ -35,7 +35,7 @@ std::shared_ptr<AccountSystem> CloudConfig::CreateAccountSystem() {
     return platformConfig ? platformConfig->CreateAccountSystem() : nullptr;
 }
 
-void CloudConfig::SetShowLogs(bool show) {
+void CloudConfig::SetCloudLog(bool show) {
     _showLogs = show;
     CloudLog::showLogs = show;
 }

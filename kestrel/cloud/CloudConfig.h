@@ -34,7 +34,7 @@ public:
     void Reset() override {}
 
     // Mirrors the log switch into CloudLog, as loading or editing the asset does.
-    void SetShowLogs(bool show);
+    void SetCloudLog(bool show);
 
     // The asset from designer JSON; fields it does not name keep their defaults.
     // A platform type nobody registered leaves platformConfig empty (logged).

@@ -254,7 +254,7 @@ void CloudService::SavePreferences() {
 
 void CloudService::SetLogging(bool showLogs) {
     if (_config) {
-        _config->SetShowLogs(showLogs);
+        _config->SetCloudLog(showLogs);
     }
 }
 

@@ -13,9 +13,9 @@ bool SyncFileWriter::Encode(const CloudMetadata& metadata, const Bytes& data, By
         D::Error("WriteFile Metadata is empty");
         return false;
     }
-    // The length field has 16 bits; a longer record would be cut or wrap round.
+    // The length field has 16 bits; a longer record would wrap round and leave a file no reader can parse.
     if (header.size() > MAX_METADATA_BYTES) {
-        D::Error("WriteFile Metadata is too long", header.size());
+        D::Error("WriteFile mismatch byte representation of Uint16");
         return false;
     }
     const auto length = static_cast<std::uint16_t>(header.size());

@@ -16,6 +16,7 @@
 #include "kestrel/cloud/BaseCloudSystem.h"
 #include "kestrel/cloud/CloudConfig.h"
 #include "kestrel/cloud/CloudDeviceInfo.h"
+#include "kestrel/cloud/CloudFileUtils.h"
 #include "kestrel/cloud/CloudService.h"
 #include "kestrel/cloud/OfflineCloudSystem.h"
 #include "tests/support/TestSupport.h"

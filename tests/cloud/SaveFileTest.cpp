@@ -144,7 +144,7 @@ TEST_F(SaveFileTest, MetadataLongerThanTheLengthFieldIsRefusedAndTheOldFileStays
         EXPECT_FALSE(SyncFileWriter::WriteFile(path, huge.get(), &newPayload)) << size;
         EXPECT_EQ(ReadAll(path), before);
     }
-    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "WriteFile Metadata is too long"));
+    EXPECT_TRUE(vtest::AnyContains(_log.errors(), "WriteFile mismatch byte representation of Uint16"));
 }
 
 TEST_F(SaveFileTest, FailedReplaceReportsFailureAndLeavesNoTemporaryBehind) {

@@ -14,6 +14,8 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Resolutions.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/GameSpeedManager.h"
@@ -47,6 +49,8 @@ protected:
         sim.reset();
         MatchHarness::TearDown();
         virel::VirelInput::ResetForTests();
+        engine::Resolutions::ResetForTests();
+        engine::QualitySettings::ResetForTests();
     }
 
     // The object at a path below the canvas manager's object; fails the test when absent.

@@ -112,6 +112,30 @@ TEST_F(Contacts, ASlowBallRollingIntoAnOpponentDoesNoDamage) {
     EXPECT_FALSE(ball->IsNoDamageHit());
 }
 
+TEST_F(Contacts, EveryBounceAfterTheThirdSlowsTheBallByTheSettingsFactor) {
+    PawnHandler* thrower = SpawnPawn({1, 1}, Team::Team1);
+    for (const float factor : {0.9f, 0.5f}) {
+        SCOPED_TRACE(factor);
+        ThrowSettings settings = ball->Settings();
+        settings._bounceSlowMult = factor;
+        ball->SetThrowSettings(settings);
+        ball->StartThrow(ThrowAimData(thrower, 0.0f, 0.4f, nullptr));
+        ASSERT_FALSE(ball->Replaying()) << "nothing was predicted, so the body flies";
+        const glm::vec3 launch(3.0f, 1.0f, -2.0f);
+        ball->Body()->SetVelocity(launch);
+        for (int bounce = 1; bounce <= 3; ++bounce) {
+            ball->HandleCollisionExit();
+            EXPECT_EQ(ball->BounceCount(), bounce);
+            EXPECT_EQ(ball->Body()->velocity(), launch) << "bounce " << bounce << " keeps the speed";
+        }
+        ball->HandleCollisionExit();
+        EXPECT_LT(glm::distance(ball->Body()->velocity(), launch * factor), 1e-5f);
+        ball->HandleCollisionExit();
+        EXPECT_LT(glm::distance(ball->Body()->velocity(), launch * factor * factor), 1e-5f);
+        RunUntilSettled();
+    }
+}
+
 TEST_F(Contacts, PawnContactsTurnTheBallByAtMostTheThrowersAngle) {
     struct Case {
         Team team;

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/Core/Abilities/BaseBuffComponent.h"
 #include "game/Core/BoardItems/DynamicBallHandler.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
@@ -87,6 +88,21 @@ TEST_F(MatchThrow, AThrowAtTheLastOpponentKnocksItOutAndWinsTheMatch) {
     EXPECT_NE(std::find(events.begin(), events.end(), "Eliminated Team2"), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "Concluded Team1"), events.end());
     EXPECT_EQ(board->DynamicBallInstance()->NumberOfKOsInLastFlight(), 1);
+}
+
+TEST_F(MatchThrow, AChargedBallAndADamageGateChargeBothAddToTheHitAndAreSpent) {
+    thrower->AddBuff("buffs/ChargedBallBuff");
+    thrower->AddBuff("buffs/DamageGateBallBuff");
+    Frames(1);
+    ASSERT_EQ(thrower->GetBuffFlags(), virel::BaseBuffComponent::ChargeBall | virel::BaseBuffComponent::DamageGateBuff);
+    std::vector<int> damages;
+    board->OnPawnDamagedByBall.Add([&](PawnHandler* pawn, int damage) {
+        if (pawn == target) damages.push_back(damage);
+    });
+    board->StartCoroutine(board->ThrowBall(ThrowAimData(thrower, 0.0f, 1.0f, nullptr)));
+    ASSERT_TRUE(RunUntil([&] { return !damages.empty() && !board->MovementOnBoardInProgress(); }, 1200));
+    EXPECT_EQ(damages, std::vector<int>{3}) << "the base hit plus one from each charge";
+    EXPECT_EQ(thrower->GetBuffFlags(), 0) << "both charges are used up by the hit";
 }
 
 } // namespace

@@ -27,6 +27,7 @@ struct State {
     engine::Event<> inputDeviceModeChanged;
     engine::Event<> gamepadTypeChanged;
     virel::GamepadType gamepadType = virel::GamepadType::Xbox;
+    bool gamepadModeForTests = false;
     bool inMapOverview = false;
     int menusVisible = 0;
     bool isInMatch = false;
@@ -73,6 +74,15 @@ VirelInputActions* VirelInput::Actions() { return S().actions.get(); }
 engine::Event<>& VirelInput::InputDeviceModeChanged() { return S().inputDeviceModeChanged; }
 engine::Event<>& VirelInput::GamepadTypeChanged() { return S().gamepadTypeChanged; }
 virel::GamepadType VirelInput::GamepadType() { return S().gamepadType; }
+
+bool VirelInput::InGamepadMode() { return S().gamepadModeForTests; }
+
+void VirelInput::ForceGamepadModeForTests(bool on) {
+    if (S().gamepadModeForTests != on) {
+        S().gamepadModeForTests = on;
+        Raise(S().inputDeviceModeChanged);
+    }
+}
 bool VirelInput::InMapOverview() { return S().inMapOverview; }
 
 // ---------------------------------------------------------------- focus reports
@@ -323,6 +333,7 @@ void VirelInput::ResetForTests() {
     state.inputDeviceModeChanged.Clear();
     state.gamepadTypeChanged.Clear();
     state.gamepadType = virel::GamepadType::Xbox;
+    state.gamepadModeForTests = false;
     state.inMapOverview = false;
     state.menusVisible = 0;
     state.isInMatch = false;

@@ -68,7 +68,9 @@ public:
     static bool MenuHasFocus();
     static bool CanUseMatchControls();
     static bool ShouldDisableInput();
-    static bool InGamepadMode() { return false; }
+    // Never on in this edition; tests of the gamepad parts turn it on with ForceGamepadModeForTests.
+    static bool InGamepadMode();
+    static void ForceGamepadModeForTests(bool on);
     static bool IsGamepadConnected() { return false; }
     static bool AnyGamepadButtonPressed() { return false; }
     static bool AnyGamepadButtonPressedThisFrame() { return false; }

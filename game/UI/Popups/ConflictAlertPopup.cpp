@@ -192,7 +192,7 @@ void ConflictAlertPopup::TakeCloud() {
         saves->TakeRemote();
     }
     if (kestrel::Service<GameStateManager>::IsValid()) {
-        kestrel::Service<GameStateManager>::Instance()->SetState(GameStateManager::ApplicationState::Lobby);
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
     }
     GoBack();
 }

@@ -9,6 +9,7 @@
 #include "game/Audio/AudioManager.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Settings/SettingsUIButton.h"
 #include "game/UI/Settings/UIPanelController.h"
 #include "game/UI/Utils/DesignerRef.h"
@@ -70,20 +71,11 @@ void SettingsPanel::SaveSelection(engine::GameObject* selection) {
     }
 }
 
-void SettingsPanel::SaveSettings(bool savePlayerSettings) {
-    engine::PlayerPrefs::Save();
-    if (!savePlayerSettings || !kestrel::Service<SaveGameManager>::IsValid()) {
-        return;
-    }
-    SaveGameManager* saves = kestrel::Service<SaveGameManager>::Instance();
-    if (saves->saveData() != nullptr && saves->saveData()->Settings.ModifiedCount > 0) {
-        saves->SaveCurrentState();
-    }
-}
+void SettingsPanel::SaveSettings(bool savePlayerSettings) { SettingsPref::Save(savePlayerSettings); }
 
 void SettingsPanel::GoToLobby() {
     if (kestrel::Service<GameStateManager>::IsValid()) {
-        kestrel::Service<GameStateManager>::Instance()->SetState(GameStateManager::ApplicationState::Lobby);
+        kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
     }
 }
 

@@ -58,7 +58,7 @@ public:
 
     // Flushes the device store and writes the save record when its settings were changed.
     static void SaveSettings(bool savePlayerSettings);
-    // The lobby: its state when the game-state service exists.
+    // The lobby (its scene, or its state when it is loaded already), through the game-state service.
     static void GoToLobby();
 
     void Serialize(engine::Archive& archive) override;

@@ -1,0 +1,67 @@
+#include "game/UI/Settings/SaveDataPanel.h"
+
+#include "engine/core/Archive.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Popups/ConfirmationPopup.h"
+#include "game/UI/Settings/SettingsUIButton.h"
+#include "game/UI/Utils/DesignerRef.h"
+#include "kestrel/core/Service.h"
+
+namespace virel {
+
+ENGINE_REGISTER_COMPONENT(SaveDataPanel);
+
+void SaveDataPanel::Serialize(engine::Archive& archive) {
+    SettingsPanel::Serialize(archive);
+    archive.Field("_deleteSaveGameButton", _deletePath);
+    archive.Field("_confirmationPopup", _confirmationPopup);
+    archive.Field("_confirmationLocale", _confirmationLocale);
+}
+
+void SaveDataPanel::Awake() {
+    SettingsPanel::Awake();
+    _deleteSaveGameButton = ResolveDesignerRef<SettingsUIButton>(*this, _deletePath, "_deleteSaveGameButton");
+}
+
+void SaveDataPanel::InitialiseOnce() {
+    SettingsPanel::InitialiseOnce();
+    if (_deleteSaveGameButton) {
+        _listeners += _deleteSaveGameButton->OnButtonPressed.Subscribe(
+            [this](SettingsUIButton* button) { OnDeleteButtonPressed(button); });
+    }
+}
+
+void SaveDataPanel::OnDestroy() {
+    _listeners.Clear();
+    SettingsPanel::OnDestroy();
+}
+
+void SaveDataPanel::OnDeleteButtonPressed(SettingsUIButton*) {
+    if (!kestrel::Service<CanvasManager>::IsValid()) {
+        return;
+    }
+    engine::Ref<SaveDataPanel> self(this);
+    if (ConfirmationPopup* popup = kestrel::Service<CanvasManager>::Instance()->ShowCustomPopup<ConfirmationPopup>(
+            _confirmationPopup, nullptr)) {
+        popup->SetupConfirmButton(
+            [self] {
+                if (self) {
+                    self->OnConfirmDelete();
+                }
+            },
+            _confirmationLocale, true, false);
+    }
+}
+
+void SaveDataPanel::OnConfirmDelete() {
+    if (kestrel::Service<SaveGameManager>::IsValid()) {
+        kestrel::Service<SaveGameManager>::Instance()->ResetSaveGame();
+    }
+    if (kestrel::Service<CanvasManager>::IsValid()) {
+        kestrel::Service<CanvasManager>::Instance()->ShowLobby();
+    }
+}
+
+} // namespace virel

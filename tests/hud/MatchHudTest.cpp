@@ -232,7 +232,7 @@ TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAske
     EXPECT_FALSE(hud->EndTurnFocus());
 }
 
-TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonWithoutItsScreenLeavesTheHud) {
+TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonTheProfile) {
     auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
     ASSERT_NE(canvases->PauseMenuCanvas(), nullptr) << "the interface scene holds the pause menu";
     Tap(CentreOf(hud->PauseButton()));
@@ -249,7 +249,7 @@ TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonWithoutIt
     ASSERT_TRUE(hud->MatchProfileButton()->gameObject()->activeInHierarchy());
     Tap(CentreOf(hud->MatchProfileButton()));
     Frames(20);
-    EXPECT_EQ(canvases->CurrentScreenCanvas(), hud);
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->MatchProfileCanvas()) << "the selected pawn's profile";
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
 #include "game/UI/Popups/EndTurnPopup.h"
@@ -188,6 +189,26 @@ protected:
             ++okTaps;
             return true;
         }
+        // A look at the profile: read, then back to the match.
+        if (auto* profile = canvases != nullptr ? dynamic_cast<virel::MatchProfileCanvas*>(canvases->MatchProfileCanvas()) : nullptr;
+            profile != nullptr && canvases->CurrentScreenCanvas() == profile && profile->CloseButton()->gameObject()->activeInHierarchy()) {
+            this->Frames(30);
+            TapScreen(CentreOf(profile->CloseButton()->gameObject()));
+            ++profileVisits;
+            return true;
+        }
+        // A lesson that selected an opponent for the player waits for its profile.
+        if (auto* popup = Live<virel::TutorialPopupService>();
+            popup != nullptr && popup->CurrentState() == virel::TutorialPopupService::State::Open) {
+            auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+            virel::BoardManager* lessonBoard = Live<virel::BoardManager>();
+            const PawnHandler* selected = lessonBoard != nullptr ? lessonBoard->SelectedPawn() : nullptr;
+            if (hud != nullptr && canvases->CurrentScreenCanvas() == hud && selected != nullptr && selected->PawnTeam == Team::Team2 &&
+                hud->MatchProfileButton()->gameObject()->activeInHierarchy()) {
+                TapScreen(CentreOf(hud->MatchProfileButton()->gameObject()));
+                return true;
+            }
+        }
         virel::MatchManager* match = Live<virel::MatchManager>();
         virel::BoardManager* board = Live<virel::BoardManager>();
         virel::TeamManager* teams = Live<virel::TeamManager>();
@@ -328,6 +349,7 @@ protected:
     int endTurnConfirmations = 0;
     int summaryTaps = 0;
     int exitTaps = 0;
+    int profileVisits = 0;
     int taps = 0, dialogueTaps = 0, okTaps = 0, throws = 0, endTurns = 0, cameraTurns = 0;
 };
 

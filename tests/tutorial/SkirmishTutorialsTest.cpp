@@ -5,7 +5,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Resources.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/LevelScripts/BaseLevelScript.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -68,12 +75,45 @@ TEST_F(SkirmishTutorials, EachLevelOpensWithItsFirstText) {
     }
 }
 
-TEST_F(SkirmishTutorials, AnAbilityLessonWithoutAProfileScreenOrTheAbilityGoesOnToTheWin) {
+TEST_F(SkirmishTutorials, AnAbilityLessonGoesOnOnceTheProfileWasOpenedAndClosedByTouchAndWithoutTheAbilityToTheWin) {
     AddSaveService();
     ASSERT_TRUE(LoadTutorial("T_Dodge"));
     ASSERT_TRUE(RunUntil([&] { return Showing("Virel has the unique ability Dodge"); }, 240));
     Popup()->Close();
-    // No profile screen in this interface and no dodge on this heroine: both steps go on.
+    ASSERT_TRUE(RunUntil([&] { return match->CurrentState() == virel::MatchManager::State::Match; }, 400));
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    auto* hud = dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas());
+    auto* profile = dynamic_cast<virel::MatchProfileCanvas*>(canvases->MatchProfileCanvas());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Popup()->CurrentState() == TutorialPopupService::State::Open &&
+                                      Popup()->Text()->text().find("find out how that ability works") != std::string::npos; },
+                         400));
+    Frames(60);
+    EXPECT_FALSE(Showing("Dodge a throw from an opponent")) << "the lesson waits for the profile";
+    engine::InputSimulator sim;
+    sim.AddTouchscreen();
+    Frames(1);
+    auto tap = [&](engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        const glm::vec2 at = glm::vec2(corners[0] + corners[2]) * 0.5f;
+        sim.BeginTouch(1, at);
+        Frames(1);
+        sim.EndTouch(1, at);
+        Frames(1);
+    };
+    const glm::vec3 heroine = FirstOf(virel::Team::Team1)->transform()->position();
+    const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(heroine);
+    sim.BeginTouch(1, glm::vec2(screen.x, screen.y));
+    Frames(1);
+    sim.EndTouch(1, glm::vec2(screen.x, screen.y));
+    Frames(2);
+    ASSERT_TRUE(hud->MatchProfileButton()->gameObject()->activeInHierarchy());
+    tap(hud->MatchProfileButton());
+    ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == profile; }, 120));
+    tap(profile->CloseButton());
+    ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == hud; }, 120));
+    // No dodge on this heroine: that step goes on too.
     ASSERT_TRUE(RunUntil([&] { return Showing("Dodge a throw from an opponent"); }, 240) ||
                 Showing("Well done, Virel dodged the ball! Knock out the opponent to complete the tutorial"))
         << static_cast<int>(Popup()->CurrentState()) << " " << Popup()->Text()->text() << " over " << IsOver() << " part "

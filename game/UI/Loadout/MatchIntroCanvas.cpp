@@ -6,6 +6,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/Core/Input/VirelInputActions.h"
+#include "game/Audio/AudioManager.h"
+#include "engine/input/InputAction.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Analytics/AnalyticsService.h"
@@ -23,9 +27,11 @@
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Loadout/LoadoutTexts.h"
+#include "game/UI/Loadout/MatchTitleWidget.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Utils/UIButton.h"
 
 namespace virel {
@@ -46,6 +52,14 @@ MatchManager* Match() {
 }
 const CanvasManager* Canvases() {
     return kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+}
+CanvasManager* MutableCanvases() {
+    return kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+}
+void ShowThisScreenAgain() {
+    if (CanvasManager* canvases = MutableCanvases()) {
+        canvases->ShowMatchIntroScreen();
+    }
 }
 const CharacterDefinitionList* Characters() {
     const CanvasManager* canvases = Canvases();
@@ -113,6 +127,12 @@ glm::vec2 GridPosition(int index) {
 void MatchIntroCanvas::Serialize(engine::Archive& archive) {
     GameScreenCanvas::Serialize(archive);
     archive.Field("_startMatchFadeDuration", _startMatchFadeDuration);
+    archive.Field("_characterSelectLeft", _characterSelectLeft);
+    archive.Field("_characterSelectRight", _characterSelectRight);
+    archive.Field("_menuBack", _menuBack);
+    archive.Field("_menuConfirm", _menuConfirm);
+    archive.Field("_openMap", _openMap);
+    archive.Field("_progressToLoadout", _progressToLoadout);
 }
 
 void MatchIntroCanvas::Awake() {
@@ -139,9 +159,9 @@ void MatchIntroCanvas::BuildWidgets() {
     // Map overview: the board with the match's titles, the selected pawn's panel and the way on.
     _mapPage = engine::Ref<engine::GameObject>(MakePage("MapOverview"));
     engine::Transform* map = _mapPage->transform();
-    engine::ui::Image* titles = MakePanel("Titles", map, {0.5f, 1.0f}, {0.0f, -50.0f}, {560.0f, 80.0f}, lobbyui::kPanelColor);
+    engine::ui::Image* titles = MakePanel("Titles", map, {0.5f, 1.0f}, {0.0f, -70.0f}, {640.0f, 120.0f}, lobbyui::kPanelColor);
     titles->SetRaycastTarget(false);
-    _chapterTitle = MakeLabel("Text", titles->transform(), 32.0f);
+    _titleWidget = titles->gameObject()->AddComponent<MatchTitleWidget>();
     engine::ui::Image* info = MakePanel("CharacterInfo", map, {0.0f, 0.0f}, {214.0f, 80.0f}, {400.0f, 120.0f}, lobbyui::kPanelColor);
     info->SetRaycastTarget(false);
     _characterInfoGroup = engine::Ref<engine::GameObject>(info->gameObject());
@@ -149,6 +169,8 @@ void MatchIntroCanvas::BuildWidgets() {
                                    28.0f, engine::TextAlignment::Left);
     _characterInfoPoints = MakeLabel("Points", MakeRect("PointsRow", info->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {380.0f, 44.0f})->transform(),
                                      24.0f, engine::TextAlignment::Left);
+    _characterInfoButton = MakeButton("CharacterInfoButton", info->transform(), {1.0f, 1.0f}, {-36.0f, -30.0f}, {56.0f, 44.0f}, "", "");
+    MakeLabel("Text", _characterInfoButton->transform(), 28.0f)->SetText("i");
     _characterInfoGroup->SetActive(false);
     _mapLoadout = MakeButton("LoadoutButton", map, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_team");
     _mapStart = MakeButton("StartMatchButton", map, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
@@ -207,6 +229,13 @@ void MatchIntroCanvas::BuildWidgets() {
     engine::ui::Image* right = MakePanel("SlotRight", allies, {0.5f, 1.0f}, {170.0f, -150.0f}, {300.0f, 70.0f}, lobbyui::kCardColor);
     _slotRight = MakeLabel("Text", right->transform(), 28.0f);
     _backgroundEmptyRight = engine::Ref<engine::GameObject>(right->gameObject());
+    auto slotInfo = [](engine::ui::Image* slot) {
+        UIButton* button = MakeButton("AvatarInfo", slot->transform(), {1.0f, 0.5f}, {-30.0f, 0.0f}, {48.0f, 48.0f}, "", "");
+        MakeLabel("Text", button->transform(), 26.0f)->SetText("i");
+        return engine::Ref<UIButton>(button);
+    };
+    _slotInfoLeft = slotInfo(left);
+    _slotInfoRight = slotInfo(right);
     _allyStart = MakeButton("StartMatchButton", allies, {1.0f, 0.0f}, {-150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_start");
     _allyMap = MakeButton("MapOverviewButton", allies, {0.5f, 0.0f}, {0.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable", "loadout_map");
 
@@ -223,6 +252,9 @@ void MatchIntroCanvas::BuildWidgets() {
     _allyBack->onClick().Add([this] { FadeToState(State::VirelLoadout); });
     _allyMap->onClick().Add([this] { FadeToState(State::MapOverview); });
     _allyStart->onClick().Add([this] { FadeToStart(); });
+    _characterInfoButton->onClick().Add([this] { OnCharacterInfoPressed(); });
+    _slotInfoLeft->onClick().Add([this] { ShowAvatarInfo(_selectedAllyLeft); });
+    _slotInfoRight->onClick().Add([this] { ShowAvatarInfo(_selectedAllyRight); });
     for (int i = 0; i < kAbilityButtonCount; ++i) {
         _abilityButtons[i].Button->onClick().Add([this, i] { SelectAbility(i); });
     }
@@ -269,10 +301,12 @@ void MatchIntroCanvas::Show() {
     } else if (_currentState == State::MapOverview) {
         EnterMapOverview();
     }
+    BindInputActions();
     GameScreenCanvas::Show();
 }
 
 void MatchIntroCanvas::Hide() {
+    _inputBindings.Clear();
     if (_currentState == State::MapOverview && IsShowing()) {
         ExitMapOverview();
     }
@@ -322,20 +356,11 @@ void MatchIntroCanvas::EnterMapOverview() {
                              !kestrel::Service<TeamManager>::Instance()->GetTeamList(Team::Team1).empty();
     SetShown(_mapStart, pawnsPlaced);
     SetShown(_mapLoadout, !pawnsPlaced);
-    std::string title;
-    std::string subtitle;
-    if (kestrel::Service<RunManager>::IsValid()) {
-        RunManager* run = kestrel::Service<RunManager>::Instance();
-        run->GetCurrentBucketIntroTitles(title, subtitle);
-        if (title.empty()) {
-            const int chapter = run->CurrentChapterIndex();
-            title = (chapter <= 0 ? std::string("Prologue") : "Chapter " + std::to_string(chapter)) + "  -  Encounter " +
-                    std::to_string(run->CurrentLevelIndex() + 1);
-        } else if (!subtitle.empty()) {
-            title += "  -  " + subtitle;
-        }
+    // Switched on afresh, the title widget plays its titles again.
+    if (MatchTitleWidget* titles = _titleWidget.get()) {
+        titles->gameObject()->SetActive(false);
+        titles->gameObject()->SetActive(true);
     }
-    _chapterTitle->SetText(title);
     _characterInfoGroup->SetActive(false);
     if (kestrel::Service<BoardManager>::IsValid()) {
         BoardManager* board = kestrel::Service<BoardManager>::Instance();
@@ -351,6 +376,35 @@ void MatchIntroCanvas::ExitMapOverview() {
         kestrel::Service<BoardManager>::Instance()->SetSelectedCharacter(nullptr);
     }
     VirelInput::OnMapOverviewHidden();
+}
+
+void MatchIntroCanvas::OnCharacterInfoPressed() {
+    const BoardManager* board = kestrel::Service<BoardManager>::IsValid() ? kestrel::Service<BoardManager>::Instance() : nullptr;
+    const PawnHandler* pawn = board != nullptr ? board->SelectedPawn() : nullptr;
+    if (pawn == nullptr) {
+        return;
+    }
+    MatchProfileCanvas::SetOverride(pawn->CharacterType, ShowThisScreenAgain, true);
+    FadeThen([] {
+        if (CanvasManager* canvases = MutableCanvases()) {
+            canvases->ShowMatchProfileCanvas();
+        }
+    });
+}
+
+void MatchIntroCanvas::ShowAvatarInfo(CharacterTypes character) {
+    CanvasManager* canvases = MutableCanvases();
+    if (character == CharacterTypes::None || canvases == nullptr || canvases->MatchProfileCanvas() == nullptr) {
+        return;
+    }
+    ApplyLineup();
+    MatchProfileCanvas::SetOverride(character, ShowThisScreenAgain, false);
+    const std::vector<CharacterTypes> allies = GetAllies();
+    const auto index = static_cast<std::size_t>(std::find(allies.begin(), allies.end(), character) - allies.begin());
+    if (index < _allyButtons.size()) {
+        SaveSelection(_allyButtons[index].Button->gameObject());
+    }
+    canvases->ShowCanvas(canvases->MatchProfileCanvas());
 }
 
 void MatchIntroCanvas::OnMapPawnSelected(PawnHandler* pawn) {
@@ -610,6 +664,8 @@ void MatchIntroCanvas::RefreshAllySelect() {
     }
     _slotLeft->SetText(_selectedAllyLeft != CharacterTypes::None ? CharacterName(_selectedAllyLeft) : std::string());
     _slotRight->SetText(_selectedAllyRight != CharacterTypes::None ? CharacterName(_selectedAllyRight) : std::string());
+    SetShown(_slotInfoLeft, _selectedAllyLeft != CharacterTypes::None);
+    SetShown(_slotInfoRight, _selectedAllyRight != CharacterTypes::None);
     _hadChoiceForAlly = required > 0 && saves != nullptr && required < static_cast<int>(saves->Roster().size());
 }
 
@@ -640,6 +696,7 @@ void MatchIntroCanvas::ToggleAlly(int allyIndex) {
         }
         (left ? _selectedAllyLeft : _selectedAllyRight) = ally;
         _mostRecentAdditionWasLeftSide = left;
+        PlaySound(left ? _characterSelectLeft : _characterSelectRight);
     }
     RefreshAllySelect();
     _allyChanged = true;
@@ -647,12 +704,95 @@ void MatchIntroCanvas::ToggleAlly(int allyIndex) {
 
 void MatchIntroCanvas::OnNavigateBack() {
     switch (_currentState) {
-        case State::VirelLoadout: FadeToState(State::MapOverview); break;
+        case State::VirelLoadout:
+            PlaySound(_openMap);
+            FadeToState(State::MapOverview);
+            break;
         case State::AbilitySelect:
         case State::MemoriaSelect:
-        case State::AllySelect: FadeToState(State::VirelLoadout); break;
+            PlaySound(_menuConfirm);
+            FadeToState(State::VirelLoadout);
+            break;
+        case State::AllySelect:
+            PlaySound(_menuBack);
+            FadeToState(State::VirelLoadout);
+            break;
         default: break;
     }
+}
+
+void MatchIntroCanvas::PlaySound(const engine::AudioEvent& sound) {
+    if (kestrel::Service<AudioManager>::IsValid()) {
+        kestrel::Service<AudioManager>::Instance()->PlaySpecificEvent(sound);
+    }
+}
+
+void MatchIntroCanvas::BindInputActions() {
+    _inputBindings.Clear();
+    VirelInputActions* actions = VirelInput::Actions();
+    if (actions == nullptr) {
+        return;
+    }
+    auto bind = [this](engine::InputAction* action, void (MatchIntroCanvas::*handler)()) {
+        if (action != nullptr) {
+            _inputBindings += action->performed().SubscribePersistent(
+                [this, handler](const engine::InputAction::CallbackContext&) { (this->*handler)(); });
+        }
+    };
+    bind(actions->Match().Confirm(), &MatchIntroCanvas::OnMatchConfirm);
+    bind(actions->Match().Pause(), &MatchIntroCanvas::OnMatchPause);
+    bind(actions->Menu().ButtonTertiary(), &MatchIntroCanvas::OnButtonTertiary);
+    bind(actions->Menu().ButtonSecondary(), &MatchIntroCanvas::OnButtonSecondary);
+}
+
+void MatchIntroCanvas::OnMatchConfirm() {
+    if (_currentState != State::MapOverview || _starting) {
+        return;
+    }
+    if (_mapLoadout && _mapLoadout->gameObject()->activeSelf()) {
+        PlaySound(_progressToLoadout);
+        if (kestrel::Service<AudioManager>::IsValid()) {
+            kestrel::Service<AudioManager>::Instance()->PlayPauseEvent();
+        }
+        FadeToState(State::VirelLoadout);
+    } else {
+        FadeToStart();
+    }
+}
+
+void MatchIntroCanvas::OnMatchPause() {
+    CanvasManager* canvases = MutableCanvases();
+    if (_currentState == State::MapOverview && canvases != nullptr && canvases->PauseMenuCanvas() != nullptr) {
+        canvases->ShowPauseMenu();
+    }
+}
+
+void MatchIntroCanvas::OnButtonTertiary() {
+    if (_currentState != State::VirelLoadout && _currentState != State::AllySelect) {
+        return;
+    }
+    if (kestrel::Service<AudioManager>::IsValid()) {
+        kestrel::Service<AudioManager>::Instance()->PlayUnpauseEffect();
+    }
+    PlaySound(_openMap);
+    FadeToState(State::MapOverview);
+}
+
+void MatchIntroCanvas::OnButtonSecondary() {
+    if (_currentState != State::AllySelect) {
+        return;
+    }
+    // The ally whose button holds the selection (a gamepad's focus), else the left slot's.
+    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::GameObject* selected = events != nullptr ? events->currentSelectedGameObject() : nullptr;
+    const std::vector<CharacterTypes> allies = GetAllies();
+    for (std::size_t i = 0; i < _allyButtons.size() && i < allies.size(); ++i) {
+        if (selected != nullptr && _allyButtons[i].Button && _allyButtons[i].Button->gameObject() == selected) {
+            ShowAvatarInfo(allies[i]);
+            return;
+        }
+    }
+    ShowAvatarInfo(_selectedAllyLeft);
 }
 
 engine::GameObject* MatchIntroCanvas::GetGamepadNavigationObjectToSelect() {

@@ -9,10 +9,17 @@
 // allies as can be chosen (the run's available allies, at most the required
 // count), so the match starts with the allies there are.
 //
-// Designer field: "_startMatchFadeDuration" (seconds, 1). Its pages are made when it wakes.
+// While shown, the "Match" map's "Confirm" and "Pause" act on the map overview, the "Menu" map's
+// "Button Tertiary" leads from the heroine's and the ally page to the map, and its "Button Secondary"
+// opens the profile of the ally chosen on the ally page.
+//
+// Designer fields: "_startMatchFadeDuration" (seconds, 1), the audio events "_characterSelectLeft",
+// "_characterSelectRight", "_menuBack", "_menuConfirm", "_openMap", "_progressToLoadout". Its pages
+// are made when it wakes.
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
@@ -26,6 +33,7 @@ class GameObject;
 
 namespace virel {
 
+class MatchTitleWidget;
 class PawnHandler;
 class UIButton;
 class VirelText;
@@ -74,6 +82,10 @@ public:
     void RefreshAbilitySelect();
     void RefreshMemoriaSelect();
     void RefreshAllySelect();
+    // The chosen ally's profile; the lineup is applied first so the slots survive the visit.
+    void ShowAvatarInfo(CharacterTypes character);
+    // The map overview's pawn panel: the selected pawn's profile, back to this page on close.
+    void OnCharacterInfoPressed();
 
     CharacterTypes SelectedAllyLeft() const { return _selectedAllyLeft; }
     CharacterTypes SelectedAllyRight() const { return _selectedAllyRight; }
@@ -95,7 +107,10 @@ public:
     const ChoiceButton& AbilityButton(int i) const { return _abilityButtons[i]; }
     const ChoiceButton& MemoriaButton(int i) const { return _memoriaButtons[i]; }
     const ChoiceButton& AllyButton(int i) const { return _allyButtons[i]; }
+    MatchTitleWidget* TitleWidget() const { return _titleWidget.get(); }
     VirelText* SlotLabel(bool left) const { return left ? _slotLeft.get() : _slotRight.get(); }
+    UIButton* SlotInfoButton(bool left) const { return left ? _slotInfoLeft.get() : _slotInfoRight.get(); }
+    UIButton* CharacterInfoButton() const { return _characterInfoButton.get(); }
 
 private:
     void BuildWidgets();
@@ -107,8 +122,15 @@ private:
     void FadeThen(std::function<void()> then);
     void FadeToState(State state);
     void FadeToStart();
+    void BindInputActions();
+    void OnMatchConfirm();
+    void OnMatchPause();
+    void OnButtonTertiary();
+    void OnButtonSecondary();
+    static void PlaySound(const engine::AudioEvent& sound);
 
     float _startMatchFadeDuration = 1.0f;
+    engine::AudioEvent _characterSelectLeft, _characterSelectRight, _menuBack, _menuConfirm, _openMap, _progressToLoadout;
     State _currentState = State::None;
     State _previousState = State::None;
     bool _abilityOrMemoriaViewed = false;
@@ -126,7 +148,8 @@ private:
     engine::Ref<UIButton> _mapStart, _mapLoadout;
     engine::Ref<engine::GameObject> _characterInfoGroup;
     engine::Ref<VirelText> _characterInfoName, _characterInfoPoints;
-    engine::Ref<VirelText> _chapterTitle;
+    engine::Ref<UIButton> _characterInfoButton, _slotInfoLeft, _slotInfoRight;
+    engine::Ref<MatchTitleWidget> _titleWidget;
     engine::Ref<UIButton> _loadoutAlly, _loadoutStart, _loadoutAbility, _loadoutMemoria, _loadoutMap;
     engine::Ref<VirelText> _abilityName, _memoriaName;
     engine::Ref<engine::GameObject> _abilityPip, _memoriaPip;
@@ -136,6 +159,7 @@ private:
     engine::Ref<engine::GameObject> _backgroundEmptyRight;
     engine::SubscriptionList _subscriptions;
     engine::Subscription _pawnSelected;
+    engine::SubscriptionList _inputBindings;
 };
 
 } // namespace virel

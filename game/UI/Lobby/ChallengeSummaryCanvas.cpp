@@ -23,6 +23,7 @@
 #include "game/UI/Lobby/LobbyWidgets.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Utils/UIButton.h"
 
@@ -308,9 +309,18 @@ void ChallengeSummaryCanvas::CharacterInfoButtonPressed(const ChallengeCharacter
         VirelLog::Error("ChallengeSummaryCanvas: there is no character profile screen to open");
         return;
     }
-    auto show = [] {
+    auto show = [self = engine::Ref<ChallengeSummaryCanvas>(this), member] {
+        MatchProfileCanvas::SetChallengeOverride(
+            member,
+            [self] {
+                CanvasManager* manager = Canvases();
+                if (manager != nullptr && self) {
+                    manager->ShowCanvas(self.get());
+                }
+            },
+            false);
         if (CanvasManager* manager = Canvases()) {
-            manager->ShowMatchProfileCanvas();
+            manager->ShowMatchProfileCanvasAsPopup();
         }
     };
     if (kestrel::Service<UIFadeManager>::IsValid()) {

@@ -17,6 +17,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Popups/ConflictAlertPopup.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
 
 namespace virel {
@@ -136,6 +137,13 @@ void CanvasManager::OnDestroy() {
     _stateEnterSubscription.Reset();
     _conflictSubscription.Reset();
     Service<CanvasManager>::OnDestroy();
+}
+
+void CanvasManager::ShowMatchProfileCanvasAsPopup() {
+    if (auto* profile = dynamic_cast<virel::MatchProfileCanvas*>(_matchProfileCanvas.get())) {
+        profile->ShowingAsPopUp = true;
+    }
+    ShowMatchProfileCanvas();
 }
 
 void CanvasManager::ShowCanvas(GameScreenCanvas* screen) {

@@ -65,6 +65,8 @@ public:
     void ShowMatchHud() { ShowCanvas(_matchHudCanvas.get()); }
     void ShowPauseMenu() { ShowCanvas(_pauseMenuCanvas.get()); }
     void ShowMatchProfileCanvas() { ShowCanvas(_matchProfileCanvas.get()); }
+    // The profile closes back to whatever its opener shows next instead of the match HUD.
+    void ShowMatchProfileCanvasAsPopup();
 
     // A copy of the popup template under the manager's object, with `onClose` (may be empty) as its
     // close callback. Null, logged, when the template does not exist or holds no T.

@@ -13,6 +13,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Utils/ScreenBuilder.h"
 #include "game/UI/Utils/UIButton.h"
 #include "game/UI/Widgets/AbilityDescriptionLookup.h"
@@ -148,6 +149,14 @@ void AllyRecruitScreen::HandleInfoClicked() {
         return;
     }
     gameObject()->SetActive(false);
+    MatchProfileCanvas::SetOverride(
+        _characterType,
+        [self = engine::Ref<AllyRecruitScreen>(this)] {
+            if (AllyRecruitScreen* popup = self.get()) {
+                popup->HandleInfoClose();
+            }
+        },
+        false);
     canvases->ShowCanvas(canvases->MatchProfileCanvas());
 }
 

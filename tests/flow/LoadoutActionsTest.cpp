@@ -174,4 +174,15 @@ TEST_F(LoadoutActions, TheMapTitlesOfThePrologueReadItsFirstEncounterAndFadeAway
     EXPECT_FLOAT_EQ(titles->Group()->alpha(), 1.0f);
 }
 
+// A match started for development, outside any run, has no titles: no empty panel stands over the map.
+TEST_F(LoadoutActions, OutsideARunTheTitlePanelStaysHidden) {
+    MatchIntroCanvas* intro = Intro(false);
+    ASSERT_NE(intro, nullptr);
+    ASSERT_FALSE(kestrel::Service<virel::RunManager>::IsValid());
+    virel::MatchTitleWidget* titles = intro->TitleWidget();
+    ASSERT_NE(titles, nullptr);
+    Frames(30);
+    EXPECT_FLOAT_EQ(titles->Group()->alpha(), 0.0f);
+}
+
 } // namespace

@@ -48,7 +48,8 @@ void MatchTitleWidget::OnEnable() {
 }
 
 engine::Routine MatchTitleWidget::ShowTitles() {
-    _group->SetAlpha(1.0f);
+    // Hidden until the titles are known: a match started outside a run has none, and an empty panel is noise.
+    _group->SetAlpha(0.0f);
     _chapterTitle->SetText("");
     _encounterTitle->SetText("");
     while (!kestrel::Service<RunManager>::IsValid()) {

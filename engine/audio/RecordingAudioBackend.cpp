@@ -87,16 +87,21 @@ void RecordingAudioBackend::ObjectRemoved(const AudioObjectInfo& object) {
     }
 }
 
-void RecordingAudioBackend::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume,
-                                     bool loop, const AudioObjectInfo& object) {
+void RecordingAudioBackend::RecordClip(PlayingId id, const std::string& name, const std::string& bus, float volume,
+                                       const AudioObjectInfo& object) {
     AudioRecord record;
     record.kind = AudioRecord::Kind::Clip;
-    record.name = file;
+    record.name = name;
     record.value = bus;
     record.number = volume;
     record.playingId = id;
     record.object = object;
     _records.push_back(std::move(record));
+}
+
+void RecordingAudioBackend::PlayClip(PlayingId id, const std::string& file, const std::string& bus, float volume,
+                                     bool loop, const AudioObjectInfo& object) {
+    RecordClip(id, file, bus, volume, object);
     if (_inner) {
         _inner->PlayClip(id, file, bus, volume, loop, object);
     }
@@ -104,14 +109,7 @@ void RecordingAudioBackend::PlayClip(PlayingId id, const std::string& file, cons
 
 void RecordingAudioBackend::PlaySound(PlayingId id, std::shared_ptr<const SoundClip> clip, const std::string& bus,
                                       float volume, bool loop, const AudioObjectInfo& object) {
-    AudioRecord record;
-    record.kind = AudioRecord::Kind::Clip;
-    record.name = clip != nullptr ? clip->path() : std::string();
-    record.value = bus;
-    record.number = volume;
-    record.playingId = id;
-    record.object = object;
-    _records.push_back(std::move(record));
+    RecordClip(id, clip != nullptr ? clip->path() : std::string(), bus, volume, object);
     if (_inner) {
         _inner->PlaySound(id, std::move(clip), bus, volume, loop, object);
     }

@@ -64,6 +64,9 @@ public:
     void Clear() { _records.clear(); }
 
 private:
+    // Both clip forms are recorded alike: the file as the name, the bus as the value, the volume as the number.
+    void RecordClip(PlayingId id, const std::string& name, const std::string& bus, float volume,
+                    const AudioObjectInfo& object);
     struct Pending {
         std::string eventName;
         int objectInstanceId = 0;

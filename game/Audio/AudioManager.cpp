@@ -35,10 +35,7 @@ namespace {
 
 constexpr float kPredictedHitInterval = 0.2f;
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 } // namespace
 

@@ -22,10 +22,7 @@ ENGINE_REGISTER_COMPONENT(AllyRestFloorSpawner);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 template <typename T>
 T* FindNamed(const std::string& name) {

@@ -30,10 +30,7 @@ namespace virel {
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 engine::Routine EndsAtOnce() { co_return; }
 

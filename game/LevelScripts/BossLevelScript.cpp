@@ -28,10 +28,7 @@ namespace virel {
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 using State = SaveData::LevelDialogState;
 

@@ -13,10 +13,7 @@ namespace virel {
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 void SetMusicStage(int stage) {
     if (AudioManager* audio = ServiceOrNull<AudioManager>()) {

@@ -15,10 +15,7 @@ ENGINE_REGISTER_COMPONENT(ChapterIntroDialog);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 } // namespace
 

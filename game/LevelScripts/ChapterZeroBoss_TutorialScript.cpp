@@ -20,10 +20,7 @@ ENGINE_REGISTER_COMPONENT(ChapterZeroBoss_TutorialScript);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 void ShowHud() {
     if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {

@@ -21,10 +21,7 @@ ENGINE_REGISTER_COMPONENT(MumBossFightLevelScript);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 engine::GameObject* InstantiateUnder(const std::string& templateName, engine::Transform* parent) {
     if (templateName.empty() || parent == nullptr) {

@@ -40,10 +40,7 @@ ENGINE_REGISTER_COMPONENT(RestFloorLevelScript);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 SaveGameManager* Save() {
     SaveGameManager* save = ServiceOrNull<SaveGameManager>();

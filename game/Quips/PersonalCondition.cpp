@@ -18,10 +18,7 @@ namespace virel {
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 Team Opposing(Team team) { return team == Team::Team1 ? Team::Team2 : Team::Team1; }
 

@@ -16,10 +16,7 @@ namespace virel {
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 void ReadComparer(const engine::Json& in, const char* key, QuipValueComparer& out, const std::string& context) {
     auto it = in.find(key);

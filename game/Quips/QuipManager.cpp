@@ -27,10 +27,7 @@ ENGINE_REGISTER_COMPONENT(QuipManager);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });

@@ -44,4 +44,10 @@ private:
     static inline engine::Ref<T> _slot;
 };
 
+// The live T, or null without a log line, for callers to whom an absent service is normal.
+template <typename T>
+T* ServiceOrNull() {
+    return Service<T>::IsValid() ? Service<T>::Instance() : nullptr;
+}
+
 } // namespace kestrel

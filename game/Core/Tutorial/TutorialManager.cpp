@@ -16,10 +16,7 @@ ENGINE_REGISTER_COMPONENT(TutorialManager);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 } // namespace
 

@@ -39,10 +39,7 @@ ENGINE_REGISTER_COMPONENT(MatchProfileCanvas);
 
 namespace {
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 const SaveGameManager* Saves() {
     const SaveGameManager* saves = ServiceOrNull<SaveGameManager>();
     return saves != nullptr && saves->IsReady() ? saves : nullptr;

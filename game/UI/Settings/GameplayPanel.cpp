@@ -34,10 +34,7 @@ constexpr const char* kLabelFields[] = {"_cancelThrowStrings",    nullptr,      
                                         "_startWithBallStrings",  "_startWithHPTileStrings"};
 static_assert(std::size(kOptionFields) == static_cast<size_t>(GameplayPanel::Option::Count));
 
-template <typename T>
-T* ServiceOrNull() {
-    return kestrel::Service<T>::IsValid() ? kestrel::Service<T>::Instance() : nullptr;
-}
+using kestrel::ServiceOrNull;
 
 } // namespace
 

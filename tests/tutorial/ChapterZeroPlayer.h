@@ -17,6 +17,8 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/Controllers/TouchInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -72,6 +74,14 @@ protected:
         ++taps;
     }
     void TapWorld(const glm::vec3& world) { TapScreen(ScreenOf(world)); }
+    // A tap there would land on a button of the interface, not on the board.
+    static bool CoveredByInterface(glm::vec2 at) {
+        std::vector<engine::RaycastResult> hits;
+        if (engine::EventSystem* events = engine::EventSystem::current()) {
+            events->RaycastAll(at, hits);
+        }
+        return !hits.empty();
+    }
     void TurnCamera() {
         const glm::vec2 from(200.0f, 600.0f);
         sim->BeginTouch(1, from);
@@ -85,14 +95,29 @@ protected:
         ++cameraTurns;
     }
     // Pull back from the thrower along the aim, hold, let go.
-    void Throw(PawnHandler* thrower, float angle, float power) {
+    // Where the finger presses and where it lets go for an aim of the thrower.
+    static std::pair<glm::vec2, glm::vec2> PullOf(PawnHandler* thrower, float angle, float power) {
         auto* touch = Live<virel::TouchInputController>();
         const float length = power * touch->GetThrowSettings().maxPullback;
         const glm::vec3 start = thrower->transform()->position();
         const glm::vec3 pulled = start - glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * length;
+        return {ScreenOf(start), ScreenOf(pulled)};
+    }
+    // A finger cannot let go off the screen, and letting go in the cancel zone cancels the throw.
+    static bool FingerCanMake(PawnHandler* thrower, float angle, float power) {
+        const glm::vec2 to = PullOf(thrower, angle, power).second;
+        const float margin = 4.0f;
+        if (to.x < margin || to.y < margin || to.x > static_cast<float>(engine::Screen::width()) - margin ||
+            to.y > static_cast<float>(engine::Screen::height()) - margin) {
+            return false;
+        }
+        virel::CanvasManager* canvases = Live<virel::CanvasManager>();
+        auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+        return hud == nullptr || !hud->IsPointInsideCancelZone(to.x, to.y);
+    }
+    void Throw(PawnHandler* thrower, float angle, float power) {
         // The pull is read through the camera of the press, so the finger's path is fixed on screen then.
-        const glm::vec2 from = ScreenOf(start);
-        const glm::vec2 to = ScreenOf(pulled);
+        const auto [from, to] = PullOf(thrower, angle, power);
         sim->BeginTouch(1, from);
         this->Frames(1);
         for (int i = 1; i <= 20; ++i) {
@@ -115,6 +140,9 @@ protected:
         for (float power : {0.5f, 0.7f, 0.9f, 0.35f, 1.0f}) {
             for (int i = 0; i < 48; ++i) {
                 const float angle = static_cast<float>(i) * 3.14159265f / 24.0f;
+                if (!FingerCanMake(thrower, angle, power)) {
+                    continue;
+                }
                 const virel::BallThrowResult& result = board->CalculateThrow(virel::ThrowAimData(thrower, angle, power, nullptr));
                 for (const virel::PawnDecal& decal : result.PawnDecals()) {
                     if (decal.Type == virel::ThrowDecalType::HitEnemy && decal.Pawn.get() == target) {
@@ -126,7 +154,7 @@ protected:
         return std::nullopt;
     }
 
-    // The highlighted movement tile nearest to a goal (the goal itself when lit).
+    // The highlighted movement tile nearest to a goal (the goal itself when lit) that a finger can reach.
     std::optional<TilePos> StepTowards(TilePos goal) {
         virel::BoardManager* board = Live<virel::BoardManager>();
         std::optional<TilePos> best;
@@ -134,7 +162,8 @@ protected:
         for (int x = 0; x < virel::BoardManager::BOARD_SIZE; ++x) {
             for (int y = 0; y < virel::BoardManager::BOARD_SIZE; ++y) {
                 virel::TileHandler* tile = board->GetTileHandler(TilePos{x, y});
-                if (tile == nullptr || !tile->CurrentlyHighligtedForMovement()) {
+                if (tile == nullptr || !tile->CurrentlyHighligtedForMovement() ||
+                    CoveredByInterface(ScreenOf(glm::vec3(x, 0.0f, y)))) {
                     continue;
                 }
                 const int distance = std::abs(x - goal.x) + std::abs(y - goal.y);

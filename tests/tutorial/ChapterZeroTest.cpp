@@ -1,16 +1,18 @@
 // Chapter zero from a fresh save, played the way a person does: a simulated finger taps the dialogue on, presses OK,
 // selects, walks, pulls back to throw and ends turns on the rendered screen, frame by frame, until the boss fight's
-// forced defeat closes the chapter.
+// forced defeat closes the chapter. Each seed deals other opening balls and other computer moves.
+#include "game/HelperClasses/MatchSeed.h"
 #include "tests/support/MatchHarness.h"
 #include "tests/tutorial/ChapterZeroPlayer.h"
 
 namespace vtest {
 namespace {
 
-class ChapterZero : public ChapterZeroPlayer<MatchHarness> {
+class ChapterZero : public ChapterZeroPlayer<MatchHarness>, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         MatchHarness::SetUp();
+        virel::MatchSeed::SetFixed(GetParam());
         AddSaveService(false);
         AddRunService();
         sim.emplace();
@@ -22,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(ChapterZero, AFreshPlayerPlaysTheThreeStagesAndTheBossFightToItsForcedDefeat) {
+TEST_P(ChapterZero, AFreshPlayerPlaysTheThreeStagesAndTheBossFightToItsForcedDefeat) {
     ASSERT_FALSE(save->IsTutorialCompleted());
     EXPECT_TRUE(PlayChapter(0)) << "taps " << taps << ", throws " << throws << ", end turns " << endTurns;
     EXPECT_EQ(scenes, (std::vector<std::string>{"Level_C0_Stage1", "Level_C0_Stage2", "Level_C0_Stage3", "Level_C0_Boss"}));
@@ -32,11 +34,15 @@ TEST_F(ChapterZero, AFreshPlayerPlaysTheThreeStagesAndTheBossFightToItsForcedDef
     EXPECT_GE(throws, 4);
 }
 
-TEST_F(ChapterZero, APlayerWhoIgnoresTheHintsAndEndsTurnsStillGetsThroughEveryStage) {
+TEST_P(ChapterZero, APlayerWhoIgnoresTheHintsAndEndsTurnsStillGetsThroughEveryStage) {
     EXPECT_TRUE(PlayChapter(2)) << "taps " << taps << ", throws " << throws << ", end turns " << endTurns;
     ASSERT_GE(scenes.size(), 4u);
     EXPECT_EQ(scenes.back(), "Level_C0_Boss");
 }
+
+// 34 leaves the heroine in a corner where the only aims at the boss pull the finger off the screen; 91 puts the
+// tile a ball lies beside under the selected pawn's profile button.
+INSTANTIATE_TEST_SUITE_P(Seeds, ChapterZero, ::testing::Values(1, 34, 91));
 
 } // namespace
 } // namespace vtest

@@ -189,4 +189,50 @@ TEST_F(PredictionPin, FlightsAndThrowLinesOnShippedLevelsStayAsRecorded) {
     }
 }
 
+// The line-of-throw answer leaves the two pawns' bodies out of its sweep; it must agree with
+// the full hit list read the plain way, from every tile to every pawn, both ways of counting triggers.
+TEST_F(PredictionPin, LineOfThrowAnswersAgreeWithTheFullHitListOnShippedLevels) {
+    bool first = true;
+    for (const PinnedLevel& pinned : kPinned) {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (!Open(pinned.level)) {
+            continue;
+        }
+        std::vector<PawnHandler*> pawns = TeamOf(Team::Team1);
+        for (PawnHandler* pawn : TeamOf(Team::Team2)) {
+            pawns.push_back(pawn);
+        }
+        int blocked = 0;
+        int clear = 0;
+        for (PawnHandler* from : pawns) {
+            for (PawnHandler* to : pawns) {
+                for (int tile = 0; tile < 64; ++tile) {
+                    const virel::TilePos at{tile % 8, tile / 8};
+                    for (auto triggers : {engine::QueryTriggerInteraction::UseGlobal,
+                                          engine::QueryTriggerInteraction::Ignore}) {
+                        bool onlyOwn = true;
+                        for (const engine::RaycastHit& hit :
+                             virel::ThrowHelper::DirectThrowCastAll(at, to->MapPos(), triggers)) {
+                            const engine::Collider* collider = hit.collider.get();
+                            onlyOwn = onlyOwn && collider != nullptr &&
+                                      (collider == virel::ThrowHelper::BodyColliderOf(from) ||
+                                       collider == virel::ThrowHelper::BodyColliderOf(to));
+                        }
+                        (onlyOwn ? clear : blocked) += 1;
+                        ASSERT_EQ(virel::ThrowHelper::PawnCanHitPawnFromCustomLocation(from, to, at, triggers), onlyOwn)
+                            << pinned.level << ": from (" << at.x << ", " << at.y << ") to the pawn on ("
+                            << to->MapPos().x << ", " << to->MapPos().y << ")";
+                    }
+                }
+            }
+        }
+        EXPECT_GT(blocked, 0) << pinned.level << ": no line was blocked, so nothing was compared";
+        EXPECT_GT(clear, 0) << pinned.level << ": no line was clear, so nothing was compared";
+    }
+}
+
 } // namespace

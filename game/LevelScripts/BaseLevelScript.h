@@ -80,6 +80,9 @@ public:
     // when there are no lines. Without a dialogue screen, or where nobody can press (no keyboard,
     // mouse or touch screen), each line stays up for its reading time.
     std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines);
+    // The same with the screen's options: the first line's text up at once, the confession's look.
+    std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines, bool ignoreFirstSkipReveal,
+                                                  bool isConfession);
     std::vector<DialogueLineData> GetDialogFromLocalisation(const std::string& dialogueKey) const;
     static float DialogueLineSeconds(const DialogueLineData& line);
     // The tutorial popup: opening waits until it is open, checking until it has closed. Without a popup
@@ -92,6 +95,8 @@ public:
     engine::Routine WaitForTutorialClosed();
     // Also turns every pawn HUD off (hide) or on, through PawnHUDSwitch.
     void HideHUD(bool hide);
+    // The match HUD's standard buttons (end turn, undo, pause...); nothing without the HUD.
+    static void SetStandardButtonGroupVisibility(bool visible);
     void DeselectCharacter();
     void ResetForNewWave();
     engine::Routine BlinkTransition(std::vector<engine::Ref<engine::GameObject>> hideObjects,

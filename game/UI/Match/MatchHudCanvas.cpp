@@ -35,6 +35,13 @@
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "game/Controllers/GamepadInputController.h"
+#include "game/UI/Accessibility/AccessibilityCameraControl.h"
+#include "game/UI/Accessibility/AccessibilityMatchHUD.h"
+#include "game/UI/Accessibility/StartAccessibleAimController.h"
+#include "game/UI/Match/GamepadMatchPrompts.h"
+#include "game/UI/Utils/UIHoldButton.h"
 #include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
@@ -302,7 +309,7 @@ void MatchHudCanvas::BuildWidgets() {
 
     _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
                                  engine::Color::White(), "hud_aim", 28.0f);
-    _startAimButton->onClick().Add([this] { OnStartAimPressed(); });
+    _startAimButton->gameObject()->AddComponent<StartAccessibleAimController>()->SetButton(_startAimButton.get());
     _startAimGroup = _startAimButton->gameObject();
     _startAimGroup->SetActive(false);
 
@@ -312,6 +319,8 @@ void MatchHudCanvas::BuildWidgets() {
     _pauseButton->onClick().Add([this] { OnPausePressed(); });
 
     BuildRestFloorButtonGroup(root);
+    BuildAccessibilityControls(root);
+    BuildGamepadPrompts(root);
 
     _leftThrowCancelZone = BuildCancelZone("LeftThrowCancelZone", false);
     _rightThrowCancelZone = BuildCancelZone("RightThrowCancelZone", true);
@@ -669,6 +678,64 @@ void MatchHudCanvas::BuildRestFloorButtonGroup(engine::Transform* root) {
     _restFloorCanvasGroup->gameObject()->SetActive(false);
 }
 
+void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
+    // Outside the standard group, which fades out while a throw is aimed: these buttons are used then.
+    engine::ui::CanvasGroup* group = MakeGroup("AccessibilityControls", root);
+    _accessibilityControls = group->gameObject();
+    engine::Transform* parent = group->transform();
+    UIButton* cancel = MakeButton("CancelThrowButton", parent, {0.5f, 0.0f}, {-150.0f, 56.0f}, {260.0f, 76.0f},
+                                  kCancelColor, "hud_cancel_throw", 26.0f);
+    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {0.5f, 0.0f}, {150.0f, 56.0f}, {260.0f, 76.0f},
+                                   kUseColor, "hud_confirm_throw", 26.0f);
+    group->gameObject()->AddComponent<AccessibilityMatchHUD>()->SetButtons(confirm, cancel);
+
+    auto holdButton = [parent](const std::string& name, glm::vec2 anchor, glm::vec2 position, const char* label) {
+        engine::ui::Image* image = MakePanel(name, parent, anchor, position, {110.0f, 110.0f}, engine::Color::White(),
+                                             "Interface/Button");
+        auto* button = image->gameObject()->AddComponent<UIHoldButton>();
+        Localise(MakeLabel(name + "Text", image->transform(), 44.0f), label);
+        return button;
+    };
+    // Mid-height at the screen's edges, clear of the bottom row and the pause button.
+    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 0.5f}, {80.0f, 60.0f}, "hud_turn_left");
+    UIHoldButton* right = holdButton("TurnRightButton", {1.0f, 0.5f}, {-80.0f, 60.0f}, "hud_turn_right");
+    group->gameObject()->AddComponent<AccessibilityCameraControl>()->SetButtons(left, right);
+}
+
+void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
+    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -190.0f}, {260.0f, 340.0f});
+    engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {260.0f, 340.0f}, kPanelColor);
+    shadow->SetRaycastTarget(false);
+    engine::ui::RectTransform* column = MakeElement("Column", area->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 320.0f});
+    auto* layout = column->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+    layout->SetSpacing(2.0f);
+    layout->SetChildControlWidth(false);
+    layout->SetChildControlHeight(false);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildForceExpandHeight(false);
+    auto* prompts = area->gameObject()->AddComponent<GamepadMatchPrompts>();
+    using Actions = GamepadInputController::Actions;
+    const std::pair<int, const char*> entries[] = {
+        {Actions::Move, "hud_prompt_move"},
+        {Actions::ConfirmMove, "hud_prompt_confirm_move"},
+        {Actions::Throw, "hud_prompt_throw"},
+        {Actions::ConfirmThrow, "hud_prompt_confirm_throw"},
+        {Actions::Ability, "hud_prompt_ability"},
+        {Actions::ConfirmAbility, "hud_prompt_confirm_ability"},
+        {Actions::Info, "hud_prompt_info"},
+        {Actions::Undo, "hud_prompt_undo"},
+        {Actions::Cancel, "hud_prompt_back"},
+    };
+    for (const auto& [actions, key] : entries) {
+        engine::ui::RectTransform* row = MakeElement(key, column->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {240.0f, 34.0f});
+        Localise(MakeLabel("Text", row->transform(), 22.0f, engine::TextAlignment::Left), key);
+        row->gameObject()->SetActive(false);
+        prompts->AddPrompt(actions, row->gameObject());
+    }
+    prompts->SetShadowObject(shadow->gameObject());
+    shadow->gameObject()->SetActive(false);
+}
+
 void MatchHudCanvas::SetStandardButtonGroupVisibility(bool visible) {
     SetActiveIfChanged(_standardCanvasGroup ? _standardCanvasGroup->gameObject() : nullptr, visible);
 }
@@ -927,7 +994,6 @@ void MatchHudCanvas::OnAbilityHintPressed() {
     }
 }
 
-void MatchHudCanvas::OnStartAimPressed() { PlayerInputController::RequestAccessibleAim(); }
 
 // ---- Throw-cancel zones ------------------------------------------------------------------------
 

@@ -102,7 +102,7 @@ protected:
         return tiles;
     }
     engine::GameObject* Prompt(const char* key) const {
-        return hud->transform()->Find(std::string("GamepadPrompts/Column/") + key)->gameObject();
+        return hud->transform()->Find(std::string("GamepadPrompts/Shadow/") + key)->gameObject();
     }
     bool PromptsShown() const { return Shown(hud->transform()->Find("GamepadPrompts/Shadow")->gameObject()); }
     // Walks the heroine onto the ball with the cursor and the confirm button.

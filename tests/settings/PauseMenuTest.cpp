@@ -129,3 +129,41 @@ TEST_F(PauseMenu, TheSoundPageChangesTheVolumeAtOnceAndKeepsItForTheNextShowing)
 
 } // namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+// The controller page: offered only while a gamepad plays, and showing that family's layout alone.
+TEST_F(PauseMenu, TheControllerPageIsOfferedInGamepadModeAndShowsOnlyTheRecordedFamily) {
+    Open();
+    ASSERT_EQ(Current(), "PauseMenu");
+    EXPECT_FALSE(Shown("PauseMenu/Frame/Main/ControllerButton")) << "no gamepad, no controller page";
+    PressKey(engine::Key::Escape);
+    ASSERT_EQ(Current(), "MatchHud");
+
+    virel::VirelInput::ForceGamepadModeForTests(true);
+    struct Case {
+        virel::GamepadType type;
+        const char* shown;
+    };
+    for (const Case c : {Case{virel::GamepadType::PlayStation, "PlayStation"}, Case{virel::GamepadType::Switch, "Switch"},
+                         Case{virel::GamepadType::Xbox, "Xbox"}}) {
+        SCOPED_TRACE(c.shown);
+        virel::VirelInput::SetGamepadType(c.type);
+        Open();
+        ASSERT_TRUE(Shown("PauseMenu/Frame/Main/ControllerButton"));
+        Click("PauseMenu/Frame/Main/ControllerButton");
+        ASSERT_TRUE(Shown("PauseMenu/Frame/Controller"));
+        for (const char* family : {"Xbox", "PlayStation", "Switch"}) {
+            EXPECT_EQ(Shown(std::string("PauseMenu/Frame/Controller/") + family), std::string(family) == c.shown)
+                << family;
+        }
+        PressKey(engine::Key::Escape);  // back to the main page
+        PressKey(engine::Key::Escape);  // back to the match
+        ASSERT_EQ(Current(), "MatchHud");
+    }
+    virel::VirelInput::ForceGamepadModeForTests(false);
+}
+
+} // namespace
+} // namespace vtest

@@ -35,6 +35,7 @@
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "game/Controllers/GamepadInputController.h"
 #include "game/UI/Accessibility/AccessibilityCameraControl.h"
@@ -683,10 +684,11 @@ void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
     engine::ui::CanvasGroup* group = MakeGroup("AccessibilityControls", root);
     _accessibilityControls = group->gameObject();
     engine::Transform* parent = group->transform();
-    UIButton* cancel = MakeButton("CancelThrowButton", parent, {0.5f, 0.0f}, {-150.0f, 56.0f}, {260.0f, 76.0f},
+    // Throw on the right, above the start-aim button; cancel on the left, above the pawn's panel.
+    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {1.0f, 0.0f}, {-140.0f, 344.0f}, {240.0f, 76.0f},
+                                   kUseColor, "hud_confirm_throw", 28.0f);
+    UIButton* cancel = MakeButton("CancelThrowButton", parent, {0.0f, 0.0f}, {140.0f, 172.0f}, {240.0f, 76.0f},
                                   kCancelColor, "hud_cancel_throw", 26.0f);
-    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {0.5f, 0.0f}, {150.0f, 56.0f}, {260.0f, 76.0f},
-                                   kUseColor, "hud_confirm_throw", 26.0f);
     group->gameObject()->AddComponent<AccessibilityMatchHUD>()->SetButtons(confirm, cancel);
 
     auto holdButton = [parent](const std::string& name, glm::vec2 anchor, glm::vec2 position, const char* label) {
@@ -696,23 +698,28 @@ void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
         Localise(MakeLabel(name + "Text", image->transform(), 44.0f), label);
         return button;
     };
-    // Mid-height at the screen's edges, clear of the bottom row and the pause button.
-    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 0.5f}, {80.0f, 60.0f}, "hud_turn_left");
-    UIHoldButton* right = holdButton("TurnRightButton", {1.0f, 0.5f}, {-80.0f, 60.0f}, "hud_turn_right");
+    // At the screen's edges in the upper half, clear of the button columns and the pause button.
+    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 0.5f}, {70.0f, 110.0f}, "hud_turn_left");
+    UIHoldButton* right = holdButton("TurnRightButton", {1.0f, 0.5f}, {-70.0f, 110.0f}, "hud_turn_right");
     group->gameObject()->AddComponent<AccessibilityCameraControl>()->SetButtons(left, right);
 }
 
 void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
-    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -190.0f}, {260.0f, 340.0f});
-    engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {260.0f, 340.0f}, kPanelColor);
+    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -120.0f}, {260.0f, 0.0f});
+    // The shadow grows with the prompts shown, top down.
+    engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f}, kPanelColor);
     shadow->SetRaycastTarget(false);
-    engine::ui::RectTransform* column = MakeElement("Column", area->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {240.0f, 320.0f});
-    auto* layout = column->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+    auto* shadowRect = shadow->gameObject()->GetComponent<engine::ui::RectTransform>();
+    shadowRect->Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f});
+    auto* layout = shadow->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
     layout->SetSpacing(2.0f);
+    layout->SetPadding(engine::ui::RectOffset{16, 8, 8, 8});
     layout->SetChildControlWidth(false);
     layout->SetChildControlHeight(false);
     layout->SetChildForceExpandWidth(false);
     layout->SetChildForceExpandHeight(false);
+    shadow->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
     auto* prompts = area->gameObject()->AddComponent<GamepadMatchPrompts>();
     using Actions = GamepadInputController::Actions;
     const std::pair<int, const char*> entries[] = {
@@ -727,7 +734,7 @@ void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
         {Actions::Cancel, "hud_prompt_back"},
     };
     for (const auto& [actions, key] : entries) {
-        engine::ui::RectTransform* row = MakeElement(key, column->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {240.0f, 34.0f});
+        engine::ui::RectTransform* row = MakeElement(key, shadow->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {236.0f, 34.0f});
         Localise(MakeLabel("Text", row->transform(), 22.0f, engine::TextAlignment::Left), key);
         row->gameObject()->SetActive(false);
         prompts->AddPrompt(actions, row->gameObject());

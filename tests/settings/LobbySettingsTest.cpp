@@ -247,3 +247,32 @@ TEST_F(LobbySettings, TheStudioPagesCreditsButtonBlinksIntoTheEndCreditsWithAWay
 
 } // namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(LobbySettings, TheDialogueLineQuestionIgnoresTheMenusCancelAndItsCloseButtonChoosesTheAlternative) {
+    Click("FullSettings/Frame/Main/GameplayButton");
+    struct Case {
+        bool confirm;
+        virel::ZorDialogueOptions stored;
+    };
+    for (const Case c : {Case{false, virel::ZorDialogueOptions::UseAlternativeZorLine},
+                         Case{true, virel::ZorDialogueOptions::UseOriginalZorLine}}) {
+        SCOPED_TRACE(c.confirm ? "confirmed" : "closed");
+        virel::SettingsPref::SetZorDialogueOption(virel::ZorDialogueOptions::NotSeenZorDialogueOptions);
+        Click("FullSettings/Frame/Gameplay/DialogueChoice");
+        virel::ConfirmationPopup* question = Question();
+        ASSERT_NE(question, nullptr);
+        Escape();
+        ASSERT_EQ(Question(), question) << "the menu's cancel leaves the question up";
+        EXPECT_EQ(virel::SettingsPref::ZorDialogueOption(), virel::ZorDialogueOptions::NotSeenZorDialogueOptions);
+        ClickObject(c.confirm ? question->ConfirmButton()->gameObject() : question->CloseButton()->gameObject());
+        EXPECT_EQ(virel::SettingsPref::ZorDialogueOption(), c.stored);
+        Frames(30);
+        EXPECT_EQ(Question(), nullptr);
+    }
+}
+
+} // namespace
+} // namespace vtest

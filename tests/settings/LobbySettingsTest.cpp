@@ -227,12 +227,22 @@ TEST_F(LobbySettings, DeletingTheSaveInTheLobbySendsThePlayerIntoTheTutorialRun)
 namespace vtest {
 namespace {
 
-TEST_F(LobbySettings, TheStudioPagesCreditsButtonBlinksIntoTheEndCreditsWithAWayBackToTheLobby) {
+TEST_F(LobbySettings, TheStudioPageOffersCreditsSupportAndLegalAndItsCreditsBlinkIntoTheEndCredits) {
     virel::CreditsCanvasHandler::ArrivedFromLobby = false;
     Click("FullSettings/Frame/Main/StudioButton");
     ASSERT_TRUE(Shown("FullSettings/Frame/Studio"));
     EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Credits"));
-    EXPECT_FALSE(Shown("FullSettings/Frame/Studio/Twitter")) << "the social links stay hidden";
+    EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Support"));
+    EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Legal"));
+    for (const char* social : {"Twitter", "Facebook", "Instagram", "Discord", "Website"}) {
+        EXPECT_FALSE(Shown(std::string("FullSettings/Frame/Studio/") + social)) << social << " stays hidden";
+    }
+    {
+        // This build sets no addresses: a link button says so in the log and opens nothing.
+        LogRecorder log;
+        Click("FullSettings/Frame/Studio/Support");
+        EXPECT_EQ(log.errors(), std::vector<std::string>{"URL passed for Support was: \"\""});
+    }
     Click("FullSettings/Frame/Studio/Credits");
     EXPECT_FALSE(engine::SceneManager::IsSceneLoaded("EndCredits")) << "not before the blink has covered the screen";
     bool loaded = false;

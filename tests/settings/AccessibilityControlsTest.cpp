@@ -157,6 +157,14 @@ TEST_F(AccessibilityControls, TheHudsOwnButtonsAimCancelAndThrowAndTurnTheCamera
         const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
         return glm::vec2(screen.x, screen.y);
     };
+    int throwsBeforeAnyAim = 0;
+    engine::Subscription thrown = board->OnPawnThrowBall.Subscribe(
+        [&](virel::PawnHandler*, const virel::ThrowAimData&, virel::IBallThrowFX*) { ++throwsBeforeAnyAim; });
+    ClickAt(CentreOf(part("ConfirmThrowButton")));
+    Frames(5);
+    EXPECT_EQ(throwsBeforeAnyAim, 0) << "confirm with no pawn able to throw does nothing";
+    EXPECT_EQ(board->SelectedPawn(), nullptr);
+    thrown.Reset();
     ClickAt(screenOf(heroine->transform()->position()));
     ASSERT_EQ(board->SelectedPawn(), heroine);
     const virel::TilePos ball{3, 3};

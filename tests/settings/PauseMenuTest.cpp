@@ -3,6 +3,7 @@
 #include "tests/settings/SettingsFixture.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/input/Gamepad.h"
 #include "engine/ui/Slider.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -225,6 +226,37 @@ TEST_F(PauseMenu, SliderStepsAreTenthsWithHalvesToTheEvenStepAndOptionsWrapAtBot
     Open();
     EXPECT_TRUE(Shown("PauseMenu/Frame/Main"));
     EXPECT_FALSE(Shown("PauseMenu/Frame/Audio"));
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(PauseMenu, TheUnpauseButtonLeavesFromASubPageStraightToTheMatchButNotPastAnOpenQuestion) {
+    engine::Gamepad* pad = sim->AddGamepad("XInputController", true);
+    Frames(1);
+    auto start = [&] {
+        sim->Press(pad->startButton());
+        Frames(1);
+        sim->Release(pad->startButton());
+        Frames(1);
+    };
+    Open();
+    Click("PauseMenu/Frame/Main/QuitMatchButton");
+    start();
+    EXPECT_EQ(Current(), "PauseMenu") << "the question keeps the focus";
+    PressKey(engine::Key::Escape);  // no, keep playing
+    Frames(30);
+    ASSERT_EQ(Current(), "PauseMenu");
+
+    Click("PauseMenu/Frame/Main/AudioButton");
+    ASSERT_TRUE(Shown("PauseMenu/Frame/Audio"));
+    start();
+    EXPECT_EQ(Current(), "MatchHud") << "straight back to the match from the sound page";
+    EXPECT_FALSE(speed->IsPaused());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 } // namespace

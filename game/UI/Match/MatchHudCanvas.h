@@ -131,6 +131,8 @@ public:
     UIButton* AbilityPassiveButton() const { return _abilityPassiveButton.get(); }
     UIButton* StartAimButton() const { return _startAimButton.get(); }
     engine::GameObject* StartAimGroup() const { return _startAimGroup.get(); }
+    // The button-based throw and camera controls (AccessibilityMatchHUD, AccessibilityCameraControl).
+    engine::GameObject* AccessibilityControls() const { return _accessibilityControls.get(); }
     ThrowCancelZone& LeftThrowCancelZone() { return _leftThrowCancelZone; }
     ThrowCancelZone& RightThrowCancelZone() { return _rightThrowCancelZone; }
     engine::ui::CanvasGroup* StandardCanvasGroup() const { return _standardCanvasGroup.get(); }
@@ -158,7 +160,8 @@ private:
     void OnAbilityUsePressed();
     void OnAbilityCancelPressed();
     void OnAbilityHintPressed();
-    void OnStartAimPressed();
+    void BuildAccessibilityControls(engine::Transform* root);
+    void BuildGamepadPrompts(engine::Transform* root);
     void EndTurnNow();
     void SetEndTurnInteractable(bool value);
     void ApplyCancelZoneAlpha(float zoneAlpha);
@@ -207,6 +210,7 @@ private:
     std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
     engine::Ref<engine::ui::Text> _endTurnLabel;
     engine::Ref<engine::GameObject> _startAimGroup;
+    engine::Ref<engine::GameObject> _accessibilityControls;
     engine::Ref<UIButton> _startAimButton;
     ThrowCancelZone _leftThrowCancelZone;
     ThrowCancelZone _rightThrowCancelZone;

@@ -4,10 +4,13 @@
 #include "quorvia-sdk/AndroidSdk.h"
 #include "quorvia-sdk/ErrorCodeStrings.h"
 #include "quorvia-sdk/ErrorCodes.h"
+#include "quorvia-sdk/QuorviaGamesSdk.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,11 +128,38 @@ TEST(ErrorCodeStrings, NamesEveryListedCodeAndOnlyThose) {
     EXPECT_EQ(ErrorCodeStrings::GetErrorString(-5002), "ErrorAchievementsAchievementArchived");
 }
 
+using FeatureQuery = bool (quorvia::IQuorviaGamesSdk::*)();
+const std::vector<std::pair<const char*, FeatureQuery>> kFeatureQueries = {
+    {"DeepLinks", &quorvia::IQuorviaGamesSdk::IsDeepLinksFeatureSupported},
+    {"Notifications", &quorvia::IQuorviaGamesSdk::IsNotificationsFeatureSupported},
+    {"CrashReporting", &quorvia::IQuorviaGamesSdk::IsCrashReportingFeatureSupported},
+    {"Telemetry", &quorvia::IQuorviaGamesSdk::IsTelemetryFeatureSupported},
+    {"Profiles", &quorvia::IQuorviaGamesSdk::IsProfilesFeatureSupported},
+    {"Achievements", &quorvia::IQuorviaGamesSdk::IsAchievementsFeatureSupported},
+    {"Leaderboards", &quorvia::IQuorviaGamesSdk::IsLeaderboardsFeatureSupported},
+    {"Stats", &quorvia::IQuorviaGamesSdk::IsStatsFeatureSupported},
+    {"BlobStore", &quorvia::IQuorviaGamesSdk::IsBlobStoreFeatureSupported},
+};
+
+TEST_F(PlatformServices, OnThePlatformEveryFeatureIsSupported) {
+    quorvia::IQuorviaGamesSdk& sdk = quorvia::QuorviaGamesSdk::Instance();
+    for (const auto& [name, query] : kFeatureQueries) {
+        EXPECT_TRUE((sdk.*query)()) << name;
+    }
+}
+
 // Where the platform library is absent the facade answers with the no-op APIs.
 class NoPlatform : public vtest::PlatformTest {
 protected:
     bool InstallPlatform() const override { return false; }
 };
+
+TEST_F(NoPlatform, NoFeatureIsSupported) {
+    quorvia::IQuorviaGamesSdk& sdk = quorvia::QuorviaGamesSdk::Instance();
+    for (const auto& [name, query] : kFeatureQueries) {
+        EXPECT_FALSE((sdk.*query)()) << name;
+    }
+}
 
 TEST_F(NoPlatform, EveryApiCompletesInTheNextTickWithItsFixedValue) {
     quorvia::IQuorviaGamesSdk& sdk = quorvia::QuorviaGamesSdk::Instance();

@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Controllers/PlayerInputController.h"
+#include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Abilities/ActivatableAbilityComponent.h"
 #include "game/Core/Abilities/PassiveAbilityComponent.h"
 #include "game/Core/Abilities/ToggleableAbilityComponent.h"
@@ -212,9 +214,11 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -6.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* avatarSlot = MakeElement("AvatarSlot", panel->transform(), {0.0f, 0.5f}, {54.0f, 0.0f}, {88.0f, 88.0f});
+    _characterAvatar = CharacterPortrait::Make("Avatar", avatarSlot->transform(), 88.0f, kPlayerColor);
+    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     // The hit points as pips at the top right, in the team's colour.
     engine::ui::RectTransform* pipRow =
@@ -798,6 +802,10 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerPanelColor : kOpponentPanelColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
+    if (CharacterPortrait* avatar = _characterAvatar.get()) {
+        const CharacterDefAsset* definition = pawn->CharacterDefinition();
+        avatar->Show(definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
+    }
     if (UICharacterPointsHandler* pips = _hpPointsHandler.get()) {
         pips->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
         // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.

@@ -36,6 +36,7 @@ namespace virel {
 class AbilityMemoriaIcon;
 class ActivatableAbilityComponent;
 class BoardManager;
+class CharacterPortrait;
 class EndTurnPopup;
 class PassiveAbilityComponent;
 class PawnHandler;
@@ -141,6 +142,7 @@ public:
     engine::ui::Text* ResultText() const { return _resultText.get(); }
     engine::GameObject* CharacterInfoGroup() const { return _characterInfoGroup.get(); }
     engine::ui::Text* CharacterInfoName() const { return _characterInfoName.get(); }
+    CharacterPortrait* CharacterAvatar() const { return _characterAvatar.get(); }
     engine::ui::Text* PointsText() const { return _apText.get(); }
     UICharacterPointsHandler* HpPointsHandler() const { return _hpPointsHandler.get(); }
     PawnHUDManager* GetPawnHUDManager() const { return _pawnHUDManager.get(); }
@@ -190,6 +192,7 @@ private:
     engine::Ref<engine::GameObject> _characterInfoGroup;
     engine::Ref<engine::ui::Image> _profileBackground;
     engine::Ref<engine::ui::Text> _characterInfoName;
+    engine::Ref<CharacterPortrait> _characterAvatar;
     engine::Ref<engine::ui::Text> _apText;
     engine::Ref<UICharacterPointsHandler> _hpPointsHandler;
     engine::Ref<engine::GameObject> _hintMessageRoot;

@@ -59,8 +59,6 @@ const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
 constexpr int kPanelPips = 8;
-const engine::Color kPlayerPanelColor{0.42f, 0.19f, 0.07f, 0.94f};
-const engine::Color kOpponentPanelColor{0.08f, 0.18f, 0.42f, 0.94f};
 
 // A label that follows the locale.
 void Localise(engine::ui::Text* label, const char* key) {
@@ -184,6 +182,8 @@ void MatchHudCanvas::Serialize(engine::Archive& archive) {
     archive.Field("_throwCancelNormalColor", _throwCancelNormalColor);
     archive.Field("_throwCancelHighlightColor", _throwCancelHighlightColor);
     archive.Field("_hintMessageTime", _hintMessageTime);
+    archive.Field("_team1BackgroundColor", _team1BackgroundColor);
+    archive.Field("_team2BackgroundColor", _team2BackgroundColor);
 }
 
 void MatchHudCanvas::Awake() {
@@ -355,7 +355,7 @@ void MatchHudCanvas::BuildWidgets() {
 
     engine::GameObject* quips = engine::GameObject::Create("Quips");
     quips->transform()->SetParent(root, false);
-    quips->AddComponent<QuipUIHandler>();
+    _quipUIManager = quips->AddComponent<QuipUIHandler>();
 }
 
 MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {
@@ -690,6 +690,21 @@ void MatchHudCanvas::SetPauseButtonActive(bool active) {
     _canPause = active;
 }
 
+bool MatchHudCanvas::IsStandardButtonGroupVisible() const {
+    return _standardCanvasGroup && _standardCanvasGroup->gameObject()->activeInHierarchy();
+}
+
+void MatchHudCanvas::ForceRemoveEndTurnPopup() {
+    engine::GameObject* popup = _endTurnPopupGroup ? _endTurnPopupGroup->gameObject() : nullptr;
+    if (popup == nullptr || !popup->activeSelf()) {
+        return;
+    }
+    popup->SetActive(false);
+    // The question took the pause and end-turn buttons away; without an answer they would stay away.
+    SetPauseButtonActive(true);
+    SetEndTurnInteractable(true);
+}
+
 bool MatchHudCanvas::IsUndoButtonVisible() const {
     return _undoButton && _undoButton->gameObject()->activeInHierarchy() && _undoButton->interactable();
 }
@@ -798,8 +813,7 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     }
     _shownPanel = shown;
     group->SetActive(true);
-    // A deep shade of the team colour, so the pips in the bright one stand out on it.
-    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerPanelColor : kOpponentPanelColor);
+    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? _team1BackgroundColor : _team2BackgroundColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
     if (CharacterPortrait* avatar = _characterAvatar.get()) {

@@ -7,7 +7,8 @@
 // are made when it wakes, laid out for the screen-overlay canvas of the manager.
 //
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
-// (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s).
+// (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s), "_team1BackgroundColor" and
+// "_team2BackgroundColor" (the selected pawn's panel per team).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@ class EndTurnPopup;
 class PassiveAbilityComponent;
 class PawnHandler;
 class PawnHUDManager;
+class QuipUIHandler;
 class ToggleableAbilityComponent;
 class UIButton;
 class UICharacterPointsHandler;
@@ -111,6 +113,10 @@ public:
     UIButton* ExitRestFloorButton() const { return _exitRestFloorButton.get(); }
     engine::Event<> ExitRestFloorRequested;
     bool IsUndoButtonVisible() const;
+    bool IsStandardButtonGroupVisible() const;
+    // A level script takes the end-turn question away; the pause and end-turn buttons work again.
+    void ForceRemoveEndTurnPopup();
+    QuipUIHandler* QuipUI() const { return _quipUIManager.get(); }
 
     AbilityButtonState CurrentAbilityButtonState() const { return _abilityButtonState; }
     // The ability's icon on each ability button, in the order use, cancel, inactive, passive.
@@ -172,6 +178,10 @@ private:
     engine::Color _throwCancelNormalColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color _throwCancelHighlightColor{1.0f, 0.0f, 0.0f, 1.0f};
     float _hintMessageTime = 2.2f;
+    // The selected pawn's panel per team: deep shades, so the pips in the bright team colour stand out.
+    engine::Color _team1BackgroundColor{0.42f, 0.19f, 0.07f, 0.94f};
+    engine::Color _team2BackgroundColor{0.08f, 0.18f, 0.42f, 0.94f};
+    engine::Ref<QuipUIHandler> _quipUIManager;
 
     engine::Ref<engine::ui::CanvasGroup> _standardCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> _pauseCanvasGroup;

@@ -125,6 +125,9 @@ TEST_F(RestFloorPopups, AReceivedAbilityTurnsToItsVideoAndAReceivedMemoriaNeverD
     EXPECT_TRUE(ability->AbilityMastery()->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(ability->AbilityMastery()->fillAmount(), 0.0f) << "a target without uses fills nothing";
     EXPECT_TRUE(ability->AbilityIconBackground()->activeSelf());
+    ASSERT_NE(ability->Icon(), nullptr);
+    EXPECT_TRUE(ability->Icon()->gameObject()->activeSelf());
+    EXPECT_NE(ability->Icon()->image()->sprite(), nullptr) << "the received ability's icon";
     Frames(60 * 3 - 10);
     EXPECT_TRUE(ability->IconRoot()->activeSelf());
     EXPECT_FALSE(ability->VideoEye()->activeSelf());

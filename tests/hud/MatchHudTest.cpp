@@ -232,6 +232,22 @@ TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAske
     EXPECT_FALSE(hud->EndTurnFocus());
 }
 
+TEST_F(EndTurnQuestion, AQuestionTakenAwayByTheLevelGivesBackPauseAndEndTurn) {
+    auto* popup = hud->EndTurnPopupGroup();
+    Tap(CentreOf(hud->EndTurnButton()));
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30));
+    ASSERT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    hud->ForceRemoveEndTurnPopup();
+    Frames(1);
+    EXPECT_FALSE(popup->gameObject()->activeInHierarchy());
+    EXPECT_EQ(match->CurrentActiveTeam(), Team::Team1) << "the turn goes on";
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "pause works again";
+    EXPECT_TRUE(hud->CanPause());
+    ASSERT_TRUE(hud->EndTurnButton()->interactable());
+    Tap(CentreOf(hud->EndTurnButton()));
+    EXPECT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30)) << "and the button asks again";
+}
+
 TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonTheProfile) {
     auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
     ASSERT_NE(canvases->PauseMenuCanvas(), nullptr) << "the interface scene holds the pause menu";

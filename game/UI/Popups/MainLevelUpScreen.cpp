@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Popups/MainLevelUpScreen.h"
 
 #include "engine/core/Archive.h"
@@ -91,8 +92,8 @@ void MainLevelUpScreen::Show(const CharacterProgressionResult& result, int level
             text->SetText(title);
         }
     }
-    // No character pictures are drawn yet: the portrait is the name's first letter on the team colour.
-    _avatarInitial->SetText(name.empty() ? std::string() : name.substr(0, 1));
+    CharacterPortrait::Fill(_avatarImage.get(), _avatarInitial.get(), definition != nullptr ? definition->Illustration : std::string(),
+                            name, ScreenBuilder::kWinColor);
 }
 
 void MainLevelUpScreen::ShowMasteryAbility(const AbilityMasteryResult& result) {

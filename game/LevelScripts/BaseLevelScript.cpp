@@ -173,8 +173,8 @@ engine::Routine TimedDialogue(std::vector<DialogueLineData> shown) {
 // The dialogue on the screen; the screen shown before it comes back afterwards, unless another
 // screen was chosen meanwhile.
 engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<GameScreenCanvas> before,
-                               std::vector<DialogueLineData> lines) {
-    engine::Coroutine running = screen->ExecuteDialogue(lines, false, false, false);
+                               std::vector<DialogueLineData> lines, bool ignoreFirstSkipReveal, bool isConfession) {
+    engine::Coroutine running = screen->ExecuteDialogue(lines, ignoreFirstSkipReveal, isConfession, false);
     co_await running;
     CanvasManager* canvases = ServiceOrNull<CanvasManager>();
     if (canvases != nullptr && screen && canvases->CurrentScreenCanvas() == screen.get() && before &&
@@ -185,7 +185,8 @@ engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<
 
 } // namespace
 
-std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines) {
+std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines,
+                                                               bool ignoreFirstSkipReveal, bool isConfession) {
     if (lines.empty()) {
         return std::nullopt;
     }
@@ -196,7 +197,8 @@ std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector
     }
     engine::Ref<GameScreenCanvas> before(canvases->CurrentScreenCanvas());
     canvases->ShowNarrativeCanvas();
-    return StartCoroutine(ScreenDialogue(engine::Ref<NarrativeCanvas>(screen), before, lines));
+    return StartCoroutine(
+        ScreenDialogue(engine::Ref<NarrativeCanvas>(screen), before, lines, ignoreFirstSkipReveal, isConfession));
 }
 
 std::vector<DialogueLineData> BaseLevelScript::GetDialogFromLocalisation(const std::string& dialogueKey) const {

@@ -11,6 +11,8 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "engine/io/Application.h"
 #include "game/MetaGame/ChallengeDefinition.h"
@@ -23,6 +25,9 @@
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/flow/StartupFixture.h"
 
@@ -349,6 +354,30 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     }, 600)) << "the challenge shows its board before the match";
     EXPECT_EQ(overview->TitleText()->text(), "The Courtyard");
     EXPECT_TRUE(overview->CharacterInfoGroup()->activeSelf()) << "the first pawn of the player's team is described";
+    virel::PawnHandler* described = kestrel::Service<virel::BoardManager>::Instance()->SelectedPawn();
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(overview->CharacterInfoName()->text(), described->DisplayName);
+    int shownPips = 0;
+    for (const auto& pip : overview->HealthPointsHandler()->Pips()) {
+        shownPips += pip->PipActive() != nullptr && pip->PipActive()->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shownPips, described->HP()) << "its hit points as pips";
+
+    // The panel opens the pawn's challenge profile; closing it comes back to the board.
+    Tap(overview->CharacterInfoButton());
+    virel::MatchProfileCanvas* profile = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        profile = dynamic_cast<virel::MatchProfileCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return profile != nullptr;
+    }, 120)) << "the profile opens";
+    EXPECT_EQ(profile->CharacterNameText()->text(), described->DisplayName);
+    Frames(30);
+    Tap(profile->CloseButton());
+    ASSERT_TRUE(RunUntil([&] {
+        return kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas() == overview;
+    }, 120)) << "closing it shows the board again";
+    EXPECT_EQ(kestrel::Service<virel::MatchManager>::Instance()->CurrentState(), virel::MatchManager::State::Intro);
 
     Tap(overview->ContinueButton());
     ASSERT_TRUE(RunUntil([] {

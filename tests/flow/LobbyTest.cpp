@@ -11,6 +11,7 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -321,6 +322,33 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     EXPECT_EQ(courtyard->Label()->text(), "The Courtyard");
     EXPECT_EQ(courtyard->IconSprite(), "Interface/Circle") << "new, with a reward character";
     EXPECT_EQ(pillars->Label()->text(), "Win the others first") << "the set's last waits for the earlier ones";
+
+    // The list is longer than the screen: the last slot starts below the list's clipped viewport
+    // and a drag brings it into view.
+    virel::ChallengeSlotUI* last = list->ChallengeSetSlots().back().back();
+    const auto lowestEdge = [&] { return last->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()[0].y; };
+    const float viewportBottom = list->ScrollRect()->viewport()->GetWorldCorners()[0].y;
+    EXPECT_GE(viewportBottom, 0.0f) << "the viewport ends on the screen";
+    ASSERT_LT(lowestEdge(), viewportBottom) << "the shipped list does not fit at once";
+    const glm::vec2 from = CentreOf(list->ScrollRect());
+    sim->BeginTouch(1, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        sim->MoveTouch(1, from + glm::vec2(0.0f, 30.0f * static_cast<float>(step)));
+        Frames(1);
+    }
+    sim->EndTouch(1, from + glm::vec2(0.0f, 300.0f));
+    Frames(30);
+    EXPECT_GE(lowestEdge(), viewportBottom - 0.5f) << "dragged up, the last slot is fully in view";
+    sim->BeginTouch(1, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        sim->MoveTouch(1, from - glm::vec2(0.0f, 30.0f * static_cast<float>(step)));
+        Frames(1);
+    }
+    sim->EndTouch(1, from - glm::vec2(0.0f, 300.0f));
+    Frames(30);
+    ASSERT_LT(lowestEdge(), viewportBottom) << "and dragged back down for the slots above";
 
     Tap(pillars);
     Frames(5);

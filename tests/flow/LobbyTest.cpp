@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/SpriteSheet.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -320,7 +321,9 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     ASSERT_NE(pillars, nullptr);
     ASSERT_NE(courtyard, nullptr);
     EXPECT_EQ(courtyard->Label()->text(), "The Courtyard");
-    EXPECT_EQ(courtyard->IconSprite(), "Interface/Circle") << "new, with a reward character";
+    EXPECT_EQ(courtyard->IconSprite(), "ChallengeIcons/NewCharacter") << "new, with a reward character";
+    EXPECT_EQ(pillars->IconSprite(), "ChallengeIcons/Locked");
+    EXPECT_NE(engine::ui::SpriteSheet::Find(courtyard->IconSprite()), nullptr) << "the icon is on a shipped sheet";
     EXPECT_EQ(pillars->Label()->text(), "Win the others first") << "the set's last waits for the earlier ones";
 
     // The list is longer than the screen: the last slot starts below the list's clipped viewport

@@ -186,10 +186,6 @@ engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<
 
 } // namespace
 
-std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines) {
-    return ShowDialogue(lines, false, false);
-}
-
 std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines,
                                                                bool ignoreFirstSkipReveal, bool isConfession) {
     if (lines.empty()) {

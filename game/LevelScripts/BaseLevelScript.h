@@ -78,11 +78,10 @@ public:
     bool TryFindCharactersPawn(CharacterTypes type, PawnHandler*& pawn) const;
     // Runs a dialogue on the dialogue screen and shows the screen of before again at its end; none
     // when there are no lines. Without a dialogue screen, or where nobody can press (no keyboard,
-    // mouse or touch screen), each line stays up for its reading time.
-    std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines);
-    // The same with the screen's options: the first line's text up at once, the confession's look.
-    std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines, bool ignoreFirstSkipReveal,
-                                                  bool isConfession);
+    // mouse or touch screen), each line stays up for its reading time. A boss's confession asks for
+    // its own look, and a dialogue may hold its first line until the text is up.
+    std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines,
+                                                  bool ignoreFirstSkipReveal = false, bool isConfession = false);
     std::vector<DialogueLineData> GetDialogFromLocalisation(const std::string& dialogueKey) const;
     static float DialogueLineSeconds(const DialogueLineData& line);
     // The tutorial popup: opening waits until it is open, checking until it has closed. Without a popup

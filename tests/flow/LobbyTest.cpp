@@ -11,6 +11,10 @@
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/SpriteSheet.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "engine/io/Application.h"
 #include "game/MetaGame/ChallengeDefinition.h"
@@ -23,6 +27,9 @@
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/flow/StartupFixture.h"
 
@@ -314,8 +321,37 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     ASSERT_NE(pillars, nullptr);
     ASSERT_NE(courtyard, nullptr);
     EXPECT_EQ(courtyard->Label()->text(), "The Courtyard");
-    EXPECT_EQ(courtyard->IconSprite(), "Interface/Circle") << "new, with a reward character";
+    EXPECT_EQ(courtyard->IconSprite(), "ChallengeIcons/NewCharacter") << "new, with a reward character";
+    EXPECT_EQ(pillars->IconSprite(), "ChallengeIcons/Locked");
+    EXPECT_NE(engine::ui::SpriteSheet::Find(courtyard->IconSprite()), nullptr) << "the icon is on a shipped sheet";
     EXPECT_EQ(pillars->Label()->text(), "Win the others first") << "the set's last waits for the earlier ones";
+
+    // The list is longer than the screen: the last slot starts below the list's clipped viewport
+    // and a drag brings it into view.
+    virel::ChallengeSlotUI* last = list->ChallengeSetSlots().back().back();
+    const auto lowestEdge = [&] { return last->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()[0].y; };
+    const float viewportBottom = list->ScrollRect()->viewport()->GetWorldCorners()[0].y;
+    EXPECT_GE(viewportBottom, 0.0f) << "the viewport ends on the screen";
+    ASSERT_LT(lowestEdge(), viewportBottom) << "the shipped list does not fit at once";
+    const glm::vec2 from = CentreOf(list->ScrollRect());
+    sim->BeginTouch(1, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        sim->MoveTouch(1, from + glm::vec2(0.0f, 30.0f * static_cast<float>(step)));
+        Frames(1);
+    }
+    sim->EndTouch(1, from + glm::vec2(0.0f, 300.0f));
+    Frames(30);
+    EXPECT_GE(lowestEdge(), viewportBottom - 0.5f) << "dragged up, the last slot is fully in view";
+    sim->BeginTouch(1, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        sim->MoveTouch(1, from - glm::vec2(0.0f, 30.0f * static_cast<float>(step)));
+        Frames(1);
+    }
+    sim->EndTouch(1, from - glm::vec2(0.0f, 300.0f));
+    Frames(30);
+    ASSERT_LT(lowestEdge(), viewportBottom) << "and dragged back down for the slots above";
 
     Tap(pillars);
     Frames(5);
@@ -349,6 +385,30 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     }, 600)) << "the challenge shows its board before the match";
     EXPECT_EQ(overview->TitleText()->text(), "The Courtyard");
     EXPECT_TRUE(overview->CharacterInfoGroup()->activeSelf()) << "the first pawn of the player's team is described";
+    virel::PawnHandler* described = kestrel::Service<virel::BoardManager>::Instance()->SelectedPawn();
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(overview->CharacterInfoName()->text(), described->DisplayName);
+    int shownPips = 0;
+    for (const auto& pip : overview->HealthPointsHandler()->Pips()) {
+        shownPips += pip->PipActive() != nullptr && pip->PipActive()->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shownPips, described->HP()) << "its hit points as pips";
+
+    // The panel opens the pawn's challenge profile; closing it comes back to the board.
+    Tap(overview->CharacterInfoButton());
+    virel::MatchProfileCanvas* profile = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        profile = dynamic_cast<virel::MatchProfileCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return profile != nullptr;
+    }, 120)) << "the profile opens";
+    EXPECT_EQ(profile->CharacterNameText()->text(), described->DisplayName);
+    Frames(30);
+    Tap(profile->CloseButton());
+    ASSERT_TRUE(RunUntil([&] {
+        return kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas() == overview;
+    }, 120)) << "closing it shows the board again";
+    EXPECT_EQ(kestrel::Service<virel::MatchManager>::Instance()->CurrentState(), virel::MatchManager::State::Intro);
 
     Tap(overview->ContinueButton());
     ASSERT_TRUE(RunUntil([] {

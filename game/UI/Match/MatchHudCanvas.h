@@ -7,7 +7,8 @@
 // are made when it wakes, laid out for the screen-overlay canvas of the manager.
 //
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
-// (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s).
+// (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s), "_abilityDescriptionCanvas"
+// (the screen the ability's info button opens, a path from the HUD's object: "../AbilityDescription").
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,8 @@ public:
     void OnPausePressed();
     // The profile button: opens the selected pawn's profile through a screen fade.
     void OnProfilePressed();
+    // The info button beside the ability button: the screen that describes the selected pawn's ability.
+    void OnAbilityInfoPressed();
     void ShowHintMessage(const std::string& text);
 
     // ---- Ability buttons, start-aim button and throw-cancel zones ----
@@ -130,6 +133,7 @@ public:
     UIButton* AbilityInactiveButton() const { return _abilityInactiveButton.get(); }
     UIButton* AbilityPassiveButton() const { return _abilityPassiveButton.get(); }
     UIButton* StartAimButton() const { return _startAimButton.get(); }
+    UIButton* AbilityInfoButton() const { return _abilityInfoButton.get(); }
     engine::GameObject* StartAimGroup() const { return _startAimGroup.get(); }
     ThrowCancelZone& LeftThrowCancelZone() { return _leftThrowCancelZone; }
     ThrowCancelZone& RightThrowCancelZone() { return _rightThrowCancelZone; }
@@ -170,6 +174,7 @@ private:
     engine::Color _throwCancelNormalColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color _throwCancelHighlightColor{1.0f, 0.0f, 0.0f, 1.0f};
     float _hintMessageTime = 2.2f;
+    std::string _abilityDescriptionCanvasPath = "../AbilityDescription";
 
     engine::Ref<engine::ui::CanvasGroup> _standardCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> _pauseCanvasGroup;
@@ -203,6 +208,7 @@ private:
     engine::Ref<UIButton> _abilityPassiveButton;
     engine::Ref<UIButton> _abilityCancelButton;
     engine::Ref<UIButton> _abilityUseButton;
+    engine::Ref<UIButton> _abilityInfoButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
     std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
     engine::Ref<engine::ui::Text> _endTurnLabel;

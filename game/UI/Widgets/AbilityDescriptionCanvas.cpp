@@ -43,17 +43,16 @@ void AbilityDescriptionCanvas::OnDestroy() {
 }
 
 void AbilityDescriptionCanvas::Show() {
-    const PawnHandler* pawn = kestrel::Service<BoardManager>::IsValid()
-                                  ? kestrel::Service<BoardManager>::Instance()->SelectedPawn()
-                                  : nullptr;
+    const BoardManager* board = kestrel::ServiceOrNull<BoardManager>();
+    const PawnHandler* pawn = board != nullptr ? board->SelectedPawn() : nullptr;
     const UIAbilityDescription* description = pawn != nullptr ? pawn->GetAbilityDescription() : nullptr;
     _hasDescription = description != nullptr;
     _lastSelectedAbilityDescription = description != nullptr ? *description : UIAbilityDescription{};
     // Shown first: the screen's components wake when its object first becomes active.
     GameScreenCanvas::Show();
     UpdateScreenInfo();
-    if (kestrel::Service<AudioManager>::IsValid()) {
-        kestrel::Service<AudioManager>::Instance()->PlayShowAbilityUI();
+    if (AudioManager* audio = kestrel::ServiceOrNull<AudioManager>()) {
+        audio->PlayShowAbilityUI();
     }
 }
 
@@ -77,11 +76,11 @@ void AbilityDescriptionCanvas::OnDisable() {
 }
 
 void AbilityDescriptionCanvas::HandleCloseClicked() {
-    if (kestrel::Service<AudioManager>::IsValid()) {
-        kestrel::Service<AudioManager>::Instance()->PlayCloseAbilityUI();
+    if (AudioManager* audio = kestrel::ServiceOrNull<AudioManager>()) {
+        audio->PlayCloseAbilityUI();
     }
-    if (kestrel::Service<CanvasManager>::IsValid()) {
-        kestrel::Service<CanvasManager>::Instance()->ShowMatchHud();
+    if (CanvasManager* canvases = kestrel::ServiceOrNull<CanvasManager>()) {
+        canvases->ShowMatchHud();
     }
 }
 

@@ -27,8 +27,7 @@ void AbilityDescriptionWidget::Bind(const engine::Component& owner, const Paths&
 }
 
 bool AbilityDescriptionWidget::FindDescription(AbilityTypes ability, UIAbilityDescription& out) {
-    const CanvasManager* canvases =
-        kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
+    const CanvasManager* canvases = kestrel::ServiceOrNull<CanvasManager>();
     std::optional<UIAbilityDescription> found =
         AbilityDescriptionLookup::Find(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, ability);
     if (!found) {

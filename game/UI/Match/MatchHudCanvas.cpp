@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPath.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Controllers/PlayerInputController.h"
 #include "game/Core/Character/CharacterDefAsset.h"
@@ -192,6 +193,7 @@ void MatchHudCanvas::Serialize(engine::Archive& archive) {
     archive.Field("_hintMessageTime", _hintMessageTime);
     archive.Field("_team1BackgroundColor", _team1BackgroundColor);
     archive.Field("_team2BackgroundColor", _team2BackgroundColor);
+    archive.Field("_abilityDescriptionCanvas", _abilityDescriptionCanvasPath);
 }
 
 void MatchHudCanvas::Awake() {
@@ -311,6 +313,10 @@ void MatchHudCanvas::BuildWidgets() {
     _abilityCancelButton->onClick().Add([this] { OnAbilityCancelPressed(); });
     _abilityInactiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
     _abilityPassiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
+    _abilityInfoButton = MakeButton("AbilityInfoButton", standard, {1.0f, 0.0f}, {-392.0f, 152.0f}, {64.0f, 76.0f},
+                                    engine::Color::White(), "hud_ability_info", 30.0f);
+    _abilityInfoButton->onClick().Add([this] { OnAbilityInfoPressed(); });
+    _abilityInfoButton->gameObject()->SetActive(false);
 
     _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
                                  engine::Color::White(), "hud_aim", 28.0f);
@@ -976,6 +982,21 @@ void MatchHudCanvas::UpdateAbilityButtons() {
                        state == AbilityButtonState::Inactive);
     SetActiveIfChanged(_abilityPassiveButton ? _abilityPassiveButton->gameObject() : nullptr,
                        state == AbilityButtonState::Passive);
+    SetActiveIfChanged(_abilityInfoButton ? _abilityInfoButton->gameObject() : nullptr,
+                       state != AbilityButtonState::None && pawn->GetAbilityDescription() != nullptr);
+}
+
+void MatchHudCanvas::OnAbilityInfoPressed() {
+    // Looked up at each press: the screen sits after the HUD in the interface scene.
+    engine::Transform* found = engine::UiPath::Resolve(transform(), _abilityDescriptionCanvasPath);
+    GameScreenCanvas* screen = found != nullptr ? found->gameObject()->GetComponent<GameScreenCanvas>() : nullptr;
+    CanvasManager* canvases = Canvases();
+    if (screen == nullptr || canvases == nullptr) {
+        engine::Debug::LogWarning("MatchHudCanvas: there is no ability description screen at '" +
+                                      _abilityDescriptionCanvasPath + "'", this);
+        return;
+    }
+    canvases->ShowCanvas(screen);
 }
 
 void MatchHudCanvas::UpdateStartAimButton() {

@@ -545,10 +545,10 @@ TEST_F(WholeRun, PlaysEverySlotInOrderAwardingExperienceRecruitingEachBossAndEnd
     for (const auto& [character, gained] : xpOf) {
         levelsGained += save->GetCharacterDefinition(character)->GetLevelFromXP(gained) - 1;
     }
-    EXPECT_EQ(count("levelUp"), levelsGained) << "one level-up event per level gained";
+    EXPECT_EQ(count("characterLevelUp"), levelsGained) << "one level-up event per level gained";
     ASSERT_LT(masteryTarget, static_cast<unsigned>(levelsWithResults)) << "the shipped mastery target is reachable in one run";
     EXPECT_EQ(count("abilityMastered"), 1);
-    EXPECT_EQ(count("startNewRun"), 1);
+    EXPECT_EQ(count("runStarted"), 1);
     EXPECT_EQ(count("finishedGame"), 1);
 
     // The bag of each slot holds the rest of its scenes: what was drawn is no longer in it.
@@ -717,8 +717,9 @@ TEST_F(WholeRun, TheTutorialsScriptedLossCompletesItAndItsOutroDoesNothingMore) 
     Frames(90);
     EXPECT_EQ(states->CurrentApplicationState(), State::RunLost) << "no results screen after the scripted loss";
     EXPECT_FALSE(save->CheckKeyword(RunManager::FirstLostKeyWord));
-    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "startTutorial"), analyticsEvents.end());
-    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "endTutorial"), analyticsEvents.end());
+    EXPECT_EQ(std::find(analyticsEvents.begin(), analyticsEvents.end(), "runStarted"), analyticsEvents.end())
+        << "the tutorial is no run of its own";
+    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "tutorialFinish"), analyticsEvents.end());
 }
 
 TEST_F(WholeRun, AWonChallengeMarksItsKeywordAndRecruitsItsRewardCharacterOnce) {

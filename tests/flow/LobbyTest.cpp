@@ -372,6 +372,12 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     EXPECT_EQ(summary->InstantiatedPortraits().size(), team);
     EXPECT_EQ(summary->EmptyPortraitFrameRight()->activeSelf(), team < 2);
     EXPECT_EQ(summary->EmptyPortraitFrameLeft()->activeSelf(), team < 3);
+    for (const auto& portrait : summary->InstantiatedPortraits()) {
+        engine::Transform* initial = portrait->transform()->Find("Avatar/Initial");
+        ASSERT_NE(initial, nullptr);
+        EXPECT_FALSE(initial->gameObject()->GetComponent<virel::VirelText>()->text().empty())
+            << portrait->name() << ": without a portrait picture the card shows the name's first letter";
+    }
 
     Tap(summary->ConfirmButton());
     EXPECT_TRUE(Saves()->CheckKeyword("CHALLENGE_COURTYARD")) << "the challenge counts as played at once";

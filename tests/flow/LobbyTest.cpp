@@ -260,6 +260,22 @@ TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
     ASSERT_NE(slot, nullptr) << "the list offers it";
     EXPECT_EQ(slot->Label()->text(), c.title);
 
+    // A slot below the visible part of the list is dragged into view first, as a player would.
+    const float viewportBottom = list->ScrollRect()->viewport()->GetWorldCorners()[0].y;
+    const auto slotBottom = [&] { return slot->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()[0].y; };
+    for (int drag = 0; drag < 5 && slotBottom() < viewportBottom; ++drag) {
+        const glm::vec2 from = CentreOf(list->ScrollRect());
+        sim->BeginTouch(1, from);
+        Frames(1);
+        for (int step = 1; step <= 10; ++step) {
+            sim->MoveTouch(1, from + glm::vec2(0.0f, 15.0f * static_cast<float>(step)));
+            Frames(1);
+        }
+        sim->EndTouch(1, from + glm::vec2(0.0f, 150.0f));
+        Frames(30);
+    }
+    ASSERT_GE(slotBottom(), viewportBottom - 0.5f) << "the slot can be brought into view";
+
     Tap(slot);
     virel::ChallengeSummaryCanvas* summary = nullptr;
     ASSERT_TRUE(RunUntil([&] {

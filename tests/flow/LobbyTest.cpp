@@ -388,6 +388,17 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     EXPECT_EQ(summary->InstantiatedPortraits().size(), team);
     EXPECT_EQ(summary->EmptyPortraitFrameRight()->activeSelf(), team < 2);
     EXPECT_EQ(summary->EmptyPortraitFrameLeft()->activeSelf(), team < 3);
+    {
+        // Left and right walk reward button, portraits, confirm button.
+        auto* reward = summary->RewardCharacterButtonRoot()->GetComponent<virel::UIButton>();
+        auto* first = summary->InstantiatedPortraits().front()->GetComponent<virel::UIButton>();
+        auto* lastPortrait = summary->InstantiatedPortraits().back()->GetComponent<virel::UIButton>();
+        EXPECT_EQ(reward->navigation().selectOnLeft.get(), nullptr);
+        EXPECT_EQ(reward->navigation().selectOnRight.get(), first);
+        EXPECT_EQ(first->navigation().selectOnLeft.get(), reward);
+        EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnLeft.get(), lastPortrait);
+        EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnRight.get(), nullptr);
+    }
     for (const auto& portrait : summary->InstantiatedPortraits()) {
         engine::Transform* initial = portrait->transform()->Find("Avatar/Initial");
         ASSERT_NE(initial, nullptr);

@@ -1,6 +1,7 @@
 #include "game/UI/Lobby/ChallengeSummaryCanvas.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -199,6 +201,27 @@ void ChallengeSummaryCanvas::Show() {
         _rewardCharacterButtonRoot->SetActive(true);
     } else {
         _rewardCharacterButtonRoot->SetActive(false);
+    }
+    // Left and right walk the row: the reward button when shown, the portraits in order, the confirm button.
+    std::vector<engine::ui::Selectable*> order;
+    if (_rewardCharacterButtonRoot->activeSelf()) {
+        order.push_back(_rewardCharacterButtonRoot->GetComponent<UIButton>());
+    }
+    for (const engine::Ref<engine::GameObject>& portrait : _instantiatedPortraits) {
+        if (engine::GameObject* object = portrait.get()) {
+            order.push_back(object->GetComponent<UIButton>());
+        }
+    }
+    order.push_back(_confirmButton.get());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == nullptr) {
+            continue;
+        }
+        engine::ui::Navigation navigation;
+        navigation.mode = engine::ui::Navigation::Mode::Explicit;
+        navigation.selectOnLeft = i > 0 ? order[i - 1] : nullptr;
+        navigation.selectOnRight = i + 1 < order.size() ? order[i + 1] : nullptr;
+        order[i]->SetNavigation(navigation);
     }
     GameScreenCanvas::Show();
 }

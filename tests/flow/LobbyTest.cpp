@@ -456,6 +456,55 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
 namespace flowtest {
 namespace {
 
+TEST_F(Lobby, StartingAnotherChallengeWhileOneIsSavedAsksFirstAndCancellingKeepsIt) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+        saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    Tap(Screen()->ChallengesButton());
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        list = dynamic_cast<virel::ChallengeListCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return list != nullptr;
+    }, 120));
+    EXPECT_TRUE(list->SlotOf("CHALLENGE_COURTYARD")->SaveGameIcon()->activeSelf()) << "the saved one is marked";
+    Tap(list->SlotOf("CHALLENGE_PILLAR_GAUNTLET"));
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return summary != nullptr;
+    }, 60));
+
+    const auto askedFirst = [&]() -> virel::ConfirmationPopup* {
+        Tap(summary->ConfirmButton());
+        virel::ConfirmationPopup* popup = nullptr;
+        RunUntil([&] { return (popup = engine::FindObjectOfType<virel::ConfirmationPopup>()) != nullptr; }, 60);
+        return popup;
+    };
+    virel::ConfirmationPopup* popup = askedFirst();
+    ASSERT_NE(popup, nullptr) << "another challenge's saved match is not thrown away unasked";
+    EXPECT_EQ(popup->MainText(), "Challenge 1 has a match under way. Starting challenge 2 ends it.");
+    Frames(60);
+    Tap(popup->CloseButton());
+    ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<virel::ConfirmationPopup>() == nullptr; }, 60));
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "cancelling keeps the saved match";
+    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), summary);
+
+    popup = askedFirst();
+    ASSERT_NE(popup, nullptr);
+    Frames(60);
+    Tap(popup->ConfirmButton());
+    ASSERT_TRUE(ReachMatchOn("Level_Challenge_StonePillars")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_NE(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "confirming ends the saved match";
+}
+
 TEST_F(Lobby, EscapeQuitsFromTheLobby) {
     RelaunchAfter([](virel::SaveGameManager& saves) {
         saves.SetTutorialComplete();

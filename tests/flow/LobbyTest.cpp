@@ -260,6 +260,22 @@ TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
     ASSERT_NE(slot, nullptr) << "the list offers it";
     EXPECT_EQ(slot->Label()->text(), c.title);
 
+    // A slot below the visible part of the list is dragged into view first, as a player would.
+    const float viewportBottom = list->ScrollRect()->viewport()->GetWorldCorners()[0].y;
+    const auto slotBottom = [&] { return slot->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()[0].y; };
+    for (int drag = 0; drag < 5 && slotBottom() < viewportBottom; ++drag) {
+        const glm::vec2 from = CentreOf(list->ScrollRect());
+        sim->BeginTouch(1, from);
+        Frames(1);
+        for (int step = 1; step <= 10; ++step) {
+            sim->MoveTouch(1, from + glm::vec2(0.0f, 15.0f * static_cast<float>(step)));
+            Frames(1);
+        }
+        sim->EndTouch(1, from + glm::vec2(0.0f, 150.0f));
+        Frames(30);
+    }
+    ASSERT_GE(slotBottom(), viewportBottom - 0.5f) << "the slot can be brought into view";
+
     Tap(slot);
     virel::ChallengeSummaryCanvas* summary = nullptr;
     ASSERT_TRUE(RunUntil([&] {
@@ -372,6 +388,23 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     EXPECT_EQ(summary->InstantiatedPortraits().size(), team);
     EXPECT_EQ(summary->EmptyPortraitFrameRight()->activeSelf(), team < 2);
     EXPECT_EQ(summary->EmptyPortraitFrameLeft()->activeSelf(), team < 3);
+    {
+        // Left and right walk reward button, portraits, confirm button.
+        auto* reward = summary->RewardCharacterButtonRoot()->GetComponent<virel::UIButton>();
+        auto* first = summary->InstantiatedPortraits().front()->GetComponent<virel::UIButton>();
+        auto* lastPortrait = summary->InstantiatedPortraits().back()->GetComponent<virel::UIButton>();
+        EXPECT_EQ(reward->navigation().selectOnLeft.get(), nullptr);
+        EXPECT_EQ(reward->navigation().selectOnRight.get(), first);
+        EXPECT_EQ(first->navigation().selectOnLeft.get(), reward);
+        EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnLeft.get(), lastPortrait);
+        EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnRight.get(), nullptr);
+    }
+    for (const auto& portrait : summary->InstantiatedPortraits()) {
+        engine::Transform* initial = portrait->transform()->Find("Avatar/Initial");
+        ASSERT_NE(initial, nullptr);
+        EXPECT_FALSE(initial->gameObject()->GetComponent<virel::VirelText>()->text().empty())
+            << portrait->name() << ": without a portrait picture the card shows the name's first letter";
+    }
 
     Tap(summary->ConfirmButton());
     EXPECT_TRUE(Saves()->CheckKeyword("CHALLENGE_COURTYARD")) << "the challenge counts as played at once";
@@ -422,6 +455,55 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
 
 namespace flowtest {
 namespace {
+
+TEST_F(Lobby, StartingAnotherChallengeWhileOneIsSavedAsksFirstAndCancellingKeepsIt) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+        saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    Tap(Screen()->ChallengesButton());
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        list = dynamic_cast<virel::ChallengeListCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return list != nullptr;
+    }, 120));
+    EXPECT_TRUE(list->SlotOf("CHALLENGE_COURTYARD")->SaveGameIcon()->activeSelf()) << "the saved one is marked";
+    Tap(list->SlotOf("CHALLENGE_PILLAR_GAUNTLET"));
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return summary != nullptr;
+    }, 60));
+
+    const auto askedFirst = [&]() -> virel::ConfirmationPopup* {
+        Tap(summary->ConfirmButton());
+        virel::ConfirmationPopup* popup = nullptr;
+        RunUntil([&] { return (popup = engine::FindObjectOfType<virel::ConfirmationPopup>()) != nullptr; }, 60);
+        return popup;
+    };
+    virel::ConfirmationPopup* popup = askedFirst();
+    ASSERT_NE(popup, nullptr) << "another challenge's saved match is not thrown away unasked";
+    EXPECT_EQ(popup->MainText(), "Challenge 1 has a match under way. Starting challenge 2 ends it.");
+    Frames(60);
+    Tap(popup->CloseButton());
+    ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<virel::ConfirmationPopup>() == nullptr; }, 60));
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "cancelling keeps the saved match";
+    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), summary);
+
+    popup = askedFirst();
+    ASSERT_NE(popup, nullptr);
+    Frames(60);
+    Tap(popup->ConfirmButton());
+    ASSERT_TRUE(ReachMatchOn("Level_Challenge_StonePillars")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_NE(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "confirming ends the saved match";
+}
 
 TEST_F(Lobby, EscapeQuitsFromTheLobby) {
     RelaunchAfter([](virel::SaveGameManager& saves) {

@@ -12,7 +12,6 @@
 #include "engine/input/InputAction.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SpriteSheet.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -35,6 +34,7 @@
 #include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "game/UI/Lobby/ChallengeListTypes.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
+#include "game/UI/Lobby/PortraitOrInitial.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
@@ -51,15 +51,6 @@ constexpr int kPips = 8;
 const engine::Color kActionPointTextColor{0.12f, 0.13f, 0.18f, 1.0f};
 
 CanvasManager* Canvases() { return kestrel::ServiceOrNull<CanvasManager>(); }
-
-// The first character of a UTF-8 text, whole.
-std::string FirstCharacter(const std::string& text) {
-    size_t length = text.empty() ? 0 : 1;
-    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-        ++length;
-    }
-    return text.substr(0, length);
-}
 
 } // namespace
 
@@ -96,7 +87,7 @@ void ChallengeMapOverviewCanvas::BuildWidgets() {
                                           lobbyui::kAccentColor, "Interface/Circle");
     _characterAvatar->SetType(engine::ui::Image::Type::Simple);
     _characterAvatar->SetRaycastTarget(false);
-    _characterAvatarInitial = lobbyui::MakeLabel("Initial", _characterAvatar->transform(), 56.0f);
+    _characterAvatarInitial = PortraitOrInitial::MakeInitialLabel(_characterAvatar.get(), 56.0f);
     engine::ui::RectTransform* name =
         lobbyui::MakeRect("Name", panel->transform(), {0.0f, 1.0f}, {270.0f, -34.0f}, {300.0f, 50.0f});
     _characterInfoName = lobbyui::MakeLabel("Text", name->transform(), 28.0f, engine::TextAlignment::Left);
@@ -207,11 +198,8 @@ void ChallengeMapOverviewCanvas::OnMapOverviewPawnSelected(PawnHandler* pawn) {
     const CanvasManager* canvases = Canvases();
     const CharacterDefinitionList* definitions = canvases != nullptr ? canvases->CharacterDefinitions() : nullptr;
     const CharacterDefAsset* definition = definitions != nullptr ? definitions->GetCharacter(pawn->CharacterType) : nullptr;
-    const std::string avatar = definition != nullptr ? definition->Avatar : std::string();
-    const bool portrait = !avatar.empty() && engine::ui::SpriteSheet::Find(avatar) != nullptr;
-    _characterAvatar->SetSprite(portrait ? avatar : std::string("Interface/Circle"));
-    _characterAvatar->SetColor(portrait ? engine::Color::White() : lobbyui::kAccentColor);
-    _characterAvatarInitial->SetText(portrait ? std::string() : FirstCharacter(pawn->DisplayName));
+    PortraitOrInitial::Show(_characterAvatar.get(), _characterAvatarInitial.get(),
+                            definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
 
     const AccessibilitySettings* settings = canvases != nullptr ? canvases->AccessibilitySettings() : nullptr;
     const AccessibilitySettings::ColorPresetData preset =

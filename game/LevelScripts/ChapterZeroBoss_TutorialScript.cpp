@@ -12,6 +12,8 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Tutorial/TutorialPopupService.h"
 
 namespace virel {
@@ -25,6 +27,18 @@ using kestrel::ServiceOrNull;
 void ShowHud() {
     if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
         canvases->ShowMatchHud();
+    }
+}
+
+MatchHudCanvas* Hud() {
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    return canvases != nullptr ? dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+}
+
+// No pausing away from the profile lesson. The standard buttons stay: the profile button is one of them.
+void SetPauseButtonActive(bool active) {
+    if (MatchHudCanvas* hud = Hud()) {
+        hud->SetPauseButtonActive(active);
     }
 }
 
@@ -134,19 +148,26 @@ engine::Routine ChapterZeroBoss_TutorialScript::PartC() {
     FlagPtr knockedOut = SafeFlag(second, &BaseLevelScript::FlagKnockedOut, "knock out the second dummy");
     CanvasManager* canvases = ServiceOrNull<CanvasManager>();
     if (canvases != nullptr && canvases->MatchProfileCanvas() != nullptr && second != nullptr) {
-        FlagPtr profileShown = FlagScreenShown<GameScreenCanvas>();
+        FlagPtr profileShown = FlagScreenShown<MatchProfileCanvas>();
         co_await WaitForSeconds(0.7f);
+        SetPauseButtonActive(false);
         co_await OpenInputSpecificTutorialText(TextOf(TUT_TEXT_03), TextOf(TUT_TEXT_03_MOUSE),
                                                TextOf(TUT_TEXT_03_GAMEPAD), false, false);
+        // An end-turn question left open would give the pause button back when answered.
+        if (MatchHudCanvas* hud = Hud()) {
+            hud->ForceRemoveEndTurnPopup();
+        }
+        SetPauseButtonActive(false);
         DeselectCharacter();
         if (board != nullptr) {
             board->SetSelectedCharacter(second);
         }
-        co_await WaitForCondition([canvases] { return canvases->CurrentScreenCanvas() == canvases->MatchProfileCanvas(); });
+        co_await WaitForFlagRaised(profileShown);
         if (TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>()) {
             popup->Close();
         }
         DeselectCharacter();
+        SetPauseButtonActive(true);
         co_await CheckAndCloseTutorialText();
     }
     if (knockedOut && !knockedOut->isRaised) {

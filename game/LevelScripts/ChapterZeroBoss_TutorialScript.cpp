@@ -5,6 +5,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
+#include "game/Controllers/GamepadInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/BoardManager.h"
@@ -27,6 +28,14 @@ using kestrel::ServiceOrNull;
 void ShowHud() {
     if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
         canvases->ShowMatchHud();
+    }
+}
+
+void SetMaskActive(const std::vector<engine::Ref<engine::GameObject>>& mask, bool active) {
+    for (const engine::Ref<engine::GameObject>& object : mask) {
+        if (object) {
+            object->SetActive(active);
+        }
     }
 }
 
@@ -62,6 +71,7 @@ void ChapterZeroBoss_TutorialScript::Serialize(engine::Archive& archive) {
     ReadText(archive, "TUT_TEXT_01b_GAMEPAD", TUT_TEXT_01b_GAMEPAD);
     ReadText(archive, "TUT_TEXT_03_MOUSE", TUT_TEXT_03_MOUSE);
     ReadText(archive, "TUT_TEXT_03_GAMEPAD", TUT_TEXT_03_GAMEPAD);
+    archive.Field("_profileMaskCanvas", _profileMaskCanvas);
     ReadCharacterWithTile(archive, "opponentDummyToSpawn", opponentDummyToSpawn);
     ReadCharacterWithTile(archive, "opponentBossToSpawn", opponentBossToSpawn);
     ReadCharacterWithTile(archive, "opponentMinionAToSpawn", opponentMinionAToSpawn);
@@ -162,10 +172,16 @@ engine::Routine ChapterZeroBoss_TutorialScript::PartC() {
         if (board != nullptr) {
             board->SetSelectedCharacter(second);
         }
+        const std::vector<engine::Ref<engine::GameObject>> mask =
+            _profileMaskCanvas.empty() ? std::vector<engine::Ref<engine::GameObject>>{} : FindObjects({_profileMaskCanvas});
+        SetMaskActive(mask, true);
+        GamepadInputController::InCharacterProfileTutorial = true;
         co_await WaitForFlagRaised(profileShown);
+        GamepadInputController::InCharacterProfileTutorial = false;
         if (TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>()) {
             popup->Close();
         }
+        SetMaskActive(mask, false);
         DeselectCharacter();
         SetPauseButtonActive(true);
         co_await CheckAndCloseTutorialText();

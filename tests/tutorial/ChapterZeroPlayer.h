@@ -256,6 +256,7 @@ protected:
             if (hud != nullptr && canvases->CurrentScreenCanvas() == hud && selected != nullptr && selected->PawnTeam == Team::Team2 &&
                 hud->MatchProfileButton()->gameObject()->activeInHierarchy()) {
                 pauseShownInProfileLesson += hud->PauseButton()->gameObject()->activeInHierarchy() ? 1 : 0;
+                maskShownInProfileLesson += engine::GameObject::Find("ProfileMask") != nullptr ? 1 : 0;
                 ++profileLessons;
                 TapScreen(CentreOf(hud->MatchProfileButton()->gameObject()));
                 return true;
@@ -287,6 +288,9 @@ protected:
             silhouetteAtCameraTurn += ShownAsSilhouette(heroine) ? 1 : 0;
             TurnCamera();
             return true;
+        }
+        if (profileVisits > 0 && engine::GameObject::Find("ProfileMask") != nullptr) {
+            ++maskAfterProfileLesson;
         }
         if (heroine != nullptr && cameraTurns > 0 && ShownAsSilhouette(heroine)) {
             ++silhouetteAfterCameraLesson;
@@ -406,10 +410,12 @@ protected:
     int summaryTaps = 0;
     int exitTaps = 0;
     int profileVisits = 0;
+    int maskAfterProfileLesson = 0;       // frames of play after a look at the profile with the mask still up
     int silhouetteAtCameraTurn = 0;       // camera turns made while the heroine stood as a silhouette
     int silhouetteAfterCameraLesson = 0;  // frames of play after the lesson with the silhouette still on
     int profileLessons = 0;             // profile lessons answered through the HUD's profile button
     int pauseShownInProfileLesson = 0;  // of those, the ones that left the pause button up
+    int maskShownInProfileLesson = 0;   // and the ones that dimmed the board behind the HUD
     int taps = 0, dialogueTaps = 0, okTaps = 0, throws = 0, endTurns = 0, cameraTurns = 0;
 };
 

@@ -16,6 +16,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -34,6 +36,8 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Match/PawnHUDHandler.h"
+#include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
@@ -81,6 +85,23 @@ protected:
             events->RaycastAll(at, hits);
         }
         return !hits.empty();
+    }
+    // Every piece of the heroine's figure in the silhouette material, and no pawn HUD over her.
+    static bool ShownAsSilhouette(PawnHandler* heroine) {
+        const std::vector<engine::MeshRenderer*> pieces =
+            heroine->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
+        if (pieces.empty()) {
+            return false;
+        }
+        for (engine::MeshRenderer* piece : pieces) {
+            const std::shared_ptr<engine::Material> material = piece->sharedMaterial();
+            if (material == nullptr || material->name() != "VirelSilhouette") {
+                return false;
+            }
+        }
+        const auto* huds = engine::FindObjectOfType<virel::PawnHUDManager>();
+        const auto* hud = huds != nullptr ? huds->HudOf(heroine) : nullptr;
+        return hud == nullptr || !hud->gameObject()->activeSelf();
     }
     void TurnCamera() {
         const glm::vec2 from(200.0f, 600.0f);
@@ -234,6 +255,9 @@ protected:
             const PawnHandler* selected = lessonBoard != nullptr ? lessonBoard->SelectedPawn() : nullptr;
             if (hud != nullptr && canvases->CurrentScreenCanvas() == hud && selected != nullptr && selected->PawnTeam == Team::Team2 &&
                 hud->MatchProfileButton()->gameObject()->activeInHierarchy()) {
+                pauseShownInProfileLesson += hud->PauseButton()->gameObject()->activeInHierarchy() ? 1 : 0;
+                maskShownInProfileLesson += engine::GameObject::Find("ProfileMask") != nullptr ? 1 : 0;
+                ++profileLessons;
                 TapScreen(CentreOf(hud->MatchProfileButton()->gameObject()));
                 return true;
             }
@@ -261,8 +285,15 @@ protected:
         std::vector<PawnHandler*> theirs = teams->GetTeamList(Team::Team2);
         PawnHandler* heroine = teams->GetCharacterWithTypeAndTeam(virel::CharacterTypes::Virel, Team::Team1);
         if (heroine != nullptr && heroine->IsUnselectable) {
+            silhouetteAtCameraTurn += ShownAsSilhouette(heroine) ? 1 : 0;
             TurnCamera();
             return true;
+        }
+        if (profileVisits > 0 && engine::GameObject::Find("ProfileMask") != nullptr) {
+            ++maskAfterProfileLesson;
+        }
+        if (heroine != nullptr && cameraTurns > 0 && ShownAsSilhouette(heroine)) {
+            ++silhouetteAfterCameraLesson;
         }
         for (PawnHandler* pawn : mine) {
             if (pawn == nullptr || pawn->IsUnselectable || (pawn->AP() <= 0 && !pawn->HasInfiniteAP())) {
@@ -379,6 +410,12 @@ protected:
     int summaryTaps = 0;
     int exitTaps = 0;
     int profileVisits = 0;
+    int maskAfterProfileLesson = 0;       // frames of play after a look at the profile with the mask still up
+    int silhouetteAtCameraTurn = 0;       // camera turns made while the heroine stood as a silhouette
+    int silhouetteAfterCameraLesson = 0;  // frames of play after the lesson with the silhouette still on
+    int profileLessons = 0;             // profile lessons answered through the HUD's profile button
+    int pauseShownInProfileLesson = 0;  // of those, the ones that left the pause button up
+    int maskShownInProfileLesson = 0;   // and the ones that dimmed the board behind the HUD
     int taps = 0, dialogueTaps = 0, okTaps = 0, throws = 0, endTurns = 0, cameraTurns = 0;
 };
 

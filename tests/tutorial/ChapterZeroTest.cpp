@@ -30,7 +30,13 @@ TEST_P(ChapterZero, AFreshPlayerPlaysTheThreeStagesAndTheBossFightToItsForcedDef
     EXPECT_EQ(scenes, (std::vector<std::string>{"Level_C0_Stage1", "Level_C0_Stage2", "Level_C0_Stage3", "Level_C0_Boss"}));
     EXPECT_GT(dialogueTaps, 10) << "every stage talks";
     EXPECT_GE(okTaps, 1) << "the boss fight's announcement has an OK button";
+    EXPECT_GE(profileLessons, 1) << "the boss fight teaches the profile";
+    EXPECT_EQ(pauseShownInProfileLesson, 0) << "no pausing away from the profile lesson";
+    EXPECT_EQ(maskShownInProfileLesson, profileLessons) << "the board is dimmed behind the lesson";
+    EXPECT_EQ(maskAfterProfileLesson, 0) << "and lit again once the profile was seen";
     EXPECT_GE(cameraTurns, 1) << "stage three holds the heroine until the camera turns";
+    EXPECT_EQ(silhouetteAtCameraTurn, cameraTurns) << "meanwhile she stands as a silhouette without her HUD";
+    EXPECT_EQ(silhouetteAfterCameraLesson, 0) << "and has her own look back once the camera turned";
     EXPECT_GE(throws, 4);
 }
 

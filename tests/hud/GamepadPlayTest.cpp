@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/input/Gamepad.h"
+#include "game/Controllers/CameraHandlers/CameraController.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/Controllers/GamepadCursor.h"
@@ -375,6 +376,37 @@ TEST_F(GamepadAbilities, TheAbilityButtonChoosesATileForTheDashAndAnAimForTheHoo
     virel::ToggleableAbilityComponent* hook = nullptr;
     ASSERT_TRUE(zor->TryGetAbilityComponent(hook));
     EXPECT_FALSE(hook->IsToggledOn());
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(GamepadPlay, TheRightStickTurnsTheCameraAndUpOnThePadOpensTheSelectedPawnsProfile) {
+    auto* camera = kestrel::Service<virel::CameraController>::Instance();
+    ASSERT_NE(camera, nullptr);
+    const float before = camera->TargetAngle();
+    sim->Set(pad->rightStick(), glm::vec2(1.0f, 0.0f));
+    Frames(10);
+    sim->Set(pad->rightStick(), glm::vec2(0.0f));
+    Frames(1);
+    const float turned = camera->TargetAngle();
+    EXPECT_GT(std::abs(turned - before), 1.0f) << "the stick turns the camera";
+    Frames(10);
+    EXPECT_FLOAT_EQ(camera->TargetAngle(), turned) << "and stops with it";
+
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    engine::InputControl* up = pad->dpad()->GetChild("up");
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect);
+    Push(up);
+    ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == canvases->MatchProfileCanvas(); }, 120))
+        << "the profile opens behind a fade";
+    Push(pad->buttonSouth());
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect) << "the match takes no button while the profile is up";
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include <set>
 
 #include "engine/input/Gamepad.h"
+#include "game/Controllers/CameraHandlers/CameraController.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/Controllers/GamepadCursor.h"
 #include "game/Controllers/GamepadInputController.h"
+#include "game/Core/Abilities/ToggleableAbilityComponent.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "tests/hud/HudFixture.h"
@@ -256,6 +258,155 @@ TEST_F(GamepadPlay, TheStickAimsTheThrowConfirmThrowsAndTheEndOfTheTurnLeavesThe
     EXPECT_TRUE(touch->isActiveAndEnabled()) << "the touch controller plays again";
     EXPECT_FALSE(gamepad->Cursor()->IsVisible());
     EXPECT_FALSE(PromptsShown());
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+class GamepadAbilities : public GamepadPlay {
+protected:
+    void SetUp() override {
+        HudMatch::SetUp();
+        virel::VirelInput::ResetForTests();
+        virel::VirelInput::Bootstrap();
+        // A dash that picks its tile and a hook aimed by direction.
+        StartOn("Courtyard", {virel::CharacterTypes::Virel, virel::CharacterTypes::James, virel::CharacterTypes::Zor});
+        if (HasFatalFailure()) {
+            return;
+        }
+        pad = sim->AddGamepad("XInputController", true);
+        virel::VirelInput::ForceGamepadModeForTests(true);
+        Frames(2);
+        gamepad = kestrel::ServiceOrNull<GamepadInputController>();
+        ASSERT_NE(gamepad, nullptr);
+    }
+    virel::PawnHandler* Ally(virel::CharacterTypes type) const {
+        for (virel::PawnHandler* pawn : TeamOf(virel::Team::Team1)) {
+            if (pawn->CharacterType == type) {
+                return pawn;
+            }
+        }
+        return nullptr;
+    }
+    std::set<std::pair<int, int>> HighlightedAbilityTiles() const {
+        std::set<std::pair<int, int>> tiles;
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                virel::TileHandler* tile = board->GetTileHandler(TilePos{x, y});
+                if (tile != nullptr && tile->CurrentlyHighlightedForAbility()) {
+                    tiles.insert({x, y});
+                }
+            }
+        }
+        return tiles;
+    }
+    // The right shoulder until `pawn` is selected; false when it never comes round.
+    bool ShoulderTo(virel::PawnHandler* pawn) {
+        // After a move the controller idles until the board is still, then selects again.
+        if (!RunUntil([&] { return gamepad->GetState() == State::CharacterSelect; }, 60)) {
+            return false;
+        }
+        for (int i = 0; i < 4 && board->SelectedPawn() != pawn; ++i) {
+            Push(pad->rightShoulder());
+        }
+        return board->SelectedPawn() == pawn && gamepad->GetState() == State::CharacterSelect;
+    }
+};
+
+TEST_F(GamepadAbilities, TheShouldersWalkTheAlliesInTurnAndWrapRound) {
+    const std::vector<virel::PawnHandler*> allies = TeamOf(virel::Team::Team1);
+    ASSERT_EQ(allies.size(), 3u);
+    ASSERT_EQ(board->SelectedPawn(), allies[0]);
+    Push(pad->rightShoulder());
+    EXPECT_EQ(board->SelectedPawn(), allies[1]);
+    Push(pad->rightShoulder());
+    EXPECT_EQ(board->SelectedPawn(), allies[2]);
+    Push(pad->rightShoulder());
+    EXPECT_EQ(board->SelectedPawn(), allies[0]) << "next wraps round";
+    Push(pad->leftShoulder());
+    EXPECT_EQ(board->SelectedPawn(), allies[2]) << "previous wraps back";
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect);
+    EXPECT_EQ(gamepad->Cursor()->GetPosition(), allies[2]->MapPos()) << "the cursor follows the selection";
+}
+
+TEST_F(GamepadAbilities, TheAbilityButtonChoosesATileForTheDashAndAnAimForTheHook) {
+    virel::PawnHandler* james = Ally(virel::CharacterTypes::James);
+    virel::PawnHandler* zor = Ally(virel::CharacterTypes::Zor);
+    ASSERT_TRUE(james != nullptr && zor != nullptr);
+
+    ASSERT_TRUE(ShoulderTo(james));
+    ASSERT_TRUE(gamepad->IsActionValid(Actions::Ability)) << "the dash can be switched on";
+    Push(pad->buttonNorth());
+    ASSERT_EQ(gamepad->GetState(), State::ChooseAbilityTile);
+    const auto targets = HighlightedAbilityTiles();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(CursorTiles(), targets) << "the cursor may stand exactly on the dash's tiles";
+    EXPECT_TRUE(hud->CancelUiState()) << "the HUD is in aim mode";
+    EXPECT_TRUE(Shown(Prompt("hud_prompt_back")));
+    EXPECT_FALSE(Shown(Prompt("hud_prompt_confirm_ability"))) << "not before the cursor has moved";
+
+    // Back out: the dash is switched off again and the tiles go.
+    Push(pad->buttonEast());
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect);
+    EXPECT_TRUE(HighlightedAbilityTiles().empty());
+    EXPECT_FALSE(hud->CancelUiState());
+
+    // Then for real: a tile, confirm, and the dash runs.
+    const TilePos start = james->MapPos();
+    Push(pad->buttonNorth());
+    ASSERT_EQ(gamepad->GetState(), State::ChooseAbilityTile);
+    const auto [tx, ty] = *HighlightedAbilityTiles().begin();
+    ASSERT_TRUE(CursorTo(TilePos{tx, ty}));
+    EXPECT_TRUE(Shown(Prompt("hud_prompt_confirm_ability")));
+    Push(pad->buttonSouth());
+    ASSERT_TRUE(RunUntil([&] { return james->MapPos() != start && BoardStill(); }, 600)) << "the dash went";
+    EXPECT_EQ(james->MapPos(), TilePos(tx, ty));
+
+    // The hook aims by direction; back leaves the aim and switches the hook off.
+    ASSERT_TRUE(ShoulderTo(zor));
+    ASSERT_TRUE(gamepad->IsActionValid(Actions::Ability));
+    Push(pad->buttonNorth());
+    ASSERT_EQ(gamepad->GetState(), State::AimAbility);
+    EXPECT_TRUE(Shown(Prompt("hud_prompt_confirm_throw")));
+    Push(pad->buttonEast());
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect);
+    virel::ToggleableAbilityComponent* hook = nullptr;
+    ASSERT_TRUE(zor->TryGetAbilityComponent(hook));
+    EXPECT_FALSE(hook->IsToggledOn());
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(GamepadPlay, TheRightStickTurnsTheCameraAndUpOnThePadOpensTheSelectedPawnsProfile) {
+    auto* camera = kestrel::Service<virel::CameraController>::Instance();
+    ASSERT_NE(camera, nullptr);
+    const float before = camera->TargetAngle();
+    sim->Set(pad->rightStick(), glm::vec2(1.0f, 0.0f));
+    Frames(10);
+    sim->Set(pad->rightStick(), glm::vec2(0.0f));
+    Frames(1);
+    const float turned = camera->TargetAngle();
+    EXPECT_GT(std::abs(turned - before), 1.0f) << "the stick turns the camera";
+    Frames(10);
+    EXPECT_FLOAT_EQ(camera->TargetAngle(), turned) << "and stops with it";
+
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    engine::InputControl* up = pad->dpad()->GetChild("up");
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect);
+    Push(up);
+    ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == canvases->MatchProfileCanvas(); }, 120))
+        << "the profile opens behind a fade";
+    Push(pad->buttonSouth());
+    EXPECT_EQ(gamepad->GetState(), State::CharacterSelect) << "the match takes no button while the profile is up";
 }
 
 } // namespace

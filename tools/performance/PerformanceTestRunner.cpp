@@ -23,6 +23,7 @@
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Tutorial/TutorialPopupService.h"
 #include "kestrel/cloud/CloudService.h"
 #include "kestrel/native-sharing/NativeSharing.h"
 #include "kestrel/performance/PerformanceTestBridge.h"
@@ -241,6 +242,25 @@ void PerformanceTestRunner::ShowResults() {
         _performanceTestResultsPanel->ShowLogFilePath(LogSavePath());
     }
     _finished = true;
+}
+
+engine::Routine PerformanceTestRunner::CloseTutorialPopup() {
+    if (!kestrel::Service<TutorialPopupService>::IsValid()) {
+        co_return;
+    }
+    kestrel::Service<TutorialPopupService>::Instance()->CheckAndClose();
+    int frames = 0;
+    auto open = [] {
+        return kestrel::Service<TutorialPopupService>::IsValid() &&
+               kestrel::Service<TutorialPopupService>::Instance()->CurrentState() != TutorialPopupService::State::Closed;
+    };
+    while (open() && frames < kTutorialCloseFrameLimit) {
+        co_await engine::NextFrame{};
+        ++frames;
+    }
+    if (open()) {
+        engine::Debug::LogError("PerformanceTestRunner: the tutorial popup did not close in time");
+    }
 }
 
 void PerformanceTestRunner::Export() {

@@ -33,6 +33,7 @@ public:
     static constexpr int kSetupFrameLimit = 60 * 30;
     static constexpr int kStartFrameLimit = 60 * 30;
     static constexpr int kCameraTurnFrames = 360;
+    static constexpr int kTutorialCloseFrameLimit = 60 * 10;
 
     // "frameDropPercentageFailThreshold" (float, 10).
     void Serialize(engine::Archive& archive) override;
@@ -40,6 +41,10 @@ public:
     void Update() override;
 
     void RunTest();
+    // Ticks and closes the tutorial popup's text, then waits (bounded) until it has folded away;
+    // for a level whose tutorial text would stand over the measured frames. The test itself does
+    // not call it.
+    engine::Routine CloseTutorialPopup();
     void Export();
     void SaveLogOnDevice(const std::string& log);
     static std::string LogSavePath();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/SpriteSheet.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Audio/AudioManager.h"
 #include "game/MetaGame/GameStateManager.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/RunManager.h"
@@ -259,6 +261,7 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
     popup = OpenLevelUp(CharacterTypes::Lu, 3);
     EXPECT_EQ(popup->ShownPanel(), BaseLevelUpScreen::Panel::Stat);
     EXPECT_EQ(popup->StatTitle()->text(), "Longer stride");
+    EXPECT_EQ(popup->StatIcon()->sprite(), engine::ui::SpriteSheet::Find("Interface/Move")) << "the stat's own symbol";
     engine::Object::DestroyImmediate(popup->gameObject());
 
     popup = OpenLevelUp(CharacterTypes::Lu, 4);
@@ -282,6 +285,7 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
     EXPECT_EQ(popup->ShownPanel(), BaseLevelUpScreen::Panel::Ability);
     EXPECT_EQ(popup->AbilityName()->text(), "Power Shot");
     EXPECT_TRUE(popup->AbilityIconRoot()->activeSelf());
+    EXPECT_EQ(popup->UnlockedAbilityIcon()->image()->sprite(), engine::ui::SpriteSheet::Find("AbilityIcons/PowerShot"));
     EXPECT_FALSE(popup->AbilityVideoRoot()->activeSelf());
     Frames(60 * 3 - 10);
     EXPECT_TRUE(popup->AbilityIconRoot()->activeSelf()) << "the icon shows for three seconds";
@@ -297,6 +301,7 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
         EXPECT_EQ(title->text(), "Ability mastered!");
     }
     EXPECT_EQ(mastery->MasteryAbilityName()->text(), "Power Shot");
+    EXPECT_EQ(mastery->MasteryAbilityIcon()->image()->sprite(), engine::ui::SpriteSheet::Find("AbilityIcons/PowerShot"));
 }
 
 TEST_F(AfterMatchScreens, ALostRunShowsAVoicedQuipAndTheTutorialsEndItsOwnLine) {

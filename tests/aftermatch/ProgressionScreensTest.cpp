@@ -214,12 +214,13 @@ TEST_F(AfterMatchScreens, TheRewardHintFollowsTheNextLevelAndThePreviewNamesTheR
         bool hint;
         const char* text;
         RewardPreview::Background background;
+        const char* icon;  // none: no icon shows (no memoria icons are drawn)
     };
     const std::vector<Case> cases = {
-        {1, true, "Extra hit point", RewardPreview::Background::Stat},
-        {2, true, "", RewardPreview::Background::Ability},
-        {3, true, "", RewardPreview::Background::Memoria},
-        {4, false, "No reward", RewardPreview::Background::None},
+        {1, true, "Extra hit point", RewardPreview::Background::Stat, "Interface/HP"},
+        {2, true, "", RewardPreview::Background::Ability, "AbilityIcons/PowerShot"},
+        {3, true, "", RewardPreview::Background::Memoria, nullptr},
+        {4, false, "No reward", RewardPreview::Background::None, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -235,6 +236,12 @@ TEST_F(AfterMatchScreens, TheRewardHintFollowsTheNextLevelAndThePreviewNamesTheR
             EXPECT_EQ(preview->RewardText()->text(), c.text);
         }
         EXPECT_EQ(preview->ShownBackground(), c.background);
+        ASSERT_FALSE(preview->Icons().empty());
+        const engine::ui::Image* icon = preview->Icons()[0].get();
+        EXPECT_EQ(icon->gameObject()->activeSelf(), c.icon != nullptr);
+        if (c.icon != nullptr) {
+            EXPECT_EQ(icon->sprite(), engine::ui::SpriteSheet::Find(c.icon));
+        }
         preview->Close();
         EXPECT_FALSE(preview->gameObject()->activeSelf());
         EXPECT_FALSE(VirelInput::PopupHasFocus()) << "closing gives the focus back";

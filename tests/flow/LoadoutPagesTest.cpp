@@ -2,19 +2,30 @@
 // ability page, the states of the ally buttons (chosen, free, not recruited,
 // knocked out in a nightmare run, a place still to come), the slots' pictures,
 // and the nightmare run's hearts of the heroine and the chosen allies.
+#include <optional>
+
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Definitions_Enums/Team.h"
 #include "game/MetaGame/NightmareData.h"
+#include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Settings/AccessibilitySettings.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Loadout/MatchIntroCanvas.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Utils/UIButton.h"
 #include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Widgets/NightmareHPWidget.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "tests/support/MatchHarness.h"
 
 namespace {
@@ -169,5 +180,40 @@ TEST_P(LoadoutHearts, TheHeroinesHeartsShowOnlyInANightmareRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoryAndNightmare, LoadoutHearts, ::testing::Bool());
+
+TEST_F(LoadoutPages, ATouchedOpponentOnTheMapShowsItsPictureHitPointPipsAndActionPoints) {
+    MatchIntroCanvas* intro = Intro({Lu}, {CharacterTypes::Virel, Lu});
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->CurrentState(), Page::MapOverview);
+    virel::PawnHandler* opponent = FirstOf(virel::Team::Team2);
+    ASSERT_NE(opponent, nullptr);
+    opponent->SetHP(opponent->MaxHP() - 1);
+    std::optional<engine::InputSimulator> sim;
+    sim.emplace();
+    sim->AddTouchscreen();
+    Frames(1);
+    const glm::vec3 at = engine::Camera::main()->WorldToScreenPoint(opponent->transform()->position());
+    sim->BeginTouch(1, glm::vec2(at.x, at.y));
+    Frames(1);
+    sim->EndTouch(1, glm::vec2(at.x, at.y));
+    ASSERT_TRUE(RunUntil([&] { return intro->CharacterAvatar()->gameObject()->activeInHierarchy(); }, 30));
+
+    EXPECT_TRUE(intro->CharacterAvatar()->HasPicture()) << "the opponent's portrait";
+    int full = 0;
+    int lost = 0;
+    for (const auto& pip : intro->HealthPointsHandler()->Pips()) {
+        full += pip->PipActive() != nullptr && pip->PipActive()->activeSelf() ? 1 : 0;
+        lost += pip->PipHidden() != nullptr && pip->PipHidden()->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(full, opponent->HP());
+    EXPECT_EQ(lost, 1) << "the lost point within the maximum";
+    const bool showsAP = opponent->MaxAP() > 0 && !opponent->HasInfiniteAP();
+    EXPECT_EQ(intro->ActionPointGroup()->activeSelf(), showsAP);
+    const auto* settings = kestrel::Service<virel::CanvasManager>::Instance()->AccessibilitySettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(intro->ActionPointFill()->color(),
+              settings->GetColorBlindPreset(virel::SettingsPref::ColorBlindPreset()).team2APBgColor)
+        << "the opponents' side colour of the preset in force";
+}
 
 } // namespace

@@ -147,6 +147,20 @@ TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHud
     Frames(1);
 }
 
+TEST_F(MatchHud, APawnFirstShownAlreadyHurtShowsItsLostPoints) {
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    heroine->SetHP(heroine->MaxHP() - 1);
+    Frames(1);
+    Tap(ScreenOf(heroine->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    const auto& pips = hud->HpPointsHandler()->Pips();
+    for (int i = 0; i < static_cast<int>(pips.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pips[i]->PipActive()->activeInHierarchy(), i < heroine->HP());
+        EXPECT_EQ(pips[i]->PipHidden()->activeInHierarchy(), i >= heroine->HP() && i < heroine->MaxHP());
+    }
+}
+
 TEST_F(MatchHud, ThePlayerSelectsWalksAndEndsTurnsOnlyThroughTheScreen) {
     for (int round = 0; round < 3 && match->CurrentState() == virel::MatchManager::State::Match; ++round) {
         SCOPED_TRACE(round);

@@ -33,6 +33,10 @@
 #include "game/UI/Loadout/MatchTitleWidget.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
 #include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Settings/AccessibilitySettings.h"
+#include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Utils/UIButton.h"
@@ -168,10 +172,18 @@ void MatchIntroCanvas::BuildWidgets() {
     _characterAvatar = CharacterPortrait::Make(
         "Avatar", MakeRect("AvatarSlot", info->transform(), {0.0f, 0.5f}, {60.0f, 0.0f}, {96.0f, 96.0f})->transform(), 96.0f,
         lobbyui::kAccentColor);
-    _characterInfoName = MakeLabel("Name", MakeRect("NameRow", info->transform(), {0.5f, 1.0f}, {40.0f, -30.0f}, {260.0f, 50.0f})->transform(),
+    _characterInfoName = MakeLabel("Name", MakeRect("NameRow", info->transform(), {0.5f, 1.0f}, {50.0f, -30.0f}, {260.0f, 50.0f})->transform(),
                                    28.0f, engine::TextAlignment::Left);
-    _characterInfoPoints = MakeLabel("Points", MakeRect("PointsRow", info->transform(), {0.5f, 0.0f}, {60.0f, 30.0f}, {300.0f, 44.0f})->transform(),
-                                     24.0f, engine::TextAlignment::Left);
+    _healthPointsHandler = UICharacterPointsHandler::Make("HealthPoints", info->transform(), {0.0f, 0.0f}, {120.0f, 24.0f}, 8, 22.0f);
+    // The action points as a number on a disc in the side's colour.
+    engine::ui::Image* apFill = MakePanel("ActionPoints", info->transform(), {1.0f, 0.0f}, {-36.0f, 36.0f}, {48.0f, 48.0f},
+                                          engine::Color::White(), "Interface/Circle");
+    apFill->SetType(engine::ui::Image::Type::Simple);
+    apFill->SetRaycastTarget(false);
+    _actionPointFill = apFill;
+    _actionPointGroup = engine::Ref<engine::GameObject>(apFill->gameObject());
+    _actionPointText = MakeLabel("Text", apFill->transform(), 26.0f);
+    _actionPointText->SetColor(engine::Color(0.11f, 0.13f, 0.19f, 1.0f));
     _characterInfoButton = MakeButton("CharacterInfoButton", info->transform(), {1.0f, 1.0f}, {-36.0f, -30.0f}, {56.0f, 44.0f}, "", "");
     MakeLabel("Text", _characterInfoButton->transform(), 28.0f)->SetText("i");
     _characterInfoGroup->SetActive(false);
@@ -466,11 +478,22 @@ void MatchIntroCanvas::OnMapPawnSelected(PawnHandler* pawn) {
     _characterInfoName->SetText(pawn->DisplayName);
     const CharacterDefAsset* definition = pawn->CharacterDefinition();
     _characterAvatar->Show(definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
-    std::string points = "HP " + std::to_string(pawn->HP()) + "/" + std::to_string(pawn->MaxHP());
-    if (pawn->MaxAP() > 0 && !pawn->HasInfiniteAP()) {
-        points += "   AP " + std::to_string(pawn->MaxAP());
+    _healthPointsHandler->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
+    // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.
+    for (int i = std::max(0, pawn->MaxHP()); i < static_cast<int>(_healthPointsHandler->Pips().size()); ++i) {
+        if (UICharacterPointPip* pip = _healthPointsHandler->Pips()[i].get(); pip != nullptr && pip->PipHidden() != nullptr) {
+            pip->PipHidden()->SetActive(false);
+        }
     }
-    _characterInfoPoints->SetText(points);
+    const bool showAP = pawn->MaxAP() > 0 && !pawn->HasInfiniteAP();
+    _actionPointGroup->SetActive(showAP);
+    _actionPointText->SetText(showAP ? std::to_string(pawn->MaxAP()) : std::string());
+    const CanvasManager* canvases = Canvases();
+    const AccessibilitySettings* settings = canvases != nullptr ? canvases->AccessibilitySettings() : nullptr;
+    if (settings != nullptr) {
+        const AccessibilitySettings::ColorPresetData& preset = settings->GetColorBlindPreset(SettingsPref::ColorBlindPreset());
+        _actionPointFill->SetColor(pawn->PawnTeam == Team::Team1 ? preset.team1APBgColor : preset.team2APBgColor);
+    }
 }
 
 void MatchIntroCanvas::EnterVirelLoadout() {

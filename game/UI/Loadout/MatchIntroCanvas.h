@@ -44,6 +44,7 @@ class CharacterPortrait;
 class MatchTitleWidget;
 class MemoriaIcon;
 class NightmareHPWidget;
+class UICharacterPointsHandler;
 class PawnHandler;
 class UIButton;
 class VirelText;
@@ -118,6 +119,9 @@ public:
     NightmareHPWidget* SlotHPWidget(bool left) const { return left ? _hpWidgetLeft.get() : _hpWidgetRight.get(); }
     CharacterPortrait* SlotAvatar(bool left) const { return left ? _avatarLeft.get() : _avatarRight.get(); }
     CharacterPortrait* CharacterAvatar() const { return _characterAvatar.get(); }
+    UICharacterPointsHandler* HealthPointsHandler() const { return _healthPointsHandler.get(); }
+    engine::GameObject* ActionPointGroup() const { return _actionPointGroup.get(); }
+    engine::ui::Image* ActionPointFill() const { return _actionPointFill.get(); }
     MatchTitleWidget* TitleWidget() const { return _titleWidget.get(); }
     VirelText* SlotLabel(bool left) const { return left ? _slotLeft.get() : _slotRight.get(); }
     UIButton* SlotInfoButton(bool left) const { return left ? _slotInfoLeft.get() : _slotInfoRight.get(); }
@@ -158,7 +162,10 @@ private:
     engine::Ref<engine::GameObject> _mapPage, _loadoutPage, _abilityPage, _memoriaPage, _allyPage;
     engine::Ref<UIButton> _mapStart, _mapLoadout;
     engine::Ref<engine::GameObject> _characterInfoGroup;
-    engine::Ref<VirelText> _characterInfoName, _characterInfoPoints;
+    engine::Ref<VirelText> _characterInfoName, _actionPointText;
+    engine::Ref<UICharacterPointsHandler> _healthPointsHandler;
+    engine::Ref<engine::ui::Image> _actionPointFill;
+    engine::Ref<engine::GameObject> _actionPointGroup;
     engine::Ref<UIButton> _characterInfoButton, _slotInfoLeft, _slotInfoRight;
     engine::Ref<MatchTitleWidget> _titleWidget;
     engine::Ref<UIButton> _loadoutAlly, _loadoutStart, _loadoutAbility, _loadoutMemoria, _loadoutMap;

@@ -224,7 +224,7 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* avatarSlot = MakeElement("AvatarSlot", panel->transform(), {0.0f, 0.5f}, {54.0f, 0.0f}, {88.0f, 88.0f});
+    engine::ui::RectTransform* avatarSlot = MakeElement("AvatarSlot", panel->transform(), {0.0f, 0.5f}, {10.0f, 0.0f}, {88.0f, 88.0f});
     _characterAvatar = CharacterPortrait::Make("Avatar", avatarSlot->transform(), 88.0f, kPlayerColor);
     engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
@@ -244,8 +244,9 @@ void MatchHudCanvas::BuildWidgets() {
         for (engine::ui::Image* image : {lost, full}) {
             image->SetType(engine::ui::Image::Type::Simple);
             image->SetRaycastTarget(false);
-            image->gameObject()->SetActive(false);
         }
+        // A pip starts full, so the first pawn shown has its lost points shown as lost.
+        lost->gameObject()->SetActive(false);
         auto* pip = slot->gameObject()->AddComponent<UICharacterPointPip>();
         pip->SetParts(full->gameObject(), lost->gameObject(), full);
         pips.emplace_back(pip);

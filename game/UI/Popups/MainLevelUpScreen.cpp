@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Popups/MainLevelUpScreen.h"
 
@@ -69,6 +70,13 @@ void MainLevelUpScreen::BuildWidgets() {
     engine::ui::Image* icon = ScreenBuilder::Panel("Icon", mastery->transform(), {0.0f, 0.5f}, {30.0f, 0.0f},
                                                    {160.0f, 160.0f}, ScreenBuilder::kBarColor, "Interface/Ring");
     icon->SetType(engine::ui::Image::Type::Simple);
+    engine::ui::Image* masteryIcon = ScreenBuilder::Panel("AbilityIcon", icon->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                                          {112.0f, 112.0f}, engine::Color::White(), "Interface/White");
+    masteryIcon->SetType(engine::ui::Image::Type::Simple);
+    masteryIcon->SetPreserveAspect(true);
+    _masteryAbilityIcon = masteryIcon->gameObject()->AddComponent<AbilityMemoriaIcon>();
+    _masteryAbilityIcon->SetImage(masteryIcon);
+    _masteryAbilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
     engine::ui::RectTransform* nameRow =
         ScreenBuilder::Element("Name", mastery->transform(), {0.0f, 1.0f}, {210.0f, -40.0f}, {520.0f, 60.0f});
     _masteryAbilityName = ScreenBuilder::Label("Text", nameRow->transform(), 34.0f, engine::TextAlignment::Left);
@@ -113,6 +121,7 @@ void MainLevelUpScreen::ShowMasteryAbility(const AbilityMasteryResult& result) {
             text->SetText(title);
         }
     }
+    _masteryAbilityIcon->SetAbility(result.Ability);
     _masteryUnlocked.Post(gameObject());
 }
 

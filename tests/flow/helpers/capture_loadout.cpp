@@ -1,6 +1,7 @@
-// capture_loadout <ally.png> <heroine.png> : draws a story match's loadout in a window
-// (SDL_VIDEODRIVER=offscreen works) for a nightmare run with three recruits, one of
-// them knocked out, and writes the ally page and the heroine's page.
+// capture_loadout <ally.png> <heroine.png> <map.png> : draws a story match's loadout in a
+// window (SDL_VIDEODRIVER=offscreen works) for a nightmare run with three recruits, one of
+// them knocked out, and writes the ally page, the heroine's page and the map overview
+// with an opponent chosen.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,10 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Definitions_Enums/Team.h"
+#include "game/Core/Managers/BoardManager.h"
+#include "game/Core/Managers/TeamManager.h"
 #include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -40,8 +45,8 @@ int Fail(const char* step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: capture_loadout <ally.png> <heroine.png>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: capture_loadout <ally.png> <heroine.png> <map.png>\n");
         return 2;
     }
     std::string reason;
@@ -97,6 +102,19 @@ int main(int argc, char** argv) {
         engine.RunFrames(30, 1.0f / 60.0f);
         if (!engine::ScreenCapture::CaptureToPng(argv[2])) {
             status = Fail("the heroine's page could not be written");
+        }
+        intro->SetState(virel::MatchIntroCanvas::State::MapOverview);
+        engine.RunFrames(2, 1.0f / 60.0f);
+        const std::vector<virel::PawnHandler*> opponents =
+            kestrel::Service<virel::TeamManager>::Instance()->GetTeamList(virel::Team::Team2);
+        if (opponents.empty()) {
+            return Fail("no opponent on the board");
+        }
+        opponents.front()->SetHP(opponents.front()->MaxHP() - 1);
+        kestrel::Service<virel::BoardManager>::Instance()->SetSelectedCharacter(opponents.front());
+        engine.RunFrames(30, 1.0f / 60.0f);
+        if (!engine::ScreenCapture::CaptureToPng(argv[3])) {
+            status = Fail("the map overview could not be written");
         }
     }
     engine::Window::Close();

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SpriteSheet.h"
@@ -400,10 +401,13 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
         EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnRight.get(), nullptr);
     }
     for (const auto& portrait : summary->InstantiatedPortraits()) {
+        // A face on every card: the character's picture, or without one the first letter of its name.
+        engine::Transform* avatar = portrait->transform()->Find("Avatar");
         engine::Transform* initial = portrait->transform()->Find("Avatar/Initial");
         ASSERT_NE(initial, nullptr);
-        EXPECT_FALSE(initial->gameObject()->GetComponent<virel::VirelText>()->text().empty())
-            << portrait->name() << ": without a portrait picture the card shows the name's first letter";
+        const engine::ui::SpriteRef sprite = avatar->gameObject()->GetComponent<engine::ui::Image>()->sprite();
+        const bool picture = sprite != nullptr && sprite->name != "Interface/Circle";
+        EXPECT_NE(picture, !initial->gameObject()->GetComponent<virel::VirelText>()->text().empty()) << portrait->name();
     }
 
     Tap(summary->ConfirmButton());

@@ -48,6 +48,7 @@ TEST_F(SceneFlowTest, ALoaderBringsTheCanvasSceneOnceAndItOutlivesTheLevel) {
     EXPECT_EQ(eng().FindObjectsOfType<CanvasManager>().size(), 1u);
     EXPECT_NE(canvases->AbilityDefinitions(), nullptr);
     EXPECT_NE(canvases->CharacterDefinitions(), nullptr);
+    EXPECT_NE(canvases->MasteryDefinitions(), nullptr);
     ASSERT_NE(canvases->LoadingScreenCanvas(), nullptr);
     EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr);
     EXPECT_FALSE(canvases->LoadingScreenCanvas()->gameObject()->activeSelf());

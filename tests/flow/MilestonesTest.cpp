@@ -10,6 +10,8 @@
 
 #include "game/Core/Analytics/AnalyticsService.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/MetaGame/ChallengeDefinition.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
 #include "tests/flow/StartupFixture.h"
 
 namespace flowtest {
@@ -22,7 +24,11 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         virel::AnalyticsService::OnAnalyticEventSend.Add(
-            this, [this](const std::string& name, const engine::Json*) { events.push_back(name); },
+            this,
+            [this](const std::string& name, const engine::Json* parameters) {
+                events.push_back(name);
+                eventParameters.push_back(parameters != nullptr ? *parameters : engine::Json());
+            },
             engine::ListenerLifetime::Persistent);
     }
     void TearDown() override {
@@ -56,7 +62,14 @@ protected:
         return ActiveSceneIs(scene) && Match() != nullptr && Match()->IsSetupFullyCompleted;
     }
 
+    // The parameters of the first event of that name; null when it was not sent.
+    engine::Json ParametersOf(const std::string& name) const {
+        const auto found = std::find(events.begin(), events.end(), name);
+        return found == events.end() ? engine::Json() : eventParameters[static_cast<std::size_t>(found - events.begin())];
+    }
+
     std::vector<std::string> events;
+    std::vector<engine::Json> eventParameters;
 };
 
 TEST_F(Milestones, TheTutorialItsEndAndTheFirstRunReachThePlatformAndTheAnalyticsByTheirNames) {
@@ -111,6 +124,29 @@ TEST_F(Milestones, AWonStoryLevelIsAProgressCheckpointNamedByItsPlaceInTheRun) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), std::make_pair(std::string("game.inGame.ProgressCheckpointComplete"), payload)),
               sent.end())
         << ::testing::PrintToString(sent);
+}
+
+TEST_F(Milestones, AChallengeIsReportedByItsSceneAndTheRunCountFromItsStartToItsEnd) {
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return MatchPlaying("Level_C0_Stage1"); }));
+    const auto& sets = Runs()->ChallengeDefinitions().ChallengeSets;
+    ASSERT_FALSE(sets.empty());
+    ASSERT_FALSE(sets[0].ChallengeList.empty());
+    const std::shared_ptr<virel::ChallengeDefinition> challenge = sets[0].ChallengeList[0];
+    const int runNumber = Saves()->GetTotalRunCount();
+
+    Runs()->StartChallengeLevel(challenge);
+    const engine::Json started = ParametersOf("challengeStarted");
+    ASSERT_TRUE(started.is_object()) << ::testing::PrintToString(events);
+    EXPECT_EQ(started, (engine::Json{{"sceneName", challenge->Scene}, {"runNumber", runNumber}}));
+    ASSERT_TRUE(RunUntil([&] { return MatchPlaying(challenge->Scene); }));
+    Match()->StartMatch();
+    ASSERT_TRUE(RunUntil([] { return Match()->CurrentState() == virel::MatchManager::State::Match; }));
+    Match()->ForcePlayerLoseMatch();
+    ASSERT_TRUE(RunUntil([this] { return !ParametersOf("challengeLost").is_null(); }));
+    EXPECT_EQ(ParametersOf("challengeLost"), (engine::Json{{"runNumber", runNumber}, {"mapName", challenge->Scene}}));
+    EXPECT_TRUE(ParametersOf("challengeWon").is_null());
+    EXPECT_EQ(TelemetryCount("game.inGame.ProgressCheckpointComplete"), 0) << "a challenge is no story level";
 }
 
 } // namespace

@@ -36,14 +36,14 @@ AnalyticsService* AnalyticsService::Live() {
     return Service<AnalyticsService>::IsValid() ? Service<AnalyticsService>::Instance() : nullptr;
 }
 
-bool AnalyticsService::WasCheatUsed() {
+bool AnalyticsService::WasCheatWasUsed() {
     SaveGameManager* save = Save();
     return save != nullptr && save->saveData() != nullptr && save->saveData()->CheatUsed;
 }
 
 void AnalyticsService::Send(const std::string& eventName, const Parameters* arguments, bool withLevelInfo) {
     AnalyticsService* service = Live();
-    if (service == nullptr || WasCheatUsed()) {
+    if (service == nullptr || WasCheatWasUsed()) {
         return;
     }
     if (arguments == nullptr && !withLevelInfo) {

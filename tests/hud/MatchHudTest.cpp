@@ -147,6 +147,20 @@ TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHud
     Frames(1);
 }
 
+TEST_F(MatchHud, APawnFirstShownAlreadyHurtShowsItsLostPoints) {
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    heroine->SetHP(heroine->MaxHP() - 1);
+    Frames(1);
+    Tap(ScreenOf(heroine->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    const auto& pips = hud->HpPointsHandler()->Pips();
+    for (int i = 0; i < static_cast<int>(pips.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pips[i]->PipActive()->activeInHierarchy(), i < heroine->HP());
+        EXPECT_EQ(pips[i]->PipHidden()->activeInHierarchy(), i >= heroine->HP() && i < heroine->MaxHP());
+    }
+}
+
 TEST_F(MatchHud, ThePlayerSelectsWalksAndEndsTurnsOnlyThroughTheScreen) {
     for (int round = 0; round < 3 && match->CurrentState() == virel::MatchManager::State::Match; ++round) {
         SCOPED_TRACE(round);
@@ -230,6 +244,22 @@ TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAske
     ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1 && EndTurnShown(); }, 60 * 60));
     EXPECT_TRUE(hud->ShowEndTurnPopup()) << "a new turn asks again";
     EXPECT_FALSE(hud->EndTurnFocus());
+}
+
+TEST_F(EndTurnQuestion, AQuestionTakenAwayByTheLevelGivesBackPauseAndEndTurn) {
+    auto* popup = hud->EndTurnPopupGroup();
+    Tap(CentreOf(hud->EndTurnButton()));
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30));
+    ASSERT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    hud->ForceRemoveEndTurnPopup();
+    Frames(1);
+    EXPECT_FALSE(popup->gameObject()->activeInHierarchy());
+    EXPECT_EQ(match->CurrentActiveTeam(), Team::Team1) << "the turn goes on";
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "pause works again";
+    EXPECT_TRUE(hud->CanPause());
+    ASSERT_TRUE(hud->EndTurnButton()->interactable());
+    Tap(CentreOf(hud->EndTurnButton()));
+    EXPECT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30)) << "and the button asks again";
 }
 
 TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonTheProfile) {

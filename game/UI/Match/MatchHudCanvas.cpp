@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPath.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Controllers/PlayerInputController.h"
+#include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Abilities/ActivatableAbilityComponent.h"
 #include "game/Core/Abilities/PassiveAbilityComponent.h"
 #include "game/Core/Abilities/ToggleableAbilityComponent.h"
@@ -65,8 +68,6 @@ const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
 constexpr int kPanelPips = 8;
-const engine::Color kPlayerPanelColor{0.42f, 0.19f, 0.07f, 0.94f};
-const engine::Color kOpponentPanelColor{0.08f, 0.18f, 0.42f, 0.94f};
 
 // A label that follows the locale.
 void Localise(engine::ui::Text* label, const char* key) {
@@ -190,6 +191,9 @@ void MatchHudCanvas::Serialize(engine::Archive& archive) {
     archive.Field("_throwCancelNormalColor", _throwCancelNormalColor);
     archive.Field("_throwCancelHighlightColor", _throwCancelHighlightColor);
     archive.Field("_hintMessageTime", _hintMessageTime);
+    archive.Field("_team1BackgroundColor", _team1BackgroundColor);
+    archive.Field("_team2BackgroundColor", _team2BackgroundColor);
+    archive.Field("_abilityDescriptionCanvas", _abilityDescriptionCanvasPath);
 }
 
 void MatchHudCanvas::Awake() {
@@ -220,9 +224,11 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -6.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* avatarSlot = MakeElement("AvatarSlot", panel->transform(), {0.0f, 0.5f}, {10.0f, 0.0f}, {88.0f, 88.0f});
+    _characterAvatar = CharacterPortrait::Make("Avatar", avatarSlot->transform(), 88.0f, kPlayerColor);
+    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     // The hit points as pips at the top right, in the team's colour.
     engine::ui::RectTransform* pipRow =
@@ -238,8 +244,9 @@ void MatchHudCanvas::BuildWidgets() {
         for (engine::ui::Image* image : {lost, full}) {
             image->SetType(engine::ui::Image::Type::Simple);
             image->SetRaycastTarget(false);
-            image->gameObject()->SetActive(false);
         }
+        // A pip starts full, so the first pawn shown has its lost points shown as lost.
+        lost->gameObject()->SetActive(false);
         auto* pip = slot->gameObject()->AddComponent<UICharacterPointPip>();
         pip->SetParts(full->gameObject(), lost->gameObject(), full);
         pips.emplace_back(pip);
@@ -307,6 +314,10 @@ void MatchHudCanvas::BuildWidgets() {
     _abilityCancelButton->onClick().Add([this] { OnAbilityCancelPressed(); });
     _abilityInactiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
     _abilityPassiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
+    _abilityInfoButton = MakeButton("AbilityInfoButton", standard, {1.0f, 0.0f}, {-392.0f, 152.0f}, {64.0f, 76.0f},
+                                    engine::Color::White(), "hud_ability_info", 30.0f);
+    _abilityInfoButton->onClick().Add([this] { OnAbilityInfoPressed(); });
+    _abilityInfoButton->gameObject()->SetActive(false);
 
     _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
                                  engine::Color::White(), "hud_aim", 28.0f);
@@ -361,7 +372,7 @@ void MatchHudCanvas::BuildWidgets() {
 
     engine::GameObject* quips = engine::GameObject::Create("Quips");
     quips->transform()->SetParent(root, false);
-    quips->AddComponent<QuipUIHandler>();
+    _quipUIManager = quips->AddComponent<QuipUIHandler>();
 }
 
 MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {
@@ -760,6 +771,21 @@ void MatchHudCanvas::SetPauseButtonActive(bool active) {
     _canPause = active;
 }
 
+bool MatchHudCanvas::IsStandardButtonGroupVisible() const {
+    return _standardCanvasGroup && _standardCanvasGroup->gameObject()->activeInHierarchy();
+}
+
+void MatchHudCanvas::ForceRemoveEndTurnPopup() {
+    engine::GameObject* popup = _endTurnPopupGroup ? _endTurnPopupGroup->gameObject() : nullptr;
+    if (popup == nullptr || !popup->activeSelf()) {
+        return;
+    }
+    popup->SetActive(false);
+    // The question took the pause and end-turn buttons away; without an answer they would stay away.
+    SetPauseButtonActive(true);
+    SetEndTurnInteractable(true);
+}
+
 bool MatchHudCanvas::IsUndoButtonVisible() const {
     return _undoButton && _undoButton->gameObject()->activeInHierarchy() && _undoButton->interactable();
 }
@@ -868,10 +894,13 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     }
     _shownPanel = shown;
     group->SetActive(true);
-    // A deep shade of the team colour, so the pips in the bright one stand out on it.
-    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerPanelColor : kOpponentPanelColor);
+    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? _team1BackgroundColor : _team2BackgroundColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
+    if (CharacterPortrait* avatar = _characterAvatar.get()) {
+        const CharacterDefAsset* definition = pawn->CharacterDefinition();
+        avatar->Show(definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
+    }
     if (UICharacterPointsHandler* pips = _hpPointsHandler.get()) {
         pips->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
         // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.
@@ -954,6 +983,21 @@ void MatchHudCanvas::UpdateAbilityButtons() {
                        state == AbilityButtonState::Inactive);
     SetActiveIfChanged(_abilityPassiveButton ? _abilityPassiveButton->gameObject() : nullptr,
                        state == AbilityButtonState::Passive);
+    SetActiveIfChanged(_abilityInfoButton ? _abilityInfoButton->gameObject() : nullptr,
+                       state != AbilityButtonState::None && pawn->GetAbilityDescription() != nullptr);
+}
+
+void MatchHudCanvas::OnAbilityInfoPressed() {
+    // Looked up at each press: the screen sits after the HUD in the interface scene.
+    engine::Transform* found = engine::UiPath::Resolve(transform(), _abilityDescriptionCanvasPath);
+    GameScreenCanvas* screen = found != nullptr ? found->gameObject()->GetComponent<GameScreenCanvas>() : nullptr;
+    CanvasManager* canvases = Canvases();
+    if (screen == nullptr || canvases == nullptr) {
+        engine::Debug::LogWarning("MatchHudCanvas: there is no ability description screen at '" +
+                                      _abilityDescriptionCanvasPath + "'", this);
+        return;
+    }
+    canvases->ShowCanvas(screen);
 }
 
 void MatchHudCanvas::UpdateStartAimButton() {

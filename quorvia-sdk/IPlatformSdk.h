@@ -38,6 +38,12 @@ public:
     virtual void PublishToEventSink(const std::string& name, const std::string& data) = 0;
     virtual bool IsProfilesFeatureSupported() = 0;
     virtual bool IsBlobStoreFeatureSupported() = 0;
+    virtual bool IsDeepLinksFeatureSupported() = 0;
+    virtual bool IsNotificationsFeatureSupported() = 0;
+    virtual bool IsCrashReportingFeatureSupported() = 0;
+    virtual bool IsAchievementsFeatureSupported() = 0;
+    virtual bool IsLeaderboardsFeatureSupported() = 0;
+    virtual bool IsStatsFeatureSupported() = 0;
 };
 
 } // namespace quorvia

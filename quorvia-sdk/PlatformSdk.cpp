@@ -62,6 +62,18 @@ bool PlatformSdk::IsTelemetryFeatureSupported() { return dynamic_cast<NoOpTeleme
 
 bool PlatformSdk::IsBlobStoreFeatureSupported() { return dynamic_cast<NoOpBlobStoreApi*>(GetBlobStoreApi()) == nullptr; }
 
+bool PlatformSdk::IsDeepLinksFeatureSupported() { return dynamic_cast<NoOpDeepLinksApi*>(GetDeepLinksApi()) == nullptr; }
+
+bool PlatformSdk::IsNotificationsFeatureSupported() { return dynamic_cast<NoOpNotificationsApi*>(GetNotificationsApi()) == nullptr; }
+
+bool PlatformSdk::IsCrashReportingFeatureSupported() { return dynamic_cast<NoOpCrashReportingApi*>(GetCrashReportingApi()) == nullptr; }
+
+bool PlatformSdk::IsAchievementsFeatureSupported() { return dynamic_cast<NoOpAchievementsApi*>(GetAchievementsApi()) == nullptr; }
+
+bool PlatformSdk::IsLeaderboardsFeatureSupported() { return dynamic_cast<NoOpLeaderboardsApi*>(GetLeaderboardsApi()) == nullptr; }
+
+bool PlatformSdk::IsStatsFeatureSupported() { return dynamic_cast<NoOpStatsApi*>(GetStatsApi()) == nullptr; }
+
 std::unique_ptr<IProfilesApi> PlatformSdk::CreateProfilesApi() { return std::make_unique<NoOpProfilesApi>(); }
 
 std::unique_ptr<IBlobStoreApi> PlatformSdk::CreateBlobStoreApi() { return std::make_unique<NoOpBlobStoreApi>(); }

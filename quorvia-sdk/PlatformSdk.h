@@ -40,6 +40,13 @@ public:
     void PublishToEventSink(const std::string& name, const std::string& data) override;
     bool IsProfilesFeatureSupported() override;
     bool IsBlobStoreFeatureSupported() override;
+    // The rest as the three above: false where the slot holds the no-op implementation.
+    bool IsDeepLinksFeatureSupported() override;
+    bool IsNotificationsFeatureSupported() override;
+    bool IsCrashReportingFeatureSupported() override;
+    bool IsAchievementsFeatureSupported() override;
+    bool IsLeaderboardsFeatureSupported() override;
+    bool IsStatsFeatureSupported() override;
 
 protected:
     virtual std::unique_ptr<IProfilesApi> CreateProfilesApi();

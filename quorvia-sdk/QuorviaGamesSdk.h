@@ -37,6 +37,12 @@ public:
     std::string SdkVersion() override { return _sdk.GetNativeSdkVersion(); }
     bool IsProfilesFeatureSupported() override { return _sdk.IsProfilesFeatureSupported(); }
     bool IsBlobStoreFeatureSupported() override { return _sdk.IsBlobStoreFeatureSupported(); }
+    bool IsDeepLinksFeatureSupported() override { return _sdk.IsDeepLinksFeatureSupported(); }
+    bool IsNotificationsFeatureSupported() override { return _sdk.IsNotificationsFeatureSupported(); }
+    bool IsCrashReportingFeatureSupported() override { return _sdk.IsCrashReportingFeatureSupported(); }
+    bool IsAchievementsFeatureSupported() override { return _sdk.IsAchievementsFeatureSupported(); }
+    bool IsLeaderboardsFeatureSupported() override { return _sdk.IsLeaderboardsFeatureSupported(); }
+    bool IsStatsFeatureSupported() override { return _sdk.IsStatsFeatureSupported(); }
 
 private:
     IPlatformSdk& _sdk;

@@ -79,8 +79,10 @@ PerformanceTestResults PerformanceTestFrameTimeRecorder::GetPerformanceResults()
     for (std::size_t i = 0; i < _sections.size(); ++i) {
         const int start = _sections[i].frameIndex;
         const int end = i + 1 < _sections.size() ? _sections[i + 1].frameIndex : _buffer.headIdx;
+        // A section without frames (a level that never started, or one whose frames had no GPU time)
+        // is left out; the sections after it keep their frames.
         if (end - start <= 0) {
-            break;  // it and every later section are left out
+            continue;
         }
         PerformanceTestSectionData section = _sections[i];
         for (int frame = start; frame < end; ++frame) {

@@ -115,7 +115,7 @@ protected:
     PerformanceTestFrameTimeRecorder& recorder = PerformanceTestFrameTimeRecorder::Instance();
 };
 
-TEST_F(FrameTimeRecorder, SectionsSplitTheFramesAndAnEmptyOneEndsTheResults) {
+TEST_F(FrameTimeRecorder, SectionsSplitTheFramesAndAnEmptyOneIsLeftOutWithoutLosingLaterOnes) {
     recorder.StartNewSection("First");
     for (int i = 0; i < 4; ++i) {
         recorder.Record(PerformanceTestFrameTimes{10.0f * (i + 1), 5.0f, 1.0f, 2.0f, 0.0});
@@ -124,13 +124,16 @@ TEST_F(FrameTimeRecorder, SectionsSplitTheFramesAndAnEmptyOneEndsTheResults) {
     recorder.Record(PerformanceTestFrameTimes{16.0f, 8.0f, 1.0f, 3.0f, 0.0});
     recorder.StartNewSection("Empty");
     recorder.StartNewSection("AfterTheEmptyOne");
-    recorder.Record(PerformanceTestFrameTimes{16.0f, 8.0f, 1.0f, 3.0f, 0.0});
+    recorder.Record(PerformanceTestFrameTimes{17.0f, 8.0f, 1.0f, 4.0f, 0.0});
 
     const kestrel::PerformanceTestResults results = recorder.GetPerformanceResults();
-    ASSERT_EQ(results.sectionDataList.size(), 2u) << "the section without frames and every later one are left out";
+    ASSERT_EQ(results.sectionDataList.size(), 3u) << "only the section without frames is left out";
     EXPECT_EQ(results.sectionDataList[0].name, "First");
     EXPECT_EQ(results.sectionDataList[0].sectionFrameTimes, (std::vector<float>{10, 20, 30, 40}));
     EXPECT_EQ(results.sectionDataList[1].sectionGPUTimes, (std::vector<float>{3.0f}));
+    EXPECT_EQ(results.sectionDataList[2].name, "AfterTheEmptyOne");
+    EXPECT_EQ(results.sectionDataList[2].sectionFrameTimes, (std::vector<float>{17.0f}))
+        << "a level measured after one that recorded nothing keeps its own frames";
 }
 
 TEST_F(FrameTimeRecorder, TheBufferGrowsInsteadOfOverwritingALongRun) {

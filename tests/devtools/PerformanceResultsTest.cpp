@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrel/performance/PerformanceTestFrameTimeRecorder.h"
+#include "tools/performance/VirelPerformanceRecorder.h"
 #include "tools/performance/VirelPerformanceResults.h"
 
 namespace {
@@ -58,6 +60,46 @@ TEST(VirelPerformanceResults, AVisitWithoutItsOwnSectionReportsNoTimings) {
     const std::string report = results.TextReport("now");
     const std::size_t second = report.rfind("- OpenField");
     EXPECT_EQ(report.find("CPU 99th", second), std::string::npos);
+}
+
+// One one-second sample of `frames` frames: the last frame completes the second.
+void Sample(virel::VirelPerformanceRecorder& recorder, int frames) {
+    for (int i = 0; i < frames - 1; ++i) {
+        recorder.Capture(1.0f / 1024.0f);
+    }
+    recorder.Capture(1.0f);
+}
+
+TEST(VirelPerformanceRecorder, EachLevelsFramesPerSecondComeFromItsOwnOneSecondSamples) {
+    virel::VirelPerformanceRecorder recorder;
+    recorder.Capture(1.0f);  // before any section: nothing
+    recorder.StartNewSection("One");
+    Sample(recorder, 58);
+    recorder.StartNewSection("Three");
+    Sample(recorder, 61);
+    Sample(recorder, 59);
+    Sample(recorder, 60);
+    recorder.Capture(0.5f);  // half a second is no sample
+    recorder.StartNewSection("None");
+    recorder.Capture(0.25f);
+    recorder.SetLevelLoadedTimeForCurrentSection(1.5f);
+
+    const VirelPerformanceResults results = recorder.GenerateResults();
+    struct Expected {
+        std::string name;
+        int average, highest, lowest;
+    };
+    const std::vector<Expected> expected = {{"One", 58, 58, 58}, {"Three", 60, 61, 59}, {"None", 0, 0, 0}};
+    ASSERT_EQ(results.Results.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(results.Results[i].levelName, expected[i].name);
+        EXPECT_EQ(results.Results[i].averageFps, expected[i].average);
+        EXPECT_EQ(results.Results[i].highestFps, expected[i].highest);
+        EXPECT_EQ(results.Results[i].lowestFps, expected[i].lowest) << "a level without samples has no lowest of 2^31";
+    }
+    EXPECT_FLOAT_EQ(results.Results[2].loadTime, 1.5f);
+    kestrel::PerformanceTestFrameTimeRecorder::Instance().Deactivate();
 }
 
 } // namespace

@@ -4,11 +4,20 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/input/Mouse.h"
+#include "engine/render/Window.h"
+#include "engine/render/gl/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/io/Application.h"
 #include "engine/io/FileUtil.h"
 #include "engine/io/PlayerPrefs.h"
@@ -20,6 +29,8 @@
 #include "kestrel/performance/PerformanceTestBridge.h"
 #include "tests/support/TestSupport.h"
 #include "tools/performance/PerformanceTestRunner.h"
+#include "tools/performance/PerformanceUI.h"
+#include "tools/performance/SectionResultsUI.h"
 
 namespace {
 
@@ -119,6 +130,88 @@ TEST_F(PerformanceRunner, AMissingLevelIsReportedAndTheRunGoesOn) {
     EXPECT_NE(PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE_LOG_MESSAGE.find("- Level_OpenField"),
               std::string::npos)
         << "the next level is still measured";
+}
+
+// In a window, so the renderer times the GPU and every level records its frame timings.
+class PerformanceRunnerOnScreen : public PerformanceRunner {
+protected:
+    void SetUp() override {
+        PerformanceRunner::SetUp();
+        std::string reason;
+        if (!engine::Window::Open("Virel test", 640, 360, &reason)) {
+            GTEST_SKIP() << "no OpenGL context here, so no frame timings: " << reason;
+        }
+        eng().CreateSystem<engine::RenderSystem>();
+        sim.emplace();
+        mouse = sim->AddMouse();
+    }
+    void TearDown() override {
+        PerformanceRunner::TearDown();
+        engine::Window::Close();
+    }
+
+    void Click(engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        const glm::vec2 centre = glm::vec2(corners[0] + corners[2]) * 0.5f;
+        sim->MoveMouse(centre);
+        Frames(1);
+        sim->Press(mouse->leftButton());
+        Frames(1);
+        sim->Release(mouse->leftButton());
+        Frames(1);
+    }
+
+    // The whole-frame 99th percentile ("12.34ms") of each level block of the report, in test order.
+    static std::vector<std::string> IdlePercentiles(const std::string& report) {
+        std::vector<std::string> found;
+        const std::string label = "Idle 99th Percentile: [";
+        for (std::size_t at = report.find(label); at != std::string::npos; at = report.find(label, at + 1)) {
+            const std::size_t start = at + label.size();
+            found.push_back(report.substr(start, report.find(']', start) - start));
+        }
+        return found;
+    }
+
+    std::optional<engine::InputSimulator> sim;  // made with this test's engine
+    engine::Mouse* mouse = nullptr;
+};
+
+TEST_F(PerformanceRunnerOnScreen, ShowsEachVisitOfALevelWithItsOwnTimingsAndTheAveragesButtonHidesThem) {
+    UseLevels("Level_OpenField", {"Level_OpenField"});  // the tutorial and the story visit one level
+    PerformanceTestRunner* runner = StartRunner();
+    ASSERT_NE(runner, nullptr);
+    virel::PerformanceUI* screen = runner->performanceTestResultsPanel();
+    ASSERT_NE(screen, nullptr) << "the runner's scene holds its results screen";
+    ASSERT_NE(screen->resultsCanvas(), nullptr);
+    Frames(1);
+    EXPECT_FALSE(screen->resultsCanvas()->enabled()) << "nothing covers the levels while they are measured";
+    ASSERT_TRUE(RunToTheEnd(runner, 2 * 60 * 60));
+    ASSERT_TRUE(runner->failedLevels().empty());
+
+    EXPECT_TRUE(screen->resultsCanvas()->enabled());
+    EXPECT_EQ(screen->logFilePath()->text(), "Log file path: " + PerformanceTestRunner::LogSavePath());
+    const std::vector<virel::SectionResultsUI*> rows = screen->sectionRows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> idle = IdlePercentiles(PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE_LOG_MESSAGE);
+    ASSERT_EQ(idle.size(), 2u) << "both visits recorded frame timings";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->title()->text(), "Level: Level_OpenField");
+        EXPECT_EQ(rows[i]->fps()->text().rfind("FPS. Average:61 ", 0), 0u) << rows[i]->fps()->text();
+        EXPECT_EQ(rows[i]->idleResults()->text().rfind(idle[i] + "\n", 0), 0u)
+            << "row " << i << " shows its own visit's frames: " << rows[i]->idleResults()->text();
+        EXPECT_EQ(rows[i]->droppedFramesResults()->text().back(), '%');
+    }
+
+    Frames(2);  // the rows are laid out
+    Click(screen->toggleAveragesButton());
+    for (virel::SectionResultsUI* row : rows) {
+        EXPECT_FALSE(row->averages()->activeSelf()) << "the button hides every row's statistics";
+    }
+    Click(screen->toggleAveragesButton());
+    for (virel::SectionResultsUI* row : rows) {
+        EXPECT_TRUE(row->averages()->activeSelf()) << "and shows them again";
+    }
 }
 
 } // namespace

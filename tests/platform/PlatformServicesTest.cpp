@@ -4,10 +4,18 @@
 #include "quorvia-sdk/AndroidSdk.h"
 #include "quorvia-sdk/ErrorCodeStrings.h"
 #include "quorvia-sdk/ErrorCodes.h"
+#include "quorvia-sdk/PlatformSdk.h"
+#include "quorvia-sdk/QuorviaGamesSdk.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,11 +133,38 @@ TEST(ErrorCodeStrings, NamesEveryListedCodeAndOnlyThose) {
     EXPECT_EQ(ErrorCodeStrings::GetErrorString(-5002), "ErrorAchievementsAchievementArchived");
 }
 
+using FeatureQuery = bool (quorvia::IQuorviaGamesSdk::*)();
+const std::vector<std::pair<const char*, FeatureQuery>> kFeatureQueries = {
+    {"DeepLinks", &quorvia::IQuorviaGamesSdk::IsDeepLinksFeatureSupported},
+    {"Notifications", &quorvia::IQuorviaGamesSdk::IsNotificationsFeatureSupported},
+    {"CrashReporting", &quorvia::IQuorviaGamesSdk::IsCrashReportingFeatureSupported},
+    {"Telemetry", &quorvia::IQuorviaGamesSdk::IsTelemetryFeatureSupported},
+    {"Profiles", &quorvia::IQuorviaGamesSdk::IsProfilesFeatureSupported},
+    {"Achievements", &quorvia::IQuorviaGamesSdk::IsAchievementsFeatureSupported},
+    {"Leaderboards", &quorvia::IQuorviaGamesSdk::IsLeaderboardsFeatureSupported},
+    {"Stats", &quorvia::IQuorviaGamesSdk::IsStatsFeatureSupported},
+    {"BlobStore", &quorvia::IQuorviaGamesSdk::IsBlobStoreFeatureSupported},
+};
+
+TEST_F(PlatformServices, OnThePlatformEveryFeatureIsSupported) {
+    quorvia::IQuorviaGamesSdk& sdk = quorvia::QuorviaGamesSdk::Instance();
+    for (const auto& [name, query] : kFeatureQueries) {
+        EXPECT_TRUE((sdk.*query)()) << name;
+    }
+}
+
 // Where the platform library is absent the facade answers with the no-op APIs.
 class NoPlatform : public vtest::PlatformTest {
 protected:
     bool InstallPlatform() const override { return false; }
 };
+
+TEST_F(NoPlatform, NoFeatureIsSupported) {
+    quorvia::IQuorviaGamesSdk& sdk = quorvia::QuorviaGamesSdk::Instance();
+    for (const auto& [name, query] : kFeatureQueries) {
+        EXPECT_FALSE((sdk.*query)()) << name;
+    }
+}
 
 TEST_F(NoPlatform, EveryApiCompletesInTheNextTickWithItsFixedValue) {
     quorvia::IQuorviaGamesSdk& sdk = quorvia::QuorviaGamesSdk::Instance();
@@ -162,6 +197,46 @@ TEST_F(NoPlatform, EveryApiCompletesInTheNextTickWithItsFixedValue) {
     EXPECT_EQ(Profiles().GetCurrentProfile().Data().value()->PreferredLanguage(), "fr");
     EXPECT_EQ(Await(Profiles().ResetPreferredLanguage()).Data(), "no-OP");
     EXPECT_EQ(Profiles().GetCurrentProfile().Data().value()->PreferredLanguage(), "no-OP");
+}
+
+} // namespace
+
+namespace {
+
+// A factory slow enough that two threads asking at once both reach the slot before it is filled.
+class CountingSdk : public quorvia::PlatformSdk {
+public:
+    std::atomic<int> made{0};
+
+protected:
+    std::unique_ptr<quorvia::IStatsApi> CreateStatsApi() override {
+        ++made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return quorvia::PlatformSdk::CreateStatsApi();
+    }
+};
+
+TEST(PlatformSdk, TwoThreadsAskingForOneApiAtOnceGetTheSameSingleObject) {
+    CountingSdk sdk;
+    std::atomic<bool> go{false};
+    quorvia::IStatsApi* seen[2] = {nullptr, nullptr};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 2; ++i) {
+        askers.emplace_back([&, i] {
+            while (!go) {
+                std::this_thread::yield();
+            }
+            seen[i] = sdk.GetStatsApi();
+        });
+    }
+    go = true;
+    for (std::thread& asker : askers) {
+        asker.join();
+    }
+    EXPECT_EQ(sdk.made.load(), 1);
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(sdk.GetStatsApi(), seen[0]) << "later requests get the same object";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "quorvia-sdk/progression/AndroidAchievements.h"
 #include "quorvia-sdk/progression/AndroidLeaderboardsApi.h"
 #include "quorvia-sdk/progression/AndroidStatsApi.h"
+#include "quorvia-sdk/progression/SerializableLeaderboardsModels.h"
 
 namespace {
 
@@ -173,6 +174,41 @@ TEST_F(ProgressionPlatform, AchievementsAndStatsReadTheirAnswersAndAFireAndForge
     // A method the platform does not have still answers, with an error.
     const auto missing = Await(stats.GetAggregatedStat("throws"));
     EXPECT_TRUE(missing.Error());
+}
+
+} // namespace
+
+namespace {
+
+namespace models = quorvia::SerializableLeaderboardsModels;
+
+TEST(SerializableLeaderboardsModels, ReadAndWriteTheirJsonFormWithItsFieldNames) {
+    const engine::Json page = engine::Json::parse(R"({
+        "status": -4001,
+        "page": {"startCursor": "s1", "endCursor": "e9", "hasMoreBeforeStart": false, "hasMoreAfterEnd": true,
+                 "leaderboardEntries": [
+                     {"position": 1, "rank": 2, "score": 5000000000, "profile": {"profileId": "p7", "handle": "Ada"}}]}
+    })");
+    models::LeaderboardEntriesResult entries;
+    std::string error;
+    ASSERT_TRUE(engine::FromJsonValueOverwrite(page, entries, &error)) << error;
+    EXPECT_EQ(entries.status, models::LeaderboardStatus::ErrorUnknownLeaderboard);
+    EXPECT_TRUE(entries.page.hasMoreAfterEnd);
+    ASSERT_EQ(entries.page.leaderboardEntries.size(), 1u);
+    EXPECT_EQ(entries.page.leaderboardEntries[0].score, 5000000000LL) << "scores are 64-bit";
+    EXPECT_EQ(entries.page.leaderboardEntries[0].profile.handle, "Ada");
+    EXPECT_EQ(engine::Json(entries), page);
+
+    const engine::Json info = engine::Json::parse(R"({"status": 0, "leaderboardInfo": {"count": 12, "name": "Weekly"}})");
+    models::LeaderboardInfoResult infoResult;
+    ASSERT_TRUE(engine::FromJsonValueOverwrite(info, infoResult, &error)) << error;
+    EXPECT_EQ(infoResult.leaderboardInfo.count, 12);
+    EXPECT_EQ(engine::Json(infoResult), info);
+
+    const engine::Json pageInfo = engine::Json(models::PageInfo{true, false, "a", "b"});
+    EXPECT_EQ(pageInfo, engine::Json::parse(R"({"hasNextPage": true, "hasPrevPage": false, "startCursor": "a", "endCursor": "b"})"));
+    EXPECT_EQ(static_cast<int>(models::LeaderboardStatus::ErrorInternal), -1);
+    EXPECT_EQ(static_cast<int>(models::LeaderboardStatus::ErrorEntryNotFound), -4003);
 }
 
 } // namespace

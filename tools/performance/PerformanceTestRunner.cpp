@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/io/Application.h"
 #include "engine/io/FileUtil.h"
@@ -22,10 +23,12 @@
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Tutorial/TutorialPopupService.h"
 #include "kestrel/cloud/CloudService.h"
 #include "kestrel/native-sharing/NativeSharing.h"
 #include "kestrel/performance/PerformanceTestBridge.h"
 #include "kestrel/performance/PerformanceTestFrameTimeRecorder.h"
+#include "tools/performance/PerformanceUI.h"
 
 namespace virel {
 
@@ -33,13 +36,19 @@ ENGINE_REGISTER_COMPONENT(PerformanceTestRunner);
 
 namespace {
 
-// The runner's own scene: the runner alone; it makes the services it needs. Each level loads
-// alone, so the runner lives across scene loads.
+// The runner's own scene: the runner and its results screen; it makes the services it needs.
+// Each level loads alone, so both live across scene loads.
 [[maybe_unused]] const bool kSceneRegistered = [] {
     engine::SceneManager::RegisterBuilder(PerformanceTestRunner::kSceneName, [](engine::Scene&) {
         engine::GameObject* holder = engine::GameObject::Create("PerformanceTestRunner");
-        holder->AddComponent<PerformanceTestRunner>();
+        auto* runner = holder->AddComponent<PerformanceTestRunner>();
         engine::DontDestroyOnLoad(holder);
+        if (const engine::TemplateAsset* screen = engine::Templates::Find(PerformanceTestRunner::kResultsTemplate)) {
+            if (engine::GameObject* made = engine::Templates::Instantiate(*screen, holder->transform())) {
+                made->SetName("PerformanceResults");
+                runner->SetPerformanceTestResultsPanel(made->GetComponent<PerformanceUI>());
+            }
+        }
     });
     // Between levels: the last match goes (and saves its board as it goes) before the run's save
     // is cleared, so the next match starts anew instead of resuming the last one.
@@ -65,6 +74,10 @@ std::string SectionName(const std::string& levelScene) {
 void PerformanceTestRunner::Serialize(engine::Archive& archive) {
     archive.Field("frameDropPercentageFailThreshold", _frameDropPercentageFailThreshold);
 }
+
+PerformanceUI* PerformanceTestRunner::performanceTestResultsPanel() const { return _performanceTestResultsPanel.get(); }
+
+void PerformanceTestRunner::SetPerformanceTestResultsPanel(PerformanceUI* panel) { _performanceTestResultsPanel = panel; }
 
 void PerformanceTestRunner::Start() { StartCoroutine(StartNextFrame()); }
 
@@ -213,6 +226,11 @@ engine::Routine PerformanceTestRunner::LevelRoutine(std::string levelScene) {
 
 void PerformanceTestRunner::ShowResults() {
     const VirelPerformanceResults results = _recorder->GenerateResults();
+    if (_performanceTestResultsPanel) {
+        _performanceTestResultsPanel->DisplayResults(results, _frameDropPercentageFailThreshold);
+    } else {
+        engine::Debug::LogError("PerformanceTestRunner: there is no results screen; the results are in the report only");
+    }
     kestrel::PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE_SLACK_MESSAGE = results.ChatSummary();
     const std::string report = results.TextReport(LocalDateTime());
     kestrel::PerformanceTestBridge::PERFORMANCE_TEST_COMPLETE_LOG_MESSAGE = report;
@@ -220,7 +238,29 @@ void PerformanceTestRunner::ShowResults() {
     kestrel::PerformanceTestFrameTimeRecorder::Instance().Deactivate();
     SaveLogOnDevice(report);
     engine::Debug::Log("Log file path: " + LogSavePath());
+    if (_performanceTestResultsPanel) {
+        _performanceTestResultsPanel->ShowLogFilePath(LogSavePath());
+    }
     _finished = true;
+}
+
+engine::Routine PerformanceTestRunner::CloseTutorialPopup() {
+    if (!kestrel::Service<TutorialPopupService>::IsValid()) {
+        co_return;
+    }
+    kestrel::Service<TutorialPopupService>::Instance()->CheckAndClose();
+    int frames = 0;
+    auto open = [] {
+        return kestrel::Service<TutorialPopupService>::IsValid() &&
+               kestrel::Service<TutorialPopupService>::Instance()->CurrentState() != TutorialPopupService::State::Closed;
+    };
+    while (open() && frames < kTutorialCloseFrameLimit) {
+        co_await engine::NextFrame{};
+        ++frames;
+    }
+    if (open()) {
+        engine::Debug::LogError("PerformanceTestRunner: the tutorial popup did not close in time");
+    }
 }
 
 void PerformanceTestRunner::Export() {

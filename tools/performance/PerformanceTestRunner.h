@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "kestrel/core/Service.h"
 #include "tools/performance/VirelPerformanceRecorder.h"
 
 namespace virel {
 
+class PerformanceUI;
 class RunShuffleConfig;
 
 class PerformanceTestRunner : public kestrel::Service<PerformanceTestRunner> {
@@ -26,10 +28,12 @@ public:
     static constexpr const char* kSceneName = "PerformanceTest";
     static constexpr const char* kIntervalSceneName = "PerformanceTestInterval";
     static constexpr const char* kDataFolder = "PerformanceTest";
+    static constexpr const char* kResultsTemplate = "devtools/PerformanceResults";
     // Frames (1/60 s each at the fixed step) a level may take to set up, and then to start.
     static constexpr int kSetupFrameLimit = 60 * 30;
     static constexpr int kStartFrameLimit = 60 * 30;
     static constexpr int kCameraTurnFrames = 360;
+    static constexpr int kTutorialCloseFrameLimit = 60 * 10;
 
     // "frameDropPercentageFailThreshold" (float, 10).
     void Serialize(engine::Archive& archive) override;
@@ -37,9 +41,17 @@ public:
     void Update() override;
 
     void RunTest();
+    // Ticks and closes the tutorial popup's text, then waits (bounded) until it has folded away;
+    // for a level whose tutorial text would stand over the measured frames. The test itself does
+    // not call it.
+    engine::Routine CloseTutorialPopup();
     void Export();
     void SaveLogOnDevice(const std::string& log);
     static std::string LogSavePath();
+
+    // The results screen (the scene sets it; none leaves the results in the report only).
+    PerformanceUI* performanceTestResultsPanel() const;
+    void SetPerformanceTestResultsPanel(PerformanceUI* panel);
 
     State state() const { return _state; }
     bool finished() const { return _finished; }
@@ -56,6 +68,7 @@ private:
     // The runner's own data folder and save record; false (logged) when it must not run.
     bool PrepareOwnProfile();
 
+    engine::Ref<PerformanceUI> _performanceTestResultsPanel;
     float _frameDropPercentageFailThreshold = 10.0f;
     std::shared_ptr<const RunShuffleConfig> _runConfig;
     bool _matchStarted = false;

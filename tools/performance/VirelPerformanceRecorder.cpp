@@ -70,7 +70,8 @@ VirelPerformanceResults VirelPerformanceRecorder::GenerateResults() const {
             highest = std::max(highest, sample.fps);
         }
         result.averageFps = count > 0 ? static_cast<int>(sum / count) : 0;
-        result.lowestFps = lowest;
+        // A level that never completed a second has no lowest sample: 0, like its average.
+        result.lowestFps = count > 0 ? lowest : 0;
         result.highestFps = highest;
         results.Results.push_back(result);
     }

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPath.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Controllers/PlayerInputController.h"
 #include "game/Core/Character/CharacterDefAsset.h"
@@ -37,6 +38,14 @@
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "game/Controllers/GamepadInputController.h"
+#include "game/UI/Accessibility/AccessibilityCameraControl.h"
+#include "game/UI/Accessibility/AccessibilityMatchHUD.h"
+#include "game/UI/Accessibility/StartAccessibleAimController.h"
+#include "game/UI/Match/GamepadMatchPrompts.h"
+#include "game/UI/Utils/UIHoldButton.h"
 #include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
@@ -184,6 +193,7 @@ void MatchHudCanvas::Serialize(engine::Archive& archive) {
     archive.Field("_hintMessageTime", _hintMessageTime);
     archive.Field("_team1BackgroundColor", _team1BackgroundColor);
     archive.Field("_team2BackgroundColor", _team2BackgroundColor);
+    archive.Field("_abilityDescriptionCanvas", _abilityDescriptionCanvasPath);
 }
 
 void MatchHudCanvas::Awake() {
@@ -322,10 +332,14 @@ void MatchHudCanvas::BuildWidgets() {
     _abilityCancelButton->onClick().Add([this] { OnAbilityCancelPressed(); });
     _abilityInactiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
     _abilityPassiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
+    _abilityInfoButton = MakeButton("AbilityInfoButton", standard, {1.0f, 0.0f}, {-392.0f, 152.0f}, {64.0f, 76.0f},
+                                    engine::Color::White(), "hud_ability_info", 30.0f);
+    _abilityInfoButton->onClick().Add([this] { OnAbilityInfoPressed(); });
+    _abilityInfoButton->gameObject()->SetActive(false);
 
     _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
                                  engine::Color::White(), "hud_aim", 28.0f);
-    _startAimButton->onClick().Add([this] { OnStartAimPressed(); });
+    _startAimButton->gameObject()->AddComponent<StartAccessibleAimController>()->SetButton(_startAimButton.get());
     _startAimGroup = _startAimButton->gameObject();
     _startAimGroup->SetActive(false);
 
@@ -335,6 +349,8 @@ void MatchHudCanvas::BuildWidgets() {
     _pauseButton->onClick().Add([this] { OnPausePressed(); });
 
     BuildRestFloorButtonGroup(root);
+    BuildAccessibilityControls(root);
+    BuildGamepadPrompts(root);
 
     _leftThrowCancelZone = BuildCancelZone("LeftThrowCancelZone", false);
     _rightThrowCancelZone = BuildCancelZone("RightThrowCancelZone", true);
@@ -692,6 +708,70 @@ void MatchHudCanvas::BuildRestFloorButtonGroup(engine::Transform* root) {
     _restFloorCanvasGroup->gameObject()->SetActive(false);
 }
 
+void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
+    // Outside the standard group, which fades out while a throw is aimed: these buttons are used then.
+    engine::ui::CanvasGroup* group = MakeGroup("AccessibilityControls", root);
+    _accessibilityControls = group->gameObject();
+    engine::Transform* parent = group->transform();
+    // Throw on the right, above the start-aim button; cancel on the left, above the pawn's panel.
+    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {1.0f, 0.0f}, {-140.0f, 344.0f}, {240.0f, 76.0f},
+                                   kUseColor, "hud_confirm_throw", 28.0f);
+    UIButton* cancel = MakeButton("CancelThrowButton", parent, {0.0f, 0.0f}, {140.0f, 172.0f}, {240.0f, 76.0f},
+                                  kCancelColor, "hud_cancel_throw", 26.0f);
+    group->gameObject()->AddComponent<AccessibilityMatchHUD>()->SetButtons(confirm, cancel);
+
+    auto holdButton = [parent](const std::string& name, glm::vec2 anchor, glm::vec2 position, const char* label) {
+        engine::ui::Image* image = MakePanel(name, parent, anchor, position, {110.0f, 110.0f}, engine::Color::White(),
+                                             "Interface/Button");
+        auto* button = image->gameObject()->AddComponent<UIHoldButton>();
+        Localise(MakeLabel(name + "Text", image->transform(), 44.0f), label);
+        return button;
+    };
+    // At the screen's edges in the upper half, clear of the button columns and the pause button.
+    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 0.5f}, {70.0f, 110.0f}, "hud_turn_left");
+    UIHoldButton* right = holdButton("TurnRightButton", {1.0f, 0.5f}, {-70.0f, 110.0f}, "hud_turn_right");
+    group->gameObject()->AddComponent<AccessibilityCameraControl>()->SetButtons(left, right);
+}
+
+void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
+    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -120.0f}, {260.0f, 0.0f});
+    // The shadow grows with the prompts shown, top down.
+    engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f}, kPanelColor);
+    shadow->SetRaycastTarget(false);
+    auto* shadowRect = shadow->gameObject()->GetComponent<engine::ui::RectTransform>();
+    shadowRect->Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f});
+    auto* layout = shadow->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+    layout->SetSpacing(2.0f);
+    layout->SetPadding(engine::ui::RectOffset{16, 8, 8, 8});
+    layout->SetChildControlWidth(false);
+    layout->SetChildControlHeight(false);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildForceExpandHeight(false);
+    shadow->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+    auto* prompts = area->gameObject()->AddComponent<GamepadMatchPrompts>();
+    using Actions = GamepadInputController::Actions;
+    const std::pair<int, const char*> entries[] = {
+        {Actions::Move, "hud_prompt_move"},
+        {Actions::ConfirmMove, "hud_prompt_confirm_move"},
+        {Actions::Throw, "hud_prompt_throw"},
+        {Actions::ConfirmThrow, "hud_prompt_confirm_throw"},
+        {Actions::Ability, "hud_prompt_ability"},
+        {Actions::ConfirmAbility, "hud_prompt_confirm_ability"},
+        {Actions::Info, "hud_prompt_info"},
+        {Actions::Undo, "hud_prompt_undo"},
+        {Actions::Cancel, "hud_prompt_back"},
+    };
+    for (const auto& [actions, key] : entries) {
+        engine::ui::RectTransform* row = MakeElement(key, shadow->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {236.0f, 34.0f});
+        Localise(MakeLabel("Text", row->transform(), 22.0f, engine::TextAlignment::Left), key);
+        row->gameObject()->SetActive(false);
+        prompts->AddPrompt(actions, row->gameObject());
+    }
+    prompts->SetShadowObject(shadow->gameObject());
+    shadow->gameObject()->SetActive(false);
+}
+
 void MatchHudCanvas::SetStandardButtonGroupVisibility(bool visible) {
     SetActiveIfChanged(_standardCanvasGroup ? _standardCanvasGroup->gameObject() : nullptr, visible);
 }
@@ -922,6 +1002,21 @@ void MatchHudCanvas::UpdateAbilityButtons() {
                        state == AbilityButtonState::Inactive);
     SetActiveIfChanged(_abilityPassiveButton ? _abilityPassiveButton->gameObject() : nullptr,
                        state == AbilityButtonState::Passive);
+    SetActiveIfChanged(_abilityInfoButton ? _abilityInfoButton->gameObject() : nullptr,
+                       state != AbilityButtonState::None && pawn->GetAbilityDescription() != nullptr);
+}
+
+void MatchHudCanvas::OnAbilityInfoPressed() {
+    // Looked up at each press: the screen sits after the HUD in the interface scene.
+    engine::Transform* found = engine::UiPath::Resolve(transform(), _abilityDescriptionCanvasPath);
+    GameScreenCanvas* screen = found != nullptr ? found->gameObject()->GetComponent<GameScreenCanvas>() : nullptr;
+    CanvasManager* canvases = Canvases();
+    if (screen == nullptr || canvases == nullptr) {
+        engine::Debug::LogWarning("MatchHudCanvas: there is no ability description screen at '" +
+                                      _abilityDescriptionCanvasPath + "'", this);
+        return;
+    }
+    canvases->ShowCanvas(screen);
 }
 
 void MatchHudCanvas::UpdateStartAimButton() {
@@ -969,7 +1064,6 @@ void MatchHudCanvas::OnAbilityHintPressed() {
     }
 }
 
-void MatchHudCanvas::OnStartAimPressed() { PlayerInputController::RequestAccessibleAim(); }
 
 // ---- Throw-cancel zones ------------------------------------------------------------------------
 

@@ -8,7 +8,8 @@
 //
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
 // (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s), "_team1BackgroundColor" and
-// "_team2BackgroundColor" (the selected pawn's panel per team).
+// "_team2BackgroundColor" (the selected pawn's panel per team), "_abilityDescriptionCanvas" (the screen
+// the ability's info button opens, a path from the HUD's object: "../AbilityDescription").
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     void OnPausePressed();
     // The profile button: opens the selected pawn's profile through a screen fade.
     void OnProfilePressed();
+    // The info button beside the ability button: the screen that describes the selected pawn's ability.
+    void OnAbilityInfoPressed();
     void ShowHintMessage(const std::string& text);
 
     // ---- Ability buttons, start-aim button and throw-cancel zones ----
@@ -138,7 +141,10 @@ public:
     UIButton* AbilityInactiveButton() const { return _abilityInactiveButton.get(); }
     UIButton* AbilityPassiveButton() const { return _abilityPassiveButton.get(); }
     UIButton* StartAimButton() const { return _startAimButton.get(); }
+    UIButton* AbilityInfoButton() const { return _abilityInfoButton.get(); }
     engine::GameObject* StartAimGroup() const { return _startAimGroup.get(); }
+    // The button-based throw and camera controls (AccessibilityMatchHUD, AccessibilityCameraControl).
+    engine::GameObject* AccessibilityControls() const { return _accessibilityControls.get(); }
     ThrowCancelZone& LeftThrowCancelZone() { return _leftThrowCancelZone; }
     ThrowCancelZone& RightThrowCancelZone() { return _rightThrowCancelZone; }
     engine::ui::CanvasGroup* StandardCanvasGroup() const { return _standardCanvasGroup.get(); }
@@ -167,7 +173,8 @@ private:
     void OnAbilityUsePressed();
     void OnAbilityCancelPressed();
     void OnAbilityHintPressed();
-    void OnStartAimPressed();
+    void BuildAccessibilityControls(engine::Transform* root);
+    void BuildGamepadPrompts(engine::Transform* root);
     void EndTurnNow();
     void SetEndTurnInteractable(bool value);
     void ApplyCancelZoneAlpha(float zoneAlpha);
@@ -183,6 +190,7 @@ private:
     engine::Color _team1BackgroundColor{0.42f, 0.19f, 0.07f, 0.94f};
     engine::Color _team2BackgroundColor{0.08f, 0.18f, 0.42f, 0.94f};
     engine::Ref<QuipUIHandler> _quipUIManager;
+    std::string _abilityDescriptionCanvasPath = "../AbilityDescription";
 
     engine::Ref<engine::ui::CanvasGroup> _standardCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> _pauseCanvasGroup;
@@ -217,11 +225,13 @@ private:
     engine::Ref<UIButton> _abilityPassiveButton;
     engine::Ref<UIButton> _abilityCancelButton;
     engine::Ref<UIButton> _abilityUseButton;
+    engine::Ref<UIButton> _abilityInfoButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
     std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
     engine::Ref<engine::GameObject> _panelAbilityDisc;
     engine::Ref<engine::ui::Text> _endTurnLabel;
     engine::Ref<engine::GameObject> _startAimGroup;
+    engine::Ref<engine::GameObject> _accessibilityControls;
     engine::Ref<UIButton> _startAimButton;
     ThrowCancelZone _leftThrowCancelZone;
     ThrowCancelZone _rightThrowCancelZone;

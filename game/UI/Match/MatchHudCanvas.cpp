@@ -308,6 +308,24 @@ void MatchHudCanvas::BuildWidgets() {
                            glm::vec2(-58.0f, 0.0f));
         }
         _abilityLabels.emplace_back(label);
+        if (look.slot == &_abilityPassiveButton) {
+            // The selected pawn's panel shows the ability of any pawn, the opponents' too, on a disc at its side.
+            engine::GameObject* panel = _characterInfoGroup.get();
+            engine::ui::Image* disc = MakePanel("AbilityIconDisc", panel->transform(), {1.0f, 0.5f}, {58.0f, 0.0f},
+                                                {56.0f, 56.0f}, kPanelColor, "Interface/Circle");
+            disc->SetType(engine::ui::Image::Type::Simple);
+            disc->SetRaycastTarget(false);
+            engine::ui::RectTransform* panelIconRect =
+                MakeElement("AbilityIcon", disc->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+            auto* panelIconImage = panelIconRect->gameObject()->AddComponent<engine::ui::Image>();
+            panelIconImage->SetPreserveAspect(true);
+            panelIconImage->SetRaycastTarget(false);
+            auto* panelIcon = panelIconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
+            panelIcon->SetImage(panelIconImage);
+            panelIcon->SetIconLookup(abilityIcons);
+            _abilityIcons.emplace_back(panelIcon);
+            _panelAbilityDisc = disc->gameObject();
+        }
         button->gameObject()->SetActive(false);
     }
     _abilityUseButton->onClick().Add([this] { OnAbilityUsePressed(); });
@@ -948,6 +966,7 @@ void MatchHudCanvas::OnSelectionChanged(PawnHandler* pawn) {
             SetActiveIfChanged(shown->gameObject(), _abilityType != AbilityTypes::None);
         }
     }
+    SetActiveIfChanged(_panelAbilityDisc.get(), _abilityType != AbilityTypes::None);
     // Labels in the order the buttons were made: use, cancel, inactive, passive.
     const std::string labels[] = {name, Format(Text("hud_ability_stop"), name), name,
                                   Format(Text("hud_ability_passive"), name)};

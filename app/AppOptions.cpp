@@ -41,7 +41,7 @@ std::string AppUsage() {
            "  --grading MODE     grade colours by built-in, fullscreen, inline or none in place of the scene's choice\n"
            "  --seed N           play every match from seed N (a whole number), so it can be replayed\n"
            "  --settings PAGE    open the settings (in a match: the pause menu) on PAGE: main, audio, video, gameplay,\n"
-           "                     languages, savedata or studio\n"
+           "                     languages, savedata, studio or controller (the pause menu's)\n"
 #ifdef VIREL_DEVELOPMENT_TOOLS
            "  --developer-panel  open the developer panel at the start (shown in --screenshot too)\n"
 #endif
@@ -116,7 +116,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
             if (!SettingsPageType(options.settings)) {
                 if (error != nullptr) {
-                    *error = "--settings takes main, audio, video, gameplay, languages, savedata or studio, not '" +
+                    *error = "--settings takes main, audio, video, gameplay, languages, savedata, studio or controller, not '" +
                              options.settings + "'";
                 }
                 return std::nullopt;

@@ -29,6 +29,23 @@ std::vector<std::string> ShippedLevels() {
 
 std::string LevelSceneName(const std::string& level) { return "Level_" + level; }
 
+std::vector<std::string> PlayableLevels() {
+    std::vector<std::string> levels = ShippedLevels();
+    const std::string prefix = LevelSceneName("");
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(engine::Application::dataPath()) / "scenes";
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string stem = it->path().stem().string();
+        if (it->is_regular_file(ec) && it->path().extension() == ".json" && stem.size() > prefix.size() &&
+            stem.rfind(prefix, 0) == 0) {
+            levels.push_back(stem.substr(prefix.size()));
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    return levels;
+}
+
 MatchLauncher::MatchLauncher(IntroStart introStart) : _introStart(introStart) {
     // The match starts in the frame its scene loads, so its events are joined from that moment.
     _sceneLoaded = engine::SceneManager::sceneLoaded().Add([this](engine::Scene* scene, engine::LoadSceneMode) {

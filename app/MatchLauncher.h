@@ -18,6 +18,9 @@ inline constexpr const char* kStartupScene = "Startup";
 
 // The names of data/levels/*.json, sorted.
 std::vector<std::string> ShippedLevels();
+// What --level opens: the shipped levels and the scripted level scenes (data/scenes/Level_<name>.json, a boss
+// fight or a chapter intro) by the name after their prefix; sorted, each once.
+std::vector<std::string> PlayableLevels();
 // The scene that holds a level's LevelData.
 std::string LevelSceneName(const std::string& level);
 

@@ -15,7 +15,7 @@ const std::vector<std::pair<std::string, Type>>& Pages() {
     static const std::vector<std::pair<std::string, Type>> pages = {
         {"main", Type::Main},           {"audio", Type::Audio},       {"video", Type::Video},
         {"gameplay", Type::GamePlay},   {"languages", Type::Languages}, {"savedata", Type::SaveData},
-        {"studio", Type::KibraGames}};
+        {"studio", Type::KibraGames},   {"controller", Type::ControllerDiagram}};
     return pages;
 }
 } // namespace

@@ -176,12 +176,77 @@ def pause_main_panel():
     children = [settings_button("AudioButton", (0, 150), "button_audio", 1),
                 settings_button("VideoButton", (0, 80), "button_video", 6),
                 settings_button("GameplayButton", (0, 10), "button_gameplay", 3),
+                settings_button("ControllerButton", (0, -60), "button_controller", 7),
                 settings_button("QuitMatchButton", (0, -150), "button_quit_match", 0)]
     fields = {"_quitMatchButton": "QuitMatchButton", "_audioButton": "AudioButton", "_videoButton": "VideoButton",
-              "_gamePlayButton": "GameplayButton",
+              "_gamePlayButton": "GameplayButton", "_controllerDiagramButton": "ControllerButton",
               "_confirmationLocale": texts("quit_match_header", "quit_match_body", "quit_match_confirm", "cancel")}
     fields.update(confirmation_fields())
-    return panel("Main", "PauseMainPanel", 0, "panel_paused", fields, children)
+    main = panel("Main", "PauseMainPanel", 0, "panel_paused", fields, children)
+    # The controller page is offered only while a gamepad plays.
+    main["components"].append({"type": "InputSpecificObjects", "fields": {"_gamepad": ["ControllerButton"]}})
+    return main
+
+
+# Face buttons by compass position, and what each family prints on them and on its other controls.
+FAMILIES = {
+    "Xbox": {"south": "A", "east": "B", "west": "X", "north": "Y", "shoulders": ("LB", "RB"),
+             "triggers": ("LT", "RT"), "view": "View", "menu": "Menu"},
+    "PlayStation": {"south": "\u2715", "east": "\u25cb", "west": "\u25a1", "north": "\u25b3", "shoulders": ("L1", "R1"),
+                    "triggers": ("L2", "R2"), "view": "Touchpad", "menu": "Options"},
+    "Switch": {"south": "B", "east": "A", "west": "Y", "north": "X", "shoulders": ("L", "R"),
+               "triggers": ("ZL", "ZR"), "view": "\u2212", "menu": "+"},
+}
+# The match map's face-button actions: Xbox and PlayStation confirm with the south button, Switch with the east.
+FACE_ACTIONS = {
+    "Xbox": {"south": "pad_confirm", "east": "pad_back", "west": "pad_throw", "north": "pad_ability"},
+    "PlayStation": {"south": "pad_confirm", "east": "pad_back", "west": "pad_throw", "north": "pad_ability"},
+    "Switch": {"east": "pad_confirm", "south": "pad_back", "north": "pad_throw", "west": "pad_ability"},
+}
+PAD_BODY = [0.26, 0.24, 0.33, 1]
+PAD_KEY = [0.93, 0.9, 0.97, 1]
+
+
+def pad_key(name, pos, size, label, sprite="Interface/Circle", font=18):
+    key = image(name, pos, size, sprite, PAD_KEY, sliced=sprite != "Interface/Circle")
+    key["children"] = [text("Label", (0, 0), size, plain=label, font=font, bold=True, align=1)]
+    return key
+
+
+def gamepad_group(family):
+    look = FAMILIES[family]
+    body = image("Body", (0, 110), (380, 170), "Interface/Panel", PAD_BODY)
+    face = {"south": (120, 80), "east": (155, 115), "west": (85, 115), "north": (120, 150)}
+    keys = [pad_key("Face_" + side, (x, y - 110), (34, 34), look[side]) for side, (x, y) in face.items()]
+    keys += [pad_key("LeftStick", (-120, 0), (52, 52), "LS"), pad_key("RightStick", (60, -45), (52, 52), "RS"),
+             pad_key("DPad", (-60, -45), (46, 46), "+", "Interface/Panel", 26),
+             pad_key("View", (-30, 30), (54, 24), look["view"], "Interface/Panel", 11),
+             pad_key("Menu", (30, 30), (54, 24), look["menu"], "Interface/Panel", 11),
+             pad_key("LeftShoulder", (-130, 100), (70, 26), look["shoulders"][0], "Interface/Panel", 14),
+             pad_key("RightShoulder", (130, 100), (70, 26), look["shoulders"][1], "Interface/Panel", 14)]
+    body["children"] = keys
+    face_names = {side: look[side] for side in face}
+    legend = [(face_names[side], key) for side, key in FACE_ACTIONS[family].items()]
+    legend.sort(key=lambda entry: ["pad_confirm", "pad_back", "pad_throw", "pad_ability"].index(entry[1]))
+    legend += [("{0} / {1}".format(*look["shoulders"]), "pad_allies"),
+               ("{0} / {1}".format(*look["triggers"]), "pad_power"),
+               ("LS", "pad_left_stick"), ("RS", "pad_right_stick"),
+               ("+ \u25b2", "pad_profile"), ("+ \u25bc / " + look["view"], "pad_end_turn"),
+               (look["menu"], "pad_pause")]
+    rows = []
+    for i, (glyph, key) in enumerate(legend):
+        column, line = divmod(i, 6)
+        x = -165 + column * 300
+        y = -20 - line * 40
+        rows.append(text("Key%d" % i, (x - 75, y), (120, 34), plain=glyph, font=18, bold=True, align=2))
+        rows.append(text("Does%d" % i, (x + 80, y), (180, 34), key, font=18))
+    return {"name": family, "components": [stretch()], "children": [body] + rows}
+
+
+def gamepad_diagram_panel():
+    groups = [gamepad_group(family) for family in ("Xbox", "PlayStation", "Switch")]
+    return panel("Controller", "GamepadDiagramPanel", 7, "panel_controller",
+                 {"_switchGroup": "Switch", "_xboxGroup": "Xbox", "_playstationGroup": "PlayStation"}, groups)
 
 
 def video_panel():
@@ -387,7 +452,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write("ConfirmationPopup", confirmation_popup())
     write("ConflictAlertPopup", conflict_popup())
-    write("PauseMenu", pause_menu([pause_main_panel(), audio_panel(), video_panel(), gameplay_panel()]))
+    write("PauseMenu", pause_menu([pause_main_panel(), audio_panel(), video_panel(), gameplay_panel(),
+                                   gamepad_diagram_panel()]))
     write("FullSettings", full_settings([full_main_panel(), audio_panel(), video_panel(), gameplay_panel(),
                                          languages_panel(), save_data_panel(), studio_panel()]))
     write("LanguageButton", language_button())

@@ -4,7 +4,8 @@
 tools/ui-sprites/sheet.json places each tools/ui-sprites/src/<name>.svg on the
 sheet; this writes data/ui/sprites/<sheet>.png (through rsvg-convert) and the
 sheet description data/ui/sprites/<sheet>.json that the engine reads.
-Run from anywhere: python3 tools/render-ui-sprites.py
+Run from anywhere: python3 tools/render-ui-sprites.py [SHEET_FOLDER]
+(another folder laid out the same way, such as tools/challenge-icons, renders its own sheet).
 """
 import json
 import pathlib
@@ -24,7 +25,8 @@ SVG = "http://www.w3.org/2000/svg"
 def main():
     if shutil.which("rsvg-convert") is None:
         sys.exit("rsvg-convert is needed (apt-get install librsvg2-bin)")
-    layout = json.loads((SOURCES / "sheet.json").read_text())
+    sources = pathlib.Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else SOURCES
+    layout = json.loads((sources / "sheet.json").read_text())
     width, height = layout["size"]
     ET.register_namespace("", SVG)
     sheet = ET.Element(f"{{{SVG}}}svg", {"width": str(width), "height": str(height),
@@ -32,7 +34,7 @@ def main():
     sprites = {}
     for entry in layout["sprites"]:
         name = entry["name"]
-        source = ET.parse(SOURCES / "src" / f"{name}.svg").getroot()
+        source = ET.parse(sources / "src" / f"{name}.svg").getroot()
         w = int(re.sub(r"[^0-9]", "", source.get("width")))
         h = int(re.sub(r"[^0-9]", "", source.get("height")))
         x, y = entry["at"]

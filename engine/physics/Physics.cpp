@@ -90,6 +90,13 @@ std::vector<RaycastHit> Physics::SphereCastAll(const glm::vec3& origin, float ra
     return World().query().SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, true);
 }
 
+bool Physics::SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                   float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                   const Collider* ignoredA, const Collider* ignoredB) {
+    return World().query().SphereCastMeetsOther(origin, radius, direction, maxDistance, layerMask, triggers, ignoredA,
+                                                ignoredB);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& position, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
     return World().query().OverlapSphere(position, radius, layerMask, triggers);

@@ -62,6 +62,10 @@ public:
     static std::vector<RaycastHit> SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                  float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Whether SphereCastAll would report any collider other than the two given (either may be null).
+    static bool SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                     float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                     const Collider* ignoredA, const Collider* ignoredB);
     // The colliders touching or inside the sphere, in the order they joined the world.
     static std::vector<Collider*> OverlapSphere(const glm::vec3& position, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

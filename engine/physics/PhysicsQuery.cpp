@@ -34,9 +34,38 @@ struct RawHit {
 
 int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info != nullptr ? info->m_triangleIndex : -1; }
 
+bool AcceptsCollider(const Collider* collider, int layerMask, bool hitTriggers) {
+    return collider != nullptr && LayerMask(layerMask).Contains(collider->gameObject()->layer()) &&
+           (hitTriggers || !collider->isTrigger());
+}
+
+// Whether Bullet's exact test against an object can give a hit the query keeps. A collider's
+// own object stands for that collider alone, so a refused one is skipped before the costly
+// narrow phase; a body's object may hold several colliders and is always tested. Each
+// object's hit is found on its own, so skipping one leaves every other as it was.
+bool MayKeep(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers, const Collider* ignoredA = nullptr,
+             const Collider* ignoredB = nullptr) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* link = object != nullptr ? static_cast<const PhysicsLink*>(object->getUserPointer()) : nullptr;
+    if (link == nullptr) {
+        return false;
+    }
+    if (link->collider == nullptr) {
+        return true;
+    }
+    return link->collider != ignoredA && link->collider != ignoredB &&
+           AcceptsCollider(link->collider, layerMask, hitTriggers);
+}
+
 // Every hit along the ray; the nearest per collider is picked afterwards.
 struct AllRayHits : public btCollisionWorld::RayResultCallback {
+    AllRayHits(int mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {}
+    int layerMask;
+    bool hitTriggers;
     std::vector<RawHit> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return RayResultCallback::needsCollision(proxy) && MayKeep(proxy, layerMask, hitTriggers);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const btVector3 normal = normalInWorldSpace
                                      ? result.m_hitNormalLocal
@@ -48,7 +77,17 @@ struct AllRayHits : public btCollisionWorld::RayResultCallback {
 };
 
 struct AllSweepHits : public btCollisionWorld::ConvexResultCallback {
+    AllSweepHits(int mask, bool triggers, const Collider* skipA, const Collider* skipB)
+        : layerMask(mask), hitTriggers(triggers), ignoredA(skipA), ignoredB(skipB) {}
+    int layerMask;
+    bool hitTriggers;
+    const Collider* ignoredA;
+    const Collider* ignoredB;
     std::vector<RawHit> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ConvexResultCallback::needsCollision(proxy) &&
+               MayKeep(proxy, layerMask, hitTriggers, ignoredA, ignoredB);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         const btVector3 normal =
             normalInWorldSpace ? result.m_hitNormalLocal
@@ -106,8 +145,7 @@ bool PhysicsQuery::HitsTriggers(QueryTriggerInteraction triggers) const {
 }
 
 bool PhysicsQuery::Accepts(const Collider* collider, int layerMask, bool hitTriggers) {
-    return collider != nullptr && LayerMask(layerMask).Contains(collider->gameObject()->layer()) &&
-           (hitTriggers || !collider->isTrigger());
+    return AcceptsCollider(collider, layerMask, hitTriggers);
 }
 
 float PhysicsQuery::CastLength(const glm::vec3& origin, float maxDistance) const {
@@ -201,9 +239,9 @@ std::vector<RaycastHit> PhysicsQuery::Raycast(const glm::vec3& origin, const glm
     }
     const glm::vec3 unit = direction / directionLength;
     const float length = CastLength(origin, maxDistance);
-    AllRayHits raw;
-    _world._world->rayTest(ToBt(origin), ToBt(origin + unit * length), raw);
     const bool hitTriggers = HitsTriggers(triggers);
+    AllRayHits raw(layerMask, hitTriggers);
+    _world._world->rayTest(ToBt(origin), ToBt(origin + unit * length), raw);
     std::vector<std::pair<Collider*, RawHit>> nearest;
     for (const RawHit& hit : raw.hits) {
         Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
@@ -235,6 +273,21 @@ std::vector<RaycastHit> PhysicsQuery::Raycast(const glm::vec3& origin, const glm
 std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                                  bool all) {
+    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all, nullptr, nullptr, false);
+}
+
+bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                        float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                        const Collider* ignoredA, const Collider* ignoredB) {
+    return !Sweep(origin, radius, direction, maxDistance, layerMask, triggers, true, ignoredA, ignoredB, true).empty();
+}
+
+// Each collider's hit is worked out from that collider alone, so leaving the ignored ones out
+// gives exactly the full answer without them.
+std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                            float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                            bool all, const Collider* ignoredA, const Collider* ignoredB,
+                                            bool anyWillDo) {
     std::vector<RaycastHit> hits;
     if (!(radius >= 0.0f)) {
         Debug::LogError("Physics.SphereCast: the radius must not be negative");
@@ -251,13 +304,18 @@ std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float 
 
     std::vector<Collider*> overlapping;
     for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
-        if (!Accepts(collider, layerMask, hitTriggers)) {
+        if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers)) {
             continue;
         }
         const glm::vec3 d = collider->ClosestPoint(origin) - origin;
         if (glm::dot(d, d) <= castRadius * castRadius) {
             overlapping.push_back(collider);
         }
+    }
+    if (all && anyWillDo && !overlapping.empty()) {
+        hits.emplace_back();
+        hits.back().collider = overlapping.front();
+        return hits;
     }
     if (all) {
         for (Collider* collider : overlapping) {
@@ -275,12 +333,12 @@ std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float 
         from.setOrigin(ToBt(origin));
         btTransform to = from;
         to.setOrigin(ToBt(origin + unit * reach));
-        AllSweepHits raw;
+        AllSweepHits raw(layerMask, hitTriggers, ignoredA, ignoredB);
         _world._world->convexSweepTest(&sphere, from, to, raw);
         std::vector<std::pair<Collider*, RawHit>> nearest;
         for (const RawHit& hit : raw.hits) {
             Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
-            if (!Accepts(collider, layerMask, hitTriggers) ||
+            if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers) ||
                 std::find(overlapping.begin(), overlapping.end(), collider) != overlapping.end()) {
                 continue;
             }
@@ -305,6 +363,9 @@ std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float 
             }
             result.collider = collider;
             hits.push_back(std::move(result));
+            if (anyWillDo) {
+                return hits;
+            }
         }
     }
     SortHits(hits);

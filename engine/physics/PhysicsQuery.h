@@ -22,10 +22,19 @@ public:
     // Only `all` reports the colliders the sphere overlaps at its start (first, at distance 0).
     std::vector<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                        float maxDistance, int layerMask, QueryTriggerInteraction triggers, bool all);
+    // Whether SphereCast(..., all) would report any collider other than the two given (either may
+    // be null), without working out the hits it would report.
+    bool SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                              int layerMask, QueryTriggerInteraction triggers, const Collider* ignoredA,
+                              const Collider* ignoredB);
     std::vector<Collider*> OverlapSphere(const glm::vec3& position, float radius, int layerMask,
                                          QueryTriggerInteraction triggers);
 
 private:
+    // SphereCast without the ignored colliders; with anyWillDo it may stop at the first hit found.
+    std::vector<RaycastHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                                  int layerMask, QueryTriggerInteraction triggers, bool all, const Collider* ignoredA,
+                                  const Collider* ignoredB, bool anyWillDo);
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     static bool Accepts(const Collider* collider, int layerMask, bool hitTriggers);
     // A finite cast length that still reaches past everything in the world.

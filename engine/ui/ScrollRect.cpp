@@ -327,8 +327,14 @@ void ScrollRect::Awake() {
     if (gameObject()->GetComponent<RectTransform>() == nullptr) {
         gameObject()->AddComponent<RectTransform>();
     }
-    _content = UiPath::ResolveRect(*this, _contentPath, "content");
-    _viewport = UiPath::ResolveRect(*this, _viewportPath, "viewport");
+    // Paths come from designer data; a view built in code sets its rectangles before it wakes,
+    // and an empty path must not take them away again.
+    if (!_contentPath.empty()) {
+        _content = UiPath::ResolveRect(*this, _contentPath, "content");
+    }
+    if (!_viewportPath.empty()) {
+        _viewport = UiPath::ResolveRect(*this, _viewportPath, "viewport");
+    }
 }
 
 void ScrollRect::OnEnable() { _hasPrev = false; }

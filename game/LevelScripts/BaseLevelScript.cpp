@@ -23,6 +23,7 @@
 #include "game/LevelScripts/PawnHUDSwitch.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
 #include "game/UI/Tutorial/TutorialPopupService.h"
 
@@ -173,8 +174,8 @@ engine::Routine TimedDialogue(std::vector<DialogueLineData> shown) {
 // The dialogue on the screen; the screen shown before it comes back afterwards, unless another
 // screen was chosen meanwhile.
 engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<GameScreenCanvas> before,
-                               std::vector<DialogueLineData> lines) {
-    engine::Coroutine running = screen->ExecuteDialogue(lines, false, false, false);
+                               std::vector<DialogueLineData> lines, bool ignoreFirstSkipReveal, bool isConfession) {
+    engine::Coroutine running = screen->ExecuteDialogue(lines, ignoreFirstSkipReveal, isConfession, false);
     co_await running;
     CanvasManager* canvases = ServiceOrNull<CanvasManager>();
     if (canvases != nullptr && screen && canvases->CurrentScreenCanvas() == screen.get() && before &&
@@ -185,7 +186,8 @@ engine::Routine ScreenDialogue(engine::Ref<NarrativeCanvas> screen, engine::Ref<
 
 } // namespace
 
-std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines) {
+std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector<DialogueLineData>& lines,
+                                                               bool ignoreFirstSkipReveal, bool isConfession) {
     if (lines.empty()) {
         return std::nullopt;
     }
@@ -196,7 +198,8 @@ std::optional<engine::Coroutine> BaseLevelScript::ShowDialogue(const std::vector
     }
     engine::Ref<GameScreenCanvas> before(canvases->CurrentScreenCanvas());
     canvases->ShowNarrativeCanvas();
-    return StartCoroutine(ScreenDialogue(engine::Ref<NarrativeCanvas>(screen), before, lines));
+    return StartCoroutine(
+        ScreenDialogue(engine::Ref<NarrativeCanvas>(screen), before, lines, ignoreFirstSkipReveal, isConfession));
 }
 
 std::vector<DialogueLineData> BaseLevelScript::GetDialogFromLocalisation(const std::string& dialogueKey) const {
@@ -245,6 +248,13 @@ void BaseLevelScript::HideHUD(bool hide) {
         }
     }
     PawnHUDSwitch::SetActiveForAllPawnHUDs(!hide);
+}
+
+void BaseLevelScript::SetStandardButtonGroupVisibility(bool visible) {
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    if (auto* hud = canvases != nullptr ? dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr) {
+        hud->SetStandardButtonGroupVisibility(visible);
+    }
 }
 
 void BaseLevelScript::DeselectCharacter() {

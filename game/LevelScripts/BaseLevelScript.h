@@ -78,8 +78,10 @@ public:
     bool TryFindCharactersPawn(CharacterTypes type, PawnHandler*& pawn) const;
     // Runs a dialogue on the dialogue screen and shows the screen of before again at its end; none
     // when there are no lines. Without a dialogue screen, or where nobody can press (no keyboard,
-    // mouse or touch screen), each line stays up for its reading time.
-    std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines);
+    // mouse or touch screen), each line stays up for its reading time. A boss's confession asks for
+    // its own look, and a dialogue may hold its first line until the text is up.
+    std::optional<engine::Coroutine> ShowDialogue(const std::vector<DialogueLineData>& lines,
+                                                  bool ignoreFirstSkipReveal = false, bool isConfession = false);
     std::vector<DialogueLineData> GetDialogFromLocalisation(const std::string& dialogueKey) const;
     static float DialogueLineSeconds(const DialogueLineData& line);
     // The tutorial popup: opening waits until it is open, checking until it has closed. Without a popup
@@ -92,6 +94,8 @@ public:
     engine::Routine WaitForTutorialClosed();
     // Also turns every pawn HUD off (hide) or on, through PawnHUDSwitch.
     void HideHUD(bool hide);
+    // The match HUD's standard buttons (end turn, undo, pause...); nothing without the HUD.
+    static void SetStandardButtonGroupVisibility(bool visible);
     void DeselectCharacter();
     void ResetForNewWave();
     engine::Routine BlinkTransition(std::vector<engine::Ref<engine::GameObject>> hideObjects,

@@ -209,7 +209,7 @@ void BossLevelScript::SaveCurrentDialogIndex(SaveData::LevelDialogState state, i
 
 // ---- Dialogues ----------------------------------------------------------------------------------
 
-engine::Routine BossLevelScript::ShowDialogue(DialogForBossFightKeys dialogType, bool /*ignoreFirstSkipReveal*/) {
+engine::Routine BossLevelScript::ShowDialogue(DialogForBossFightKeys dialogType, bool ignoreFirstSkipReveal) {
     if (!_selectedDialogue) {
         co_return;
     }
@@ -234,13 +234,13 @@ engine::Routine BossLevelScript::ShowDialogue(DialogForBossFightKeys dialogType,
             VirelLog::Error("Failed to get dialogue from localisation for " + key);
         }
     }
-    if (std::optional<engine::Coroutine> running = ShowDialogue(lines)) {
+    if (std::optional<engine::Coroutine> running = ShowDialogue(lines, ignoreFirstSkipReveal, false)) {
         co_await *running;
     }
 }
 
-engine::Routine BossLevelScript::ShowDialogue(std::string key, bool /*isConfession*/) {
-    if (std::optional<engine::Coroutine> running = ShowDialogue(GetDialogFromLocalisation(key))) {
+engine::Routine BossLevelScript::ShowDialogue(std::string key, bool isConfession) {
+    if (std::optional<engine::Coroutine> running = ShowDialogue(GetDialogFromLocalisation(key), false, isConfession)) {
         co_await *running;
     }
 }

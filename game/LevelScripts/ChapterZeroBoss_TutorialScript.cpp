@@ -5,6 +5,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
+#include "game/Controllers/GamepadInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/BoardManager.h"
@@ -12,6 +13,8 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Tutorial/TutorialPopupService.h"
 
 namespace virel {
@@ -25,6 +28,26 @@ using kestrel::ServiceOrNull;
 void ShowHud() {
     if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
         canvases->ShowMatchHud();
+    }
+}
+
+void SetMaskActive(const std::vector<engine::Ref<engine::GameObject>>& mask, bool active) {
+    for (const engine::Ref<engine::GameObject>& object : mask) {
+        if (object) {
+            object->SetActive(active);
+        }
+    }
+}
+
+MatchHudCanvas* Hud() {
+    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
+    return canvases != nullptr ? dynamic_cast<MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+}
+
+// No pausing away from the profile lesson. The standard buttons stay: the profile button is one of them.
+void SetPauseButtonActive(bool active) {
+    if (MatchHudCanvas* hud = Hud()) {
+        hud->SetPauseButtonActive(active);
     }
 }
 
@@ -48,6 +71,7 @@ void ChapterZeroBoss_TutorialScript::Serialize(engine::Archive& archive) {
     ReadText(archive, "TUT_TEXT_01b_GAMEPAD", TUT_TEXT_01b_GAMEPAD);
     ReadText(archive, "TUT_TEXT_03_MOUSE", TUT_TEXT_03_MOUSE);
     ReadText(archive, "TUT_TEXT_03_GAMEPAD", TUT_TEXT_03_GAMEPAD);
+    archive.Field("_profileMaskCanvas", _profileMaskCanvas);
     ReadCharacterWithTile(archive, "opponentDummyToSpawn", opponentDummyToSpawn);
     ReadCharacterWithTile(archive, "opponentBossToSpawn", opponentBossToSpawn);
     ReadCharacterWithTile(archive, "opponentMinionAToSpawn", opponentMinionAToSpawn);
@@ -134,19 +158,32 @@ engine::Routine ChapterZeroBoss_TutorialScript::PartC() {
     FlagPtr knockedOut = SafeFlag(second, &BaseLevelScript::FlagKnockedOut, "knock out the second dummy");
     CanvasManager* canvases = ServiceOrNull<CanvasManager>();
     if (canvases != nullptr && canvases->MatchProfileCanvas() != nullptr && second != nullptr) {
-        FlagPtr profileShown = FlagScreenShown<GameScreenCanvas>();
+        FlagPtr profileShown = FlagScreenShown<MatchProfileCanvas>();
         co_await WaitForSeconds(0.7f);
+        SetPauseButtonActive(false);
         co_await OpenInputSpecificTutorialText(TextOf(TUT_TEXT_03), TextOf(TUT_TEXT_03_MOUSE),
                                                TextOf(TUT_TEXT_03_GAMEPAD), false, false);
+        // An end-turn question left open would give the pause button back when answered.
+        if (MatchHudCanvas* hud = Hud()) {
+            hud->ForceRemoveEndTurnPopup();
+        }
+        SetPauseButtonActive(false);
         DeselectCharacter();
         if (board != nullptr) {
             board->SetSelectedCharacter(second);
         }
-        co_await WaitForCondition([canvases] { return canvases->CurrentScreenCanvas() == canvases->MatchProfileCanvas(); });
+        const std::vector<engine::Ref<engine::GameObject>> mask =
+            _profileMaskCanvas.empty() ? std::vector<engine::Ref<engine::GameObject>>{} : FindObjects({_profileMaskCanvas});
+        SetMaskActive(mask, true);
+        GamepadInputController::InCharacterProfileTutorial = true;
+        co_await WaitForFlagRaised(profileShown);
+        GamepadInputController::InCharacterProfileTutorial = false;
         if (TutorialPopupService* popup = ServiceOrNull<TutorialPopupService>()) {
             popup->Close();
         }
+        SetMaskActive(mask, false);
         DeselectCharacter();
+        SetPauseButtonActive(true);
         co_await CheckAndCloseTutorialText();
     }
     if (knockedOut && !knockedOut->isRaised) {

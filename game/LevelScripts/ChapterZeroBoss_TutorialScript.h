@@ -7,7 +7,8 @@
 // "_keyForDialog_Outro", "_tutorialWait001b", "_tutorialWait002", "_tutorialWait004", the
 // "TUT_TEXT_..." texts, "opponentDummyToSpawn", "opponentBossToSpawn",
 // "opponentMinionAToSpawn", "opponentMinionBToSpawn" ({"Type", "MapPos"}), "altDummySpawnPos",
-// "altBossSpawnPos", "altMinionASpawnPos", "altMinionBSpawnPos" (tiles).
+// "altBossSpawnPos", "altMinionASpawnPos", "altMinionBSpawnPos" (tiles), "_profileMaskCanvas" (the
+// scene object shown over the screen while the profile lesson runs; none when empty).
 #include "game/LevelScripts/BaseTutorialLevelScript.h"
 
 namespace virel {
@@ -44,6 +45,7 @@ private:
     TilePos altBossSpawnPos{4, 7};
     TilePos altMinionASpawnPos{1, 7};
     TilePos altMinionBSpawnPos{6, 7};
+    std::string _profileMaskCanvas;
 };
 
 } // namespace virel

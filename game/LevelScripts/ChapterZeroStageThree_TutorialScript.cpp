@@ -1,5 +1,9 @@
 #include "game/LevelScripts/ChapterZeroStageThree_TutorialScript.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/UI/Match/PawnHUDManager.h"
+
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
@@ -43,6 +47,7 @@ void ChapterZeroStageThree_TutorialScript::Serialize(engine::Archive& archive) {
     ReadText(archive, "TUT_TEXT_01_MOUSE", TUT_TEXT_01_MOUSE);
     ReadText(archive, "TUT_TEXT_01_ACCESSIBLE_MOUSE", TUT_TEXT_01_ACCESSIBLE_MOUSE);
     ReadText(archive, "TUT_TEXT_01_GAMEPAD", TUT_TEXT_01_GAMEPAD);
+    engine::Renderer::MaterialField(archive, "_noOcclusionVirelMaterial", _noOcclusionVirelMaterial);
 }
 
 void ChapterZeroStageThree_TutorialScript::Awake() {
@@ -64,7 +69,24 @@ void ChapterZeroStageThree_TutorialScript::SetVirelSilhouette(bool isVisible) {
     if (pawn == nullptr) {
         return;
     }
+    // Our figures are made of several pieces: each piece takes the silhouette, and gets its own look back.
+    if (!isVisible && _noOcclusionVirelMaterial && _defaultVirelMaterial.empty()) {
+        for (engine::MeshRenderer* piece : pawn->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            _defaultVirelMaterial.emplace_back(engine::Ref<engine::Renderer>(piece), piece->sharedMaterials());
+            piece->SetSharedMaterials({_noOcclusionVirelMaterial, _noOcclusionVirelMaterial});
+        }
+    } else if (isVisible) {
+        for (auto& [piece, materials] : _defaultVirelMaterial) {
+            if (piece) {
+                piece->SetSharedMaterials(materials);
+            }
+        }
+        _defaultVirelMaterial.clear();
+    }
     pawn->IsUnselectable = !isVisible;
+    if (PawnHUDManager* huds = engine::FindObjectOfType<PawnHUDManager>()) {
+        huds->SetActiveForPawnHUD(pawn, isVisible);
+    }
 }
 
 std::optional<std::vector<BaseLevelScript::PartFactory>> ChapterZeroStageThree_TutorialScript::GetRoutineParts() {

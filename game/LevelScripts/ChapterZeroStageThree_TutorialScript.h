@@ -4,9 +4,19 @@
 // back before winning.
 //
 // Designer fields: "_keyForDialog_Intro", "_keyForDialog_Mid", "_keyForDialog_Outro",
-// "rotateCameraThreshold" (degrees), "_tutorialWait003", the "TUT_TEXT_..." texts.
+// "rotateCameraThreshold" (degrees), "_tutorialWait003", the "TUT_TEXT_..." texts,
+// "_noOcclusionVirelMaterial" (the silhouette's material).
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Subscription.h"
 #include "game/LevelScripts/BaseTutorialLevelScript.h"
+
+namespace engine {
+class Material;
+class Renderer;
+} // namespace engine
 
 namespace virel {
 
@@ -33,6 +43,10 @@ private:
     engine::LocalizedString TUT_TEXT_01, TUT_TEXT_01_ACCESSIBLE, TUT_TEXT_02, TUT_TEXT_03, TUT_TEXT_01_MOUSE,
         TUT_TEXT_01_ACCESSIBLE_MOUSE, TUT_TEXT_01_GAMEPAD;
 
+    std::shared_ptr<engine::Material> _noOcclusionVirelMaterial;
+    // The heroine's own look, per piece of her figure, while she stands as a silhouette.
+    std::vector<std::pair<engine::Ref<engine::Renderer>, std::vector<std::shared_ptr<engine::Material>>>>
+        _defaultVirelMaterial;
     engine::Ref<PawnHandler> _virelPawn;
     engine::Subscription _matchStarted;
 };

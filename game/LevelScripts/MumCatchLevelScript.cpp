@@ -25,6 +25,7 @@ void MumCatchLevelScript::Serialize(engine::Archive& archive) {
 }
 
 void MumCatchLevelScript::OnPreSetup() {
+    SetStandardButtonGroupVisibility(false);
     if (MatchManager* match = Match()) {
         match->UseDiscreteTurnStarts = true;
     }
@@ -41,6 +42,7 @@ void MumCatchLevelScript::OnPostSetup() {
 
 void MumCatchLevelScript::OnDestroy() {
     BossLevelScript::OnDestroy();
+    SetStandardButtonGroupVisibility(true);
     if (MatchManager* match = Match()) {
         match->UseDiscreteTurnStarts = false;
     }

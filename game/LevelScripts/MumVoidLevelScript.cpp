@@ -43,6 +43,7 @@ std::optional<std::vector<BaseLevelScript::PartFactory>> MumVoidLevelScript::Get
 
 engine::Routine MumVoidLevelScript::OutorDialog() {
     PawnHandler* heroine = FindCharactersPawn(CharacterTypes::Virel);
+    SetStandardButtonGroupVisibility(false);
     PawnHandler* boss = CurrentBoss();
     if (boss == nullptr) {
         co_return;
@@ -76,5 +77,10 @@ engine::Routine MumVoidLevelScript::OutorDialog() {
 }
 
 void MumVoidLevelScript::AllRoutinesPartsComplete() { BlinkTransitionToNextScene(); }
+
+void MumVoidLevelScript::OnDestroy() {
+    BossLevelScript::OnDestroy();
+    SetStandardButtonGroupVisibility(true);
+}
 
 } // namespace virel

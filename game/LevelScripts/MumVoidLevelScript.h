@@ -18,6 +18,7 @@ public:
     void Serialize(engine::Archive& archive) override;
     void OnPostSetup() override;
     void AllRoutinesPartsComplete() override;
+    void OnDestroy() override;
     std::optional<std::vector<PartFactory>> GetRoutineParts() override;
     CharacterTypes BossCharacter() const override { return CharacterTypes::MumBossWave3; }
 

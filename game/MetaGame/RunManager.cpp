@@ -169,7 +169,11 @@ void RunManager::StartRun() {
     saves->StartNewRun();
     Shuffler().StartNewRun();
     LoadMap(Shuffler().GetCurrentLevelName());
-    AnalyticsService::SendEvent(CurrentChapterIndex() != 0 ? "startNewRun" : "startTutorial");
+    if (CurrentChapterIndex() != 0) {
+        AnalyticsService::SendStartNewRun();
+    } else {
+        AnalyticsService::SendStartTutorial();
+    }
 }
 
 void RunManager::ContinueRun() {
@@ -209,7 +213,7 @@ void RunManager::StartNightmareRun() {
     SetupShortcut(3);
     ContinueRun();
     if (CurrentChapterIndex() != 0) {
-        AnalyticsService::SendEvent("startNewRun");
+        AnalyticsService::SendStartNewRun();
     }
 }
 
@@ -250,8 +254,7 @@ void RunManager::StartChallengeLevel(std::shared_ptr<const ChallengeDefinition> 
     }
     _currentChallengeLevel = std::move(challenge);
     LoadMap(_currentChallengeLevel->Scene);
-    AnalyticsService::SendEvent("challengeStarted", {std::make_shared<AnalyticsService::StringParameter>(
-                                                         "challenge", _currentChallengeLevel->UnlockKey)});
+    AnalyticsService::SendChallengeStarted(*_currentChallengeLevel);
 }
 
 void RunManager::ExitRun() {
@@ -346,17 +349,15 @@ void RunManager::OnOutroComplete() {
         if (saves != nullptr) {
             saves->ClearChallengeRunSave();
         }
-        const auto name = std::make_shared<AnalyticsService::StringParameter>("challenge",
-                                                                               _currentChallengeLevel->UnlockKey);
         if (_latestMatchResults.DidPlayerWin) {
             if (saves != nullptr) {
                 saves->TrySetKeyword(_currentChallengeLevel->UnlockKey + ChallengeDefinition::CHALLENGE_WON_SUFFIX,
                                      true);
             }
             HandleChallengeRewards();
-            AnalyticsService::SendEvent("challengeWon", {name});
+            AnalyticsService::SendChallengeWon(*_currentChallengeLevel);
         } else {
-            AnalyticsService::SendEvent("challengeLost", {name});
+            AnalyticsService::SendChallengeLost(*_currentChallengeLevel);
         }
         FadeThen(&RunManager::ShowMatchResults);
         return;
@@ -379,7 +380,7 @@ void RunManager::OnOutroComplete() {
         return;
     }
     if (Shuffler().HasReachedEndOfGame()) {
-        AnalyticsService::SendEvent("finishedGame");
+        AnalyticsService::SendFinishedGame();
         FadeThen(&RunManager::LoadRunOutro);
         return;
     }
@@ -435,9 +436,7 @@ void RunManager::AwardProgression() {
                     break;
                 }
             }
-            AnalyticsService::SendEvent("levelUp",
-                                        {std::make_shared<AnalyticsService::StringParameter>("character", ToString(character)),
-                                         std::make_shared<AnalyticsService::IntParameter>("level", reached)});
+            AnalyticsService::SendLevelUpEvent(character, reached);
         }
         if (character == CharacterTypes::Virel) {
             _latestMatchResults.VirelProgression = result;

@@ -688,7 +688,7 @@ void SaveGameManager::SetTutorialComplete() {
     record.RunShufflerData.LevelIndex = 0;
     record.RunExists = false;
     SaveCurrentState();
-    AnalyticsService::SendEvent("endTutorial");
+    AnalyticsService::SendEndOfTutorial();
 }
 
 int SaveGameManager::AddCharacterXP(CharacterTypes character, int xp) {
@@ -828,8 +828,7 @@ void SaveGameManager::IncreaseAbilityMastery() {
             if (entry.Exp < target) {
                 entry.Exp += 1;
                 if (entry.Exp == target) {
-                    AnalyticsService::SendEvent("abilityMastered",
-                                                {std::make_shared<AnalyticsService::StringParameter>("ability", ToString(ability))});
+                    AnalyticsService::SendAbilityMastered(ability);
                 }
             }
             return;

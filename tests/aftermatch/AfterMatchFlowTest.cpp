@@ -2,12 +2,18 @@
 // match by touches on the laid-out interface: the summary, the progression with its level-up and mastery
 // popups, the next match; then the loss's summary, progression, the run-lost screen and the lobby.
 #include "engine/core/SceneManager.h"
+#include "game/UI/Localisation/VirelText.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/MatchEnd/RunLostCanvas.h"
 #include "tests/aftermatch/AfterMatchFixture.h"
 
 namespace vtest {
 namespace {
+
+std::string LabelOf(engine::Component* button) {
+    engine::Transform* label = button->transform()->Find("Label");
+    return label != nullptr ? label->gameObject()->GetComponent<virel::VirelText>()->text() : std::string("(none)");
+}
 
 TEST_F(AfterMatchFlow, AWinAndALossWalkThroughEveryScreenToTheNextMatchAndTheLobby) {
     StartRunAtFirstMatch();
@@ -24,6 +30,7 @@ TEST_F(AfterMatchFlow, AWinAndALossWalkThroughEveryScreenToTheNextMatchAndTheLob
     ASSERT_TRUE(RunUntil([&] { return (summary = Current<MatchSummaryCanvas>()) != nullptr; }, 600))
         << "the outro leads to the summary";
     EXPECT_EQ(summary->TitleText()->text(), "You won the match");
+    EXPECT_EQ(LabelOf(summary->ContinueButton()), "Continue") << "from the match-end table";
     const MatchResults won = run->LatestMatchResults();
     ASSERT_TRUE(won.DidPlayerWin);
     ASSERT_EQ(won.VirelProgression.CurrentLevel, 2);
@@ -55,6 +62,7 @@ TEST_F(AfterMatchFlow, AWinAndALossWalkThroughEveryScreenToTheNextMatchAndTheLob
     EXPECT_EQ(states->CurrentApplicationState(), State::RunLost);
     EXPECT_FALSE(save->ActiveRunExists());
     ASSERT_TRUE(Shown(lost->ExitButton()));
+    EXPECT_EQ(LabelOf(lost->ExitButton()), "Back to lobby") << "from the match-end table";
     EXPECT_EQ(lost->QuipText()->text().empty(), false) << "a consolation line from the quips";
     Tap(lost->ExitButton());
     EXPECT_TRUE(RunUntil([&] { return states->CurrentApplicationState() == State::Lobby; }, 180));

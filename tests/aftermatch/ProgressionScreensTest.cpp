@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/SpriteSheet.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Audio/AudioManager.h"
 #include "game/MetaGame/GameStateManager.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/RunManager.h"
@@ -212,12 +214,13 @@ TEST_F(AfterMatchScreens, TheRewardHintFollowsTheNextLevelAndThePreviewNamesTheR
         bool hint;
         const char* text;
         RewardPreview::Background background;
+        const char* icon;  // none: no icon shows (no memoria icons are drawn)
     };
     const std::vector<Case> cases = {
-        {1, true, "Extra hit point", RewardPreview::Background::Stat},
-        {2, true, "", RewardPreview::Background::Ability},
-        {3, true, "", RewardPreview::Background::Memoria},
-        {4, false, "No reward", RewardPreview::Background::None},
+        {1, true, "Extra hit point", RewardPreview::Background::Stat, "Interface/HP"},
+        {2, true, "", RewardPreview::Background::Ability, "AbilityIcons/PowerShot"},
+        {3, true, "", RewardPreview::Background::Memoria, nullptr},
+        {4, false, "No reward", RewardPreview::Background::None, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -233,6 +236,12 @@ TEST_F(AfterMatchScreens, TheRewardHintFollowsTheNextLevelAndThePreviewNamesTheR
             EXPECT_EQ(preview->RewardText()->text(), c.text);
         }
         EXPECT_EQ(preview->ShownBackground(), c.background);
+        ASSERT_FALSE(preview->Icons().empty());
+        const engine::ui::Image* icon = preview->Icons()[0].get();
+        EXPECT_EQ(icon->gameObject()->activeSelf(), c.icon != nullptr);
+        if (c.icon != nullptr) {
+            EXPECT_EQ(icon->sprite(), engine::ui::SpriteSheet::Find(c.icon));
+        }
         preview->Close();
         EXPECT_FALSE(preview->gameObject()->activeSelf());
         EXPECT_FALSE(VirelInput::PopupHasFocus()) << "closing gives the focus back";
@@ -259,6 +268,7 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
     popup = OpenLevelUp(CharacterTypes::Lu, 3);
     EXPECT_EQ(popup->ShownPanel(), BaseLevelUpScreen::Panel::Stat);
     EXPECT_EQ(popup->StatTitle()->text(), "Longer stride");
+    EXPECT_EQ(popup->StatIcon()->sprite(), engine::ui::SpriteSheet::Find("Interface/Move")) << "the stat's own symbol";
     engine::Object::DestroyImmediate(popup->gameObject());
 
     popup = OpenLevelUp(CharacterTypes::Lu, 4);
@@ -282,6 +292,7 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
     EXPECT_EQ(popup->ShownPanel(), BaseLevelUpScreen::Panel::Ability);
     EXPECT_EQ(popup->AbilityName()->text(), "Power Shot");
     EXPECT_TRUE(popup->AbilityIconRoot()->activeSelf());
+    EXPECT_EQ(popup->UnlockedAbilityIcon()->image()->sprite(), engine::ui::SpriteSheet::Find("AbilityIcons/PowerShot"));
     EXPECT_FALSE(popup->AbilityVideoRoot()->activeSelf());
     Frames(60 * 3 - 10);
     EXPECT_TRUE(popup->AbilityIconRoot()->activeSelf()) << "the icon shows for three seconds";
@@ -297,6 +308,7 @@ TEST_F(AfterMatchScreens, TheLevelUpPopupShowsThePanelOfTheRewardReached) {
         EXPECT_EQ(title->text(), "Ability mastered!");
     }
     EXPECT_EQ(mastery->MasteryAbilityName()->text(), "Power Shot");
+    EXPECT_EQ(mastery->MasteryAbilityIcon()->image()->sprite(), engine::ui::SpriteSheet::Find("AbilityIcons/PowerShot"));
 }
 
 TEST_F(AfterMatchScreens, ALostRunShowsAVoicedQuipAndTheTutorialsEndItsOwnLine) {

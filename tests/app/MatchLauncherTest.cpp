@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/AppOptions.h"
 #include "app/MatchLauncher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -32,6 +33,20 @@ protected:
         virel::AbilityEvents::ClearAllListeners();
     }
 };
+
+TEST_F(MatchLauncherTest, TheScriptedLevelScenesArePlayableByTheirNameBesideTheMaps) {
+    const std::vector<std::string> levels = app::PlayableLevels();
+    EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end()));
+    EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end()) << "each once";
+    for (const char* name : {"OpenField", "Boss_Sun", "MumWave1", "ChapterIntro_Rooftops", "C0_Stage3"}) {
+        EXPECT_NE(std::find(levels.begin(), levels.end(), name), levels.end()) << name;
+    }
+    for (const std::string& level : levels) {
+        EXPECT_TRUE(engine::SceneManager::SceneExists(app::LevelSceneName(level))) << level;
+    }
+    std::string error;
+    EXPECT_FALSE(app::CheckLevel("Boss_Nobody", levels, &error));
+}
 
 TEST_F(MatchLauncherTest, EveryShippedLevelHasASceneHoldingIt) {
     const std::vector<std::string> levels = app::ShippedLevels();

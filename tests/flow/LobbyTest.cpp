@@ -10,7 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/SpriteSheet.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "engine/io/Application.h"
 #include "game/MetaGame/ChallengeDefinition.h"
@@ -23,6 +28,9 @@
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/flow/StartupFixture.h"
 
@@ -253,6 +261,22 @@ TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
     ASSERT_NE(slot, nullptr) << "the list offers it";
     EXPECT_EQ(slot->Label()->text(), c.title);
 
+    // A slot below the visible part of the list is dragged into view first, as a player would.
+    const float viewportBottom = list->ScrollRect()->viewport()->GetWorldCorners()[0].y;
+    const auto slotBottom = [&] { return slot->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()[0].y; };
+    for (int drag = 0; drag < 5 && slotBottom() < viewportBottom; ++drag) {
+        const glm::vec2 from = CentreOf(list->ScrollRect());
+        sim->BeginTouch(1, from);
+        Frames(1);
+        for (int step = 1; step <= 10; ++step) {
+            sim->MoveTouch(1, from + glm::vec2(0.0f, 15.0f * static_cast<float>(step)));
+            Frames(1);
+        }
+        sim->EndTouch(1, from + glm::vec2(0.0f, 150.0f));
+        Frames(30);
+    }
+    ASSERT_GE(slotBottom(), viewportBottom - 0.5f) << "the slot can be brought into view";
+
     Tap(slot);
     virel::ChallengeSummaryCanvas* summary = nullptr;
     ASSERT_TRUE(RunUntil([&] {
@@ -314,8 +338,37 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     ASSERT_NE(pillars, nullptr);
     ASSERT_NE(courtyard, nullptr);
     EXPECT_EQ(courtyard->Label()->text(), "The Courtyard");
-    EXPECT_EQ(courtyard->IconSprite(), "Interface/Circle") << "new, with a reward character";
+    EXPECT_EQ(courtyard->IconSprite(), "ChallengeIcons/NewCharacter") << "new, with a reward character";
+    EXPECT_EQ(pillars->IconSprite(), "ChallengeIcons/Locked");
+    EXPECT_NE(engine::ui::SpriteSheet::Find(courtyard->IconSprite()), nullptr) << "the icon is on a shipped sheet";
     EXPECT_EQ(pillars->Label()->text(), "Win the others first") << "the set's last waits for the earlier ones";
+
+    // The list is longer than the screen: the last slot starts below the list's clipped viewport
+    // and a drag brings it into view.
+    virel::ChallengeSlotUI* last = list->ChallengeSetSlots().back().back();
+    const auto lowestEdge = [&] { return last->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()[0].y; };
+    const float viewportBottom = list->ScrollRect()->viewport()->GetWorldCorners()[0].y;
+    EXPECT_GE(viewportBottom, 0.0f) << "the viewport ends on the screen";
+    ASSERT_LT(lowestEdge(), viewportBottom) << "the shipped list does not fit at once";
+    const glm::vec2 from = CentreOf(list->ScrollRect());
+    sim->BeginTouch(1, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        sim->MoveTouch(1, from + glm::vec2(0.0f, 30.0f * static_cast<float>(step)));
+        Frames(1);
+    }
+    sim->EndTouch(1, from + glm::vec2(0.0f, 300.0f));
+    Frames(30);
+    EXPECT_GE(lowestEdge(), viewportBottom - 0.5f) << "dragged up, the last slot is fully in view";
+    sim->BeginTouch(1, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        sim->MoveTouch(1, from - glm::vec2(0.0f, 30.0f * static_cast<float>(step)));
+        Frames(1);
+    }
+    sim->EndTouch(1, from - glm::vec2(0.0f, 300.0f));
+    Frames(30);
+    ASSERT_LT(lowestEdge(), viewportBottom) << "and dragged back down for the slots above";
 
     Tap(pillars);
     Frames(5);
@@ -336,6 +389,26 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     EXPECT_EQ(summary->InstantiatedPortraits().size(), team);
     EXPECT_EQ(summary->EmptyPortraitFrameRight()->activeSelf(), team < 2);
     EXPECT_EQ(summary->EmptyPortraitFrameLeft()->activeSelf(), team < 3);
+    {
+        // Left and right walk reward button, portraits, confirm button.
+        auto* reward = summary->RewardCharacterButtonRoot()->GetComponent<virel::UIButton>();
+        auto* first = summary->InstantiatedPortraits().front()->GetComponent<virel::UIButton>();
+        auto* lastPortrait = summary->InstantiatedPortraits().back()->GetComponent<virel::UIButton>();
+        EXPECT_EQ(reward->navigation().selectOnLeft.get(), nullptr);
+        EXPECT_EQ(reward->navigation().selectOnRight.get(), first);
+        EXPECT_EQ(first->navigation().selectOnLeft.get(), reward);
+        EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnLeft.get(), lastPortrait);
+        EXPECT_EQ(summary->ConfirmButton()->navigation().selectOnRight.get(), nullptr);
+    }
+    for (const auto& portrait : summary->InstantiatedPortraits()) {
+        // A face on every card: the character's picture, or without one the first letter of its name.
+        engine::Transform* avatar = portrait->transform()->Find("Avatar");
+        engine::Transform* initial = portrait->transform()->Find("Avatar/Initial");
+        ASSERT_NE(initial, nullptr);
+        const engine::ui::SpriteRef sprite = avatar->gameObject()->GetComponent<engine::ui::Image>()->sprite();
+        const bool picture = sprite != nullptr && sprite->name != "Interface/Circle";
+        EXPECT_NE(picture, !initial->gameObject()->GetComponent<virel::VirelText>()->text().empty()) << portrait->name();
+    }
 
     Tap(summary->ConfirmButton());
     EXPECT_TRUE(Saves()->CheckKeyword("CHALLENGE_COURTYARD")) << "the challenge counts as played at once";
@@ -349,6 +422,30 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
     }, 600)) << "the challenge shows its board before the match";
     EXPECT_EQ(overview->TitleText()->text(), "The Courtyard");
     EXPECT_TRUE(overview->CharacterInfoGroup()->activeSelf()) << "the first pawn of the player's team is described";
+    virel::PawnHandler* described = kestrel::Service<virel::BoardManager>::Instance()->SelectedPawn();
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(overview->CharacterInfoName()->text(), described->DisplayName);
+    int shownPips = 0;
+    for (const auto& pip : overview->HealthPointsHandler()->Pips()) {
+        shownPips += pip->PipActive() != nullptr && pip->PipActive()->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shownPips, described->HP()) << "its hit points as pips";
+
+    // The panel opens the pawn's challenge profile; closing it comes back to the board.
+    Tap(overview->CharacterInfoButton());
+    virel::MatchProfileCanvas* profile = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        profile = dynamic_cast<virel::MatchProfileCanvas*>(
+            kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return profile != nullptr;
+    }, 120)) << "the profile opens";
+    EXPECT_EQ(profile->CharacterNameText()->text(), described->DisplayName);
+    Frames(30);
+    Tap(profile->CloseButton());
+    ASSERT_TRUE(RunUntil([&] {
+        return kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas() == overview;
+    }, 120)) << "closing it shows the board again";
+    EXPECT_EQ(kestrel::Service<virel::MatchManager>::Instance()->CurrentState(), virel::MatchManager::State::Intro);
 
     Tap(overview->ContinueButton());
     ASSERT_TRUE(RunUntil([] {
@@ -362,6 +459,55 @@ TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
 
 namespace flowtest {
 namespace {
+
+TEST_F(Lobby, StartingAnotherChallengeWhileOneIsSavedAsksFirstAndCancellingKeepsIt) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+        saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    Tap(Screen()->ChallengesButton());
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        list = dynamic_cast<virel::ChallengeListCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return list != nullptr;
+    }, 120));
+    EXPECT_TRUE(list->SlotOf("CHALLENGE_COURTYARD")->SaveGameIcon()->activeSelf()) << "the saved one is marked";
+    Tap(list->SlotOf("CHALLENGE_PILLAR_GAUNTLET"));
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas());
+        return summary != nullptr;
+    }, 60));
+
+    const auto askedFirst = [&]() -> virel::ConfirmationPopup* {
+        Tap(summary->ConfirmButton());
+        virel::ConfirmationPopup* popup = nullptr;
+        RunUntil([&] { return (popup = engine::FindObjectOfType<virel::ConfirmationPopup>()) != nullptr; }, 60);
+        return popup;
+    };
+    virel::ConfirmationPopup* popup = askedFirst();
+    ASSERT_NE(popup, nullptr) << "another challenge's saved match is not thrown away unasked";
+    EXPECT_EQ(popup->MainText(), "Challenge 1 has a match under way. Starting challenge 2 ends it.");
+    Frames(60);
+    Tap(popup->CloseButton());
+    ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<virel::ConfirmationPopup>() == nullptr; }, 60));
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "cancelling keeps the saved match";
+    EXPECT_EQ(kestrel::Service<virel::CanvasManager>::Instance()->CurrentScreenCanvas(), summary);
+
+    popup = askedFirst();
+    ASSERT_NE(popup, nullptr);
+    Frames(60);
+    Tap(popup->ConfirmButton());
+    ASSERT_TRUE(ReachMatchOn("Level_Challenge_StonePillars")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_NE(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "confirming ends the saved match";
+}
 
 TEST_F(Lobby, EscapeQuitsFromTheLobby) {
     RelaunchAfter([](virel::SaveGameManager& saves) {

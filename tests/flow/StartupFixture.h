@@ -58,10 +58,11 @@ protected:
     std::string cloudFolder() const { return (_folder.path() / "cloud").string(); }
 
     // The platform with `playerId` signed in (none when empty), then the game from its first scene.
-    void Launch(const std::string& playerId = "qv-player-1", const std::string& language = "en-US") {
+    void Launch(const std::string& playerId = "qv-player-1", const std::string& language = "en-US",
+                const std::string& deviceId = "device-a") {
         engine::SimulatedPlatformOptions options;
         options.cloudFolder = cloudFolder();
-        options.deviceId = "device-a";
+        options.deviceId = deviceId;
         options.playerId = playerId;
         options.preferredLanguage = language;
         options.minDelay = options.maxDelay = std::chrono::milliseconds(1);

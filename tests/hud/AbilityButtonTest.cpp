@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Controllers/PlayerInputController.h"
+#include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/Abilities/ToggleableAbilityComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -233,6 +234,59 @@ TEST_F(AbilityIcons, EveryAbilityHasAnIconOnTheSheetAndNoAbilityHasNone) {
         EXPECT_EQ(sprite->rect.width, 48.0f);
     }
     EXPECT_EQ(lookup.GetIcon(virel::AbilityTypes::None), "");
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+using virel::PawnHandler;
+using virel::Team;
+using virel::TouchInputController;
+
+class HookWithButtons : public HudMatch {
+protected:
+    void SetUp() override {
+        HudMatch::SetUp();
+        StartOn("OpenField", {virel::CharacterTypes::Virel, virel::CharacterTypes::Zor});
+    }
+    void TearDown() override {
+        virel::SettingsPref::SetThrowControlType(virel::ThrowControlType::Default);
+        HudMatch::TearDown();
+    }
+};
+
+TEST_F(HookWithButtons, SwitchingOnADirectionAbilityInTheButtonSchemeAimsAtOnceAndTheHudsCancelSwitchesItOff) {
+    virel::SettingsPref::SetThrowControlType(virel::ThrowControlType::Buttons);
+    PawnHandler* zor = nullptr;
+    for (PawnHandler* pawn : TeamOf(Team::Team1)) {
+        zor = pawn->CharacterType == virel::CharacterTypes::Zor ? pawn : zor;
+    }
+    ASSERT_NE(zor, nullptr);
+    virel::ToggleableAbilityComponent* hook = nullptr;
+    ASSERT_TRUE(zor->TryGetAbilityComponent(hook));
+    int aimsStarted = 0;
+    engine::Subscription heard = virel::AbilityEvents::AbilityAimStarted.Subscribe([&] { ++aimsStarted; });
+
+    Tap(ScreenOf(zor->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), zor);
+    ASSERT_TRUE(Shown(hud->AbilityUseButton()));
+    TapButton(hud->AbilityUseButton());
+    EXPECT_TRUE(hook->IsToggledOn());
+    EXPECT_EQ(touch->CurrentAimingState(), TouchInputController::AimingState::InAimingPoseHold)
+        << "no drag needed: the aim starts with the switch";
+    EXPECT_EQ(aimsStarted, 1);
+    EXPECT_TRUE(hud->CancelUiState());
+
+    engine::GameObject* cancel = hud->AccessibilityControls()->transform()->Find("CancelThrowButton")->gameObject();
+    ASSERT_TRUE(cancel->activeInHierarchy());
+    Tap(CentreOf(cancel->GetComponent<virel::UIButton>()));
+    Frames(20);
+    EXPECT_EQ(touch->CurrentAimingState(), TouchInputController::AimingState::Nothing);
+    EXPECT_FALSE(hook->IsToggledOn()) << "the HUD's cancel switches the ability off";
+    EXPECT_FALSE(hud->CancelUiState());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Window.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteSheet.h"
@@ -98,6 +99,34 @@ TEST_F(MatchHud, ShowsWhoseTurnItIsAndTheEndTurnButtonOnlyInThePlayersTurn) {
     EXPECT_EQ(hud->TurnText()->text(), "Your turn");
 }
 
+// The interface is laid out for a 720-pixel-high screen and scaled with the window's height, so a
+// full-HD window shows the same HUD larger and still under the finger.
+TEST_F(MatchHud, TheInterfaceScalesWithTheWindowsHeightAndStaysTappable) {
+    struct Restore {
+        ~Restore() { engine::Window::SetHeadlessSize(1280, 720); }
+    } restore;
+    const auto heightOf = [](engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        return corners[2].y - corners[0].y;
+    };
+    const float at720 = heightOf(hud->EndTurnButton());
+    ASSERT_GT(at720, 0.0f);
+
+    engine::Window::SetHeadlessSize(1920, 1080);
+    Frames(2);
+    EXPECT_NEAR(heightOf(hud->EndTurnButton()), at720 * 1.5f, 0.5f);
+    const glm::vec2 centre = CentreOf(hud->EndTurnButton());
+    EXPECT_GT(centre.x, 1280.0f) << "a right-anchored button moves out with the wider screen";
+    Tap(centre);
+    EXPECT_TRUE(RunUntil([this] { return hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy(); }, 30))
+        << "the scaled button still answers the finger";
+
+    // 3000 x 1000 is wider than the 2.4 the layout allows: matched on the height, the scale still follows it.
+    engine::Window::SetHeadlessSize(3000, 1000);
+    Frames(2);
+    EXPECT_NEAR(heightOf(hud->EndTurnButton()), at720 * (1000.0f / 720.0f), 0.5f);
+}
+
 TEST_F(MatchHud, TheEndTurnLabelCarriesTheActionPointIconFromTheInterfaceSheet) {
     const std::string label = hud->EndTurnLabel()->text();
     EXPECT_EQ(label.find("End turn"), 0u) << label;
@@ -145,6 +174,20 @@ TEST_F(MatchHud, TheSelectedPawnPanelShowsNamePointsAndTheBallAndTouchesOnTheHud
     EXPECT_TRUE(touch->IsPointerOverUIElement());
     sim->EndTouch(1, CentreOf(hud->EndTurnButton()));
     Frames(1);
+}
+
+TEST_F(MatchHud, APawnFirstShownAlreadyHurtShowsItsLostPoints) {
+    PawnHandler* heroine = FirstOf(Team::Team1);
+    heroine->SetHP(heroine->MaxHP() - 1);
+    Frames(1);
+    Tap(ScreenOf(heroine->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    const auto& pips = hud->HpPointsHandler()->Pips();
+    for (int i = 0; i < static_cast<int>(pips.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pips[i]->PipActive()->activeInHierarchy(), i < heroine->HP());
+        EXPECT_EQ(pips[i]->PipHidden()->activeInHierarchy(), i >= heroine->HP() && i < heroine->MaxHP());
+    }
 }
 
 TEST_F(MatchHud, ThePlayerSelectsWalksAndEndsTurnsOnlyThroughTheScreen) {
@@ -230,6 +273,22 @@ TEST_F(EndTurnQuestion, KeepPlayingKeepsTheTurnAndASpentTeamEndsWithoutBeingAske
     ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1 && EndTurnShown(); }, 60 * 60));
     EXPECT_TRUE(hud->ShowEndTurnPopup()) << "a new turn asks again";
     EXPECT_FALSE(hud->EndTurnFocus());
+}
+
+TEST_F(EndTurnQuestion, AQuestionTakenAwayByTheLevelGivesBackPauseAndEndTurn) {
+    auto* popup = hud->EndTurnPopupGroup();
+    Tap(CentreOf(hud->EndTurnButton()));
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30));
+    ASSERT_FALSE(hud->PauseButton()->gameObject()->activeInHierarchy());
+    hud->ForceRemoveEndTurnPopup();
+    Frames(1);
+    EXPECT_FALSE(popup->gameObject()->activeInHierarchy());
+    EXPECT_EQ(match->CurrentActiveTeam(), Team::Team1) << "the turn goes on";
+    EXPECT_TRUE(hud->PauseButton()->gameObject()->activeInHierarchy()) << "pause works again";
+    EXPECT_TRUE(hud->CanPause());
+    ASSERT_TRUE(hud->EndTurnButton()->interactable());
+    Tap(CentreOf(hud->EndTurnButton()));
+    EXPECT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30)) << "and the button asks again";
 }
 
 TEST_F(EndTurnQuestion, PauseButtonOpensThePauseMenuAndTheProfileButtonTheProfile) {

@@ -257,3 +257,35 @@ TEST_F(TouchThrow, TheZoneFadesInItsFadeTimeAndAReversalStartsHalfway) {
 
 } // namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+// A finger drifts as it lifts: the throw takes the aim held three frames before the release.
+TEST_F(TouchThrow, TheReleaseThrowsTheAimQueuedThreeHeldFramesEarlier) {
+    WalkOntoTheBall();
+    float thrownAngle = 0.0f;
+    int throws = 0;
+    engine::Subscription heard = board->OnPawnThrowBall.Subscribe(
+        [&](PawnHandler* thrower, const virel::ThrowAimData& aim, virel::IBallThrowFX*) {
+            if (thrower == heroine) {
+                thrownAngle = aim.Angle;
+                ++throws;
+            }
+        });
+    const glm::vec3 at = heroine->transform()->position();
+    auto pullTo = [&](float sideways) { return ScreenOf(at + glm::vec3(sideways, 0.0f, -2.5f)); };
+    PressAndDrag(ScreenOf(at), pullTo(0.0f), 20, 50);
+    std::vector<float> drawn;
+    for (float sideways : {0.6f, 1.2f, 1.8f}) {
+        DragTo(pullTo(sideways), 1);
+        drawn.push_back(touch->VisibleAimData().Angle);
+    }
+    ASSERT_GT(std::abs(drawn.front() - drawn.back()), 0.2f) << "the three aims differ";
+    Lift();
+    ASSERT_TRUE(RunUntil([&] { return throws == 1; }, 600));
+    EXPECT_NEAR(thrownAngle, drawn.front(), 1e-4f) << "the oldest of the last three held frames";
+}
+
+} // namespace
+} // namespace vtest

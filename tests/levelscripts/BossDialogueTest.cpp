@@ -6,11 +6,19 @@
 #include <string>
 
 #include "BossFightSupport.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/input/Keyboard.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Narrative/DialogueBox.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
 
 namespace {
 
 using namespace bosstest;
+using virel::DialogForBossFightKeys;
 using virel::ZorDialogueOptions;
 
 struct DialogueCase {
@@ -122,4 +130,103 @@ INSTANTIATE_TEST_SUITE_P(
                      "noBeaten", "", Here(-1, State::Beaten), kNoFight, "Chapter 2 boss fight has empty _beatenDialogList"}),
     [](const ::testing::TestParamInfo<DialogueCase>& info) { return std::string(info.param.name); });
 
+// A fight's dialogues on the shipped dialogue screen, with a keyboard to go on with.
+class BossDialogueOnScreen : public BossScene {
+protected:
+    void SetUp() override {
+        BossScene::SetUp();
+        ASSERT_TRUE(LoadScene("Level_Boss_Sun"));
+        ASSERT_TRUE(StartMatch());
+        canvases = kestrel::Service<virel::CanvasManager>::Instance();
+        screen = dynamic_cast<virel::NarrativeCanvas*>(canvases->NarrativeCanvas());
+        ASSERT_NE(screen, nullptr);
+        sim.emplace();
+        sim->AddKeyboard();
+        Frames(1);
+    }
+
+    virel::DialogueBox* ShownBox() const {
+        virel::DialogueBox* box = screen->ActiveDialogueBox();
+        return box != nullptr && box->gameObject()->activeInHierarchy() && box->IsAllTextRevealed() ? box : nullptr;
+    }
+
+    bool AnyBoxOpen() const {
+        return screen->DialogueBoxLeft()->gameObject()->activeSelf() || screen->DialogueBoxRight()->gameObject()->activeSelf();
+    }
+
+    // Space until both boxes have closed (a change of speaker opens the next box in the frame the
+    // last one closes); false when they never did.
+    bool PressThroughTheDialogue() {
+        for (int press = 0; press < 40 && AnyBoxOpen(); ++press) {
+            sim->PressKey(engine::Key::Space);
+            Frames(1);
+            sim->ReleaseKey(engine::Key::Space);
+            Frames(40);
+        }
+        return !AnyBoxOpen();
+    }
+
+    static engine::Color ShippedColour(const char* field) {
+        std::optional<engine::Json> scene = engine::Resources::LoadJson("scenes/CanvasManager");
+        std::optional<engine::Color> found;
+        std::function<void(const engine::Json&)> walk = [&](const engine::Json& node) {
+            if (node.is_object() && node.value("type", "") == "NarrativeCanvas") {
+                found = node["fields"][field].get<engine::Color>();
+            }
+            if (node.is_structured()) {
+                for (const engine::Json& child : node) {
+                    walk(child);
+                }
+            }
+        };
+        walk(scene.value_or(engine::Json()));
+        EXPECT_TRUE(found.has_value()) << field;
+        return found.value_or(engine::Color());
+    }
+
+    static bool SameHue(const engine::Color& a, const engine::Color& b) {
+        return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
+    }
+
+    virel::CanvasManager* canvases = nullptr;
+    virel::NarrativeCanvas* screen = nullptr;
+    std::optional<engine::InputSimulator> sim;
+};
+
+TEST_F(BossDialogueOnScreen, TheConfessionWearsTheConfessionLookAndTheFightsOtherTalksTheNormalOne) {
+    BossLevelScript* script = Script();
+    ASSERT_NE(script, nullptr);
+    script->DEBUG_StartConfessionNow();
+    ASSERT_TRUE(RunUntil([&] { return ShownBox() != nullptr; }, 600)) << "the confession is told on the screen";
+    EXPECT_TRUE(SameHue(ShownBox()->BackgroundImage()->color(), ShippedColour("_backgroundColorConfession")));
+    EXPECT_TRUE(SameHue(ShownBox()->ContentText()->settings().color, ShippedColour("_textColorConfession")));
+    ASSERT_TRUE(PressThroughTheDialogue());
+
+    engine::Coroutine talk = script->StartCoroutine(script->ShowDialogue(DialogForBossFightKeys::Intro, false));
+    ASSERT_TRUE(RunUntil([&] { return ShownBox() != nullptr; }, 600));
+    EXPECT_TRUE(SameHue(ShownBox()->BackgroundImage()->color(), ShippedColour("_backgroundColorNormal")));
+    EXPECT_TRUE(SameHue(ShownBox()->ContentText()->settings().color, ShippedColour("_textColorNormal")));
+    ASSERT_TRUE(PressThroughTheDialogue());
+    EXPECT_TRUE(RunUntil([&] { return !talk.IsRunning(); }, 120));
+}
+
+TEST_F(BossDialogueOnScreen, AFirstLineHeldUntilItsTextIsUpIgnoresAPressDuringTheOpening) {
+    BossLevelScript* script = Script();
+    ASSERT_NE(script, nullptr);
+    for (const bool held : {true, false}) {
+        engine::Coroutine running = script->StartCoroutine(script->ShowDialogue(DialogForBossFightKeys::Intro, held));
+        Frames(3);
+        ASSERT_EQ(canvases->CurrentScreenCanvas(), screen);
+        sim->PressKey(engine::Key::Space);
+        Frames(1);
+        sim->ReleaseKey(engine::Key::Space);
+        // The opening lasts 0.35 s; the text comes by itself only about 0.6 s after that.
+        Frames(24);
+        EXPECT_EQ(ShownBox() != nullptr, !held) << (held ? "held: the press is ignored" : "a press puts the text up");
+        ASSERT_TRUE(PressThroughTheDialogue());
+        EXPECT_TRUE(RunUntil([&] { return !running.IsRunning(); }, 120));
+    }
+}
+
 } // namespace
+

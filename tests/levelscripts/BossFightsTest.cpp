@@ -12,6 +12,13 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 #include "game/LevelScripts/PawnHUDSwitch.h"
+#include "engine/camera/TargetGroup.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/ui/Text.h"
+#include "game/Controllers/CameraHandlers/CameraController.h"
+#include "game/UI/Narrative/DialogueBox.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
 
 namespace {
 
@@ -107,6 +114,96 @@ INSTANTIATE_TEST_SUITE_P(Fights, BossFight, ::testing::ValuesIn(StoryFights()),
                          [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.scene); });
 
 class SunFight : public BossScene {};
+
+// The closing scene of a fight watched through the camera and the dialogue screen: who is framed at each
+// step, and the look the confession's lines take.
+class Confession : public BossScene {
+protected:
+    struct Frame {
+        bool override = false;
+        bool heroine = false;
+        bool boss = false;
+        std::size_t targets = 0;
+        float textSize = 0.0f;  // 0: no dialogue line on the screen
+    };
+
+    Frame Sample(const engine::Transform* heroine, const engine::Ref<PawnHandler>& boss) const {
+        Frame frame;
+        auto* camera = kestrel::ServiceOrNull<virel::CameraController>();
+        if (camera != nullptr && camera->TargetGroup() != nullptr) {
+            frame.override = camera->InConfessionOverride();
+            for (const auto& target : camera->TargetGroup()->Targets()) {
+                const engine::GameObject* object = target.object.get();
+                frame.heroine = frame.heroine || (object != nullptr && object == heroine->gameObject());
+                frame.boss = frame.boss || (object != nullptr && boss && object->transform()->IsChildOf(boss->transform()));
+            }
+            frame.targets = camera->TargetGroup()->Targets().size();
+        }
+        virel::CanvasManager* canvases = kestrel::ServiceOrNull<virel::CanvasManager>();
+        if (canvases != nullptr && canvases->CurrentScreenCanvas() == canvases->NarrativeCanvas()) {
+            auto* screen = static_cast<virel::NarrativeCanvas*>(canvases->NarrativeCanvas());
+            if (virel::DialogueBox* box = screen->ActiveDialogueBox();
+                box != nullptr && !box->IsDismissed() && box->ContentText() != nullptr) {
+                frame.textSize = box->ContentText()->settings().fontSize;
+            }
+        }
+        return frame;
+    }
+};
+
+TEST_F(Confession, FramesHeroineAndBossThenTheBossAloneAndSpeaksInItsOwnLook) {
+    ASSERT_TRUE(LoadScene("Level_Boss_Lu"));
+    ASSERT_TRUE(StartMatch());
+    BossLevelScript* script = Script();
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(KnockOut(script->Boss()));
+    ASSERT_TRUE(RunUntil([&] { return script->CurrentRoutineIndex() == 2 && !VirelInput::ShouldDisableInput(); }, 2400))
+        << "the last wave stands";
+    // From here on a player is at the screen: the dialogues wait for taps.
+    engine::InputSimulator sim;
+    sim.AddTouchscreen();
+    const engine::Ref<PawnHandler> boss(script->Boss());
+    ASSERT_TRUE(boss);
+    const engine::Transform* heroine = FirstOf(Team::Team1)->transform();
+    boss->SetHP(0);
+    std::vector<Frame> frames;  // from the knock-out to the end of the won outro
+    for (int frame = 0; frame < 60 * 120 && !(Concluded() && events.back() == "OutroComplete"); ++frame) {
+        frames.push_back(Sample(heroine, boss));
+        auto* canvases = kestrel::ServiceOrNull<virel::CanvasManager>();
+        auto* screen = canvases != nullptr ? static_cast<virel::NarrativeCanvas*>(canvases->NarrativeCanvas()) : nullptr;
+        if (canvases != nullptr && canvases->CurrentScreenCanvas() == screen && screen->ActiveDialogueBox() != nullptr &&
+            screen->ActiveDialogueBox()->IsAllTextRevealed()) {
+            sim.BeginTouch(1, {640.0f, 360.0f});
+            Frames(1);
+            sim.EndTouch(1, {640.0f, 360.0f});
+        }
+        if (auto* popup = eng().FindObjectOfType<virel::AllyRecruitScreen>()) {
+            popup->OnCloseButtonClicked();
+        }
+        Frames(1);
+    }
+    ASSERT_TRUE(Concluded());
+    ASSERT_EQ(events.back(), "OutroComplete");
+
+    // The steps in order: both framed while the confession is spoken, the boss alone as it changes, the
+    // zoom out that gives the view back, and both framed once more at the end.
+    const auto speaking = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.textSize > 0.0f; });
+    ASSERT_NE(speaking, frames.end()) << "the confession is spoken on the dialogue screen";
+    EXPECT_TRUE(speaking->override && speaking->heroine && speaking->boss);
+    const auto change = std::find_if(speaking, frames.end(),
+                                     [](const Frame& f) { return f.textSize == 0.0f && f.boss && !f.heroine; });
+    ASSERT_NE(change, frames.end()) << "the boss alone is framed as it changes";
+    EXPECT_TRUE(change->override);
+    const auto zoomOut = std::find_if(change, frames.end(), [](const Frame& f) { return !f.override; });
+    ASSERT_NE(zoomOut, frames.end()) << "the zoom out ends the override";
+    const auto end = std::find_if(zoomOut, frames.end(), [](const Frame& f) { return f.override; });
+    ASSERT_NE(end, frames.end());
+    EXPECT_TRUE(end->heroine && end->boss) << "the heroine and the boss are framed again";
+
+    const auto outro = std::find_if(end, frames.end(), [](const Frame& f) { return f.textSize > 0.0f; });
+    ASSERT_NE(outro, frames.end()) << "the won outro's dialogue is spoken on the screen";
+    EXPECT_NE(speaking->textSize, outro->textSize) << "the confession has its own look; the outro the usual one";
+}
 
 TEST_F(SunFight, BossKnockOutRemovesTheCompanionsSilentlyAndSwapsTheDressing) {
     ASSERT_TRUE(LoadScene("Level_Boss_Sun"));

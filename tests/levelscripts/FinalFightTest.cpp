@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "BossFightSupport.h"
+#include "game/Core/Achievements/AchievementsManager.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/UI/Match/MatchHudCanvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/LevelScripts/MumBossFightLevelScript.h"
 #include "game/LevelScripts/MumCatchLevelScript.h"
 #include "game/LevelScripts/MumVoidLevelScript.h"
@@ -182,6 +185,45 @@ TEST_F(FinalFight, ResetWhileTheCrystalStandsRaisesANewShieldOnTheResetBoard) {
     BreakCrystal(script);
 }
 
+TEST_F(FinalFight, OnlyTheThirdWaveReportsTheNightmareWinAndTheTeamBeforeItsBlink) {
+    for (const bool nightmare : {true, false}) {
+        SCOPED_TRACE(nightmare ? "nightmare run" : "story run");
+        save = nullptr;
+        MakeSave();
+        save->saveData()->NightmareRun = nightmare;
+        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Sun, CharacterTypes::Nila};
+        std::vector<std::string> reported;
+        vtest::LogRecorder log;
+        for (int wave = 1; wave <= 3; ++wave) {
+            SCOPED_TRACE("wave " + std::to_string(wave));
+            reported.clear();
+            MumBossFightLevelScript* script = EnterWave(wave);
+            ASSERT_NE(script, nullptr);
+            // The match scene's own achievements service.
+            auto* achievements = kestrel::ServiceOrNull<virel::AchievementsManager>();
+            ASSERT_NE(achievements, nullptr);
+            achievements->OnReportAchievement.Add([&](const virel::AchievementData& data) { reported.push_back(data.steamId); });
+            BreakCrystal(script);
+            std::size_t reportedAtBlink = 0;
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    reportedAtBlink = reported.size();
+                    return HasError(log.errors(), "No run manager");
+                },
+                60 * 20))
+                << "the wave's blink";
+            const std::vector<std::string> expected =
+                wave < 3 ? std::vector<std::string>{}
+                         : (nightmare ? std::vector<std::string>{"WIN_NIGHTMARE", "TEAM_SUN_NILA"}
+                                      : std::vector<std::string>{"TEAM_SUN_NILA"});
+            EXPECT_EQ(reported, expected);
+            EXPECT_EQ(reportedAtBlink, expected.size()) << "reported before the run goes on";
+            ASSERT_TRUE(RunUntil([] { return !VirelInput::ShouldDisableInput(); }, 60 * 20));
+            log.Clear();
+        }
+    }
+}
+
 TEST_F(FinalFight, WaveNumberOutsideTheTableUsesItsNearestForm) {
     const std::vector<std::pair<int, CharacterTypes>> cases{{0, CharacterTypes::MumBossWave1},
                                                             {4, CharacterTypes::Mum},
@@ -247,6 +289,32 @@ TEST_F(FinalScenes, UnlimitedActionPointsTurnsOfBothSidesEnd) {
     const auto turnsEnded = [&](const char* team) { return std::count(events.begin(), events.end(), std::string("Ended ") + team); };
     ASSERT_TRUE(RunUntil([&] { return turnsEnded("Team2") >= 3 && turnsEnded("Team1") >= 3; }, kFrameCap))
         << "turns so far: " << ::testing::PrintToString(events);
+}
+
+TEST_F(FinalScenes, BothScriptedScenesHideTheStandardButtonsUntilTheyAreLeft) {
+    for (const char* scene : {"Level_MumVoid", "Level_MumCatch"}) {
+        SCOPED_TRACE(scene);
+        save = nullptr;
+        MakeSave();
+        ASSERT_TRUE(LoadScene(scene));
+        ASSERT_TRUE(Started());
+        auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+        auto* hud = dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas());
+        ASSERT_NE(hud, nullptr);
+        engine::GameObject* buttons = hud->StandardCanvasGroup()->gameObject();
+        ASSERT_TRUE(RunUntil([&] { return !buttons->activeSelf(); }, 120)) << "no end turn, undo or pause here";
+        if (auto* catchScene = SceneScript<virel::MumCatchLevelScript>()) {
+            catchScene->Boss()->HoldBall();
+            ASSERT_TRUE(RunUntil([&] { return catchScene->ExchangesDone() == 1; }, 1800));
+            EXPECT_FALSE(buttons->activeSelf()) << "the HUD shown again between the exchanges keeps them hidden";
+        } else {
+            Frames(120);
+            EXPECT_FALSE(buttons->activeSelf());
+        }
+        extraLevelObjects = engine::Json::array();
+        ASSERT_TRUE(LoadMatchAsset("OpenField"));
+        EXPECT_TRUE(buttons->activeSelf()) << "the next level has its buttons back";
+    }
 }
 
 TEST_F(FinalScenes, CatchSceneIsWonOnlyAfterTheFourthExchangeAndSavesNothing) {

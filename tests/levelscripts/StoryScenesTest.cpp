@@ -90,8 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FakeBoss : public BossScene {};
 
+// The shipped fight leaves the recruit to the character's own boss fight; these fights recruit.
+void Recruits(engine::Json& fields) { fields["_recruitCharacter"] = true; }
+
 TEST_F(FakeBoss, AWonFightPlaysItsPairAndRecruitsTheCharacter) {
-    ASSERT_TRUE(LoadScene("Level_FakeBoss_Lu"));
+    ASSERT_TRUE(LoadScene("Level_FakeBoss_Lu", Recruits));
     ASSERT_TRUE(StartMatch());
     FakeBossFight* script = SceneScript<FakeBossFight>();
     ASSERT_NE(script, nullptr);
@@ -111,7 +114,10 @@ TEST_F(FakeBoss, AWonFightPlaysItsPairAndRecruitsTheCharacter) {
 }
 
 TEST_F(FakeBoss, WithoutPairsTheMatchGoesOnAndAWinStillRecruits) {
-    ASSERT_TRUE(LoadScene("Level_FakeBoss_Lu", [](engine::Json& fields) { fields["_dialogList"] = engine::Json::array(); }));
+    ASSERT_TRUE(LoadScene("Level_FakeBoss_Lu", [](engine::Json& fields) {
+        Recruits(fields);
+        fields["_dialogList"] = engine::Json::array();
+    }));
     ASSERT_TRUE(StartMatch());
     FakeBossFight* script = SceneScript<FakeBossFight>();
     ASSERT_TRUE(RunUntil([&] { return !script->IsMainRoutineRunning(); }, 60));

@@ -298,8 +298,21 @@ TEST_F(DialogueScreen, ThePortraitFollowsTheMoodAndFallsBackToTheNeutralOne) {
         EXPECT_EQ(left->ShownPortrait(), c.portrait);
         EXPECT_EQ(left->NameText()->text(), "Tester");
         EXPECT_TRUE(left->AvatarImage()->sprite() != nullptr);
+        EXPECT_EQ(left->AvatarInitialText()->text(), "") << "a portrait needs no initial";
         left->InstantDismiss();
     }
+
+    // A speaker without any portrait shows the first letter of the name on a disc, not a hole.
+    virel::CharacterDefAsset faceless;
+    faceless.SetDisplayName("\u00c9lodie");
+    left->ShowMessage(Line(CharacterTypes::Virel, true, "x"), CharacterTypes::Virel, &faceless, false);
+    EXPECT_EQ(left->AvatarInitialText()->text(), "\u00c9");
+    EXPECT_TRUE(left->AvatarImage()->sprite() != nullptr);
+    EXPECT_GT(left->AvatarImage()->color().a, 0.0f);
+    left->InstantDismiss();
+    left->ShowMessage(Line(CharacterTypes::Virel, true, "x"), CharacterTypes::Virel, &speaker, false);
+    EXPECT_EQ(left->AvatarInitialText()->text(), "") << "the next speaker with a portrait clears it";
+    left->InstantDismiss();
 }
 
 TEST_F(DialogueScreen, WhereNobodyCanPressEachLineGoesOnAfterItsReadingTime) {

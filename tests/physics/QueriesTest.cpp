@@ -55,6 +55,55 @@ TEST_F(PhysicsQueries, SphereCastAllThroughTwoPawnsOrdersHitsAndReportsTheStartO
     EXPECT_EQ(Names(Physics::SphereCastAll(origin, 0.1f, glm::vec3(0.0f), 3.0f)), (std::vector<std::string>{"Thrower"}));
 }
 
+TEST_F(PhysicsQueries, SphereCastMeetsOtherSeesWhatTheFullCastReportsBesidesTheTwoLeftOut) {
+    engine::LayerMask::SetLayerName(8, "Team");
+    GameObject* thrower = MakePawn("Thrower", 2, 0, 8);
+    GameObject* target = MakePawn("Target", 5, 0, 8);
+    MakeBox("Wall", glm::vec3(7.0f, 0.5f, 0.0f), glm::vec3(0.2f, 3.0f, 3.0f));
+    GameObject* gate = MakeBox("Gate", glm::vec3(3.5f, 1.0f, 0.0f), glm::vec3(0.2f, 3.0f, 3.0f));
+    gate->GetComponent<engine::Collider>()->SetIsTrigger(true);
+    engine::Collider* throwerBody = thrower->GetComponent<engine::Collider>();
+    engine::Collider* targetBody = target->GetComponent<engine::Collider>();
+    const int team = engine::LayerMask::GetMask("Team");
+    const glm::vec3 origin(2.0f, 1.0f, 0.0f);
+    const glm::vec3 along(1.0f, 0.0f, 0.0f);
+
+    struct Case {
+        const char* label;
+        float length;
+        int mask;
+        QueryTriggerInteraction triggers;
+        const engine::Collider* ignoredA;
+        const engine::Collider* ignoredB;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"both pawns left out, the wall beyond", 6.0f, team | 1, QueryTriggerInteraction::Ignore, throwerBody,
+         targetBody, true},
+        {"both pawns left out, short of the wall", 3.0f, team | 1, QueryTriggerInteraction::Ignore, throwerBody,
+         targetBody, false},
+        {"the start overlap still counts", 3.0f, team | 1, QueryTriggerInteraction::Ignore, targetBody, nullptr,
+         true},
+        {"the target still counts", 3.0f, team | 1, QueryTriggerInteraction::Ignore, throwerBody, nullptr, true},
+        {"the wall's layer not asked for", 6.0f, team, QueryTriggerInteraction::Ignore, throwerBody, targetBody,
+         false},
+        {"a trigger on the way when triggers collide", 3.0f, team | 1, QueryTriggerInteraction::Collide, throwerBody,
+         targetBody, true},
+        {"nothing but the two on an empty mask", 6.0f, 0, QueryTriggerInteraction::Collide, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool others = false;
+        for (const RaycastHit& hit : Physics::SphereCastAll(origin, 0.1f, along, c.length, c.mask, c.triggers)) {
+            others = others || (hit.collider.get() != c.ignoredA && hit.collider.get() != c.ignoredB);
+        }
+        EXPECT_EQ(others, c.meets) << "the full cast disagrees with the case itself";
+        EXPECT_EQ(Physics::SphereCastMeetsOther(origin, 0.1f, along, c.length, c.mask, c.triggers, c.ignoredA,
+                                                c.ignoredB),
+                  c.meets);
+    }
+}
+
 TEST_F(PhysicsQueries, RaycastReportsPointNormalDistanceAndWhatWasHit) {
     MakeBoard();
     GameObject* ball = MakeBall(glm::vec3(3.0f, 0.1f, 4.0f));

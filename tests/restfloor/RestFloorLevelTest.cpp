@@ -416,14 +416,14 @@ protected:
     }
 };
 
-TEST_F(RestFloorInTheRun, ChapterOneEndsOnTheShortcutFloorWhoseExitLeadsToTheNextOrTheFurthestChapter) {
+TEST_F(RestFloorInTheRun, ChapterOnesShortcutFloorLeadsToTheChaptersBossOrTheFurthestChapter) {
     struct Case {
         int furthestChapter;
         bool takeShortcut;
         int chapterAfter;
-        int levelAfter;
+        int levelAfter;  // -1: the slot after the floor
     };
-    for (const Case& c : {Case{1, false, 2, 0}, Case{3, false, 2, 0}, Case{3, true, 3, 0}}) {
+    for (const Case& c : {Case{1, false, 1, -1}, Case{3, false, 1, -1}, Case{3, true, 3, 0}}) {
         SCOPED_TRACE("furthest chapter " + std::to_string(c.furthestChapter) + (c.takeShortcut ? ", shortcut" : ", buff"));
         save->CreateNewSaveData(false);
         save->SetTutorialComplete();
@@ -458,7 +458,12 @@ TEST_F(RestFloorInTheRun, ChapterOneEndsOnTheShortcutFloorWhoseExitLeadsToTheNex
         ASSERT_TRUE(Leave());
         EXPECT_EQ(save->CheckKeyword(RestFloorLevelScript::ShortcutUsedKeyword), c.takeShortcut)
             << "the first shortcut notice is answered with OK and remembered";
-        const int expectedLevel = c.levelAfter;
+        const int expectedLevel = c.levelAfter >= 0 ? c.levelAfter : level + 1;
+        if (c.levelAfter < 0) {
+            EXPECT_EQ(run->Shuffler().Config().GetLevelBucketsForChapter(1)[static_cast<std::size_t>(level + 1)].BucketList,
+                      std::vector<std::string>{"Level_Boss_Sun"})
+                << "the chapter's boss follows its rest";
+        }
         ASSERT_TRUE(RunUntil([&] { return run->CurrentChapterIndex() == c.chapterAfter && run->CurrentLevelIndex() == expectedLevel; }, 600))
             << "now at " << run->CurrentChapterIndex() << "." << run->CurrentLevelIndex();
         EXPECT_EQ(save->GetAcquiredVirelAbilities().size(), 1u) << "the chosen ability is the heroine's";

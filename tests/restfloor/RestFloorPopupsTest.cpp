@@ -20,6 +20,7 @@
 #include "game/MetaGame/SaveData.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/ChooseAbilityScreen.h"
 #include "game/UI/Popups/ReceiveAbilityScreen.h"
@@ -92,10 +93,16 @@ TEST_F(RestFloorPopups, TheAbilityChoiceWaitsForAnOptionFollowsTheLastTapAndAnsw
     EXPECT_EQ(popup->SelectedAbility(), AbilityTypes::PowerShot);
     EXPECT_TRUE(popup->InfoRoot(1)->activeSelf());
     EXPECT_FALSE(popup->OptionButton(1)->gameObject()->activeSelf());
+    ASSERT_TRUE(popup->SelectedButton(1)->gameObject()->activeSelf()) << "the chosen ability keeps its name in sight";
+    EXPECT_EQ(popup->SelectedButton(1)->transform()->Find("Label")->gameObject()->GetComponent<virel::VirelText>()->text(),
+              "Power Shot");
+    EXPECT_NE(popup->Icon(1)->image()->sprite(), nullptr) << "each option shows its ability's icon";
     Tap(popup->OptionButton(2));
     EXPECT_EQ(popup->SelectedAbility(), AbilityTypes::ExplodingThrow) << "the other option switches the choice";
     EXPECT_FALSE(popup->InfoRoot(1)->activeSelf());
     EXPECT_TRUE(popup->OptionButton(1)->gameObject()->activeSelf());
+    EXPECT_FALSE(popup->SelectedButton(1)->gameObject()->activeSelf());
+    EXPECT_TRUE(popup->SelectedButton(2)->gameObject()->activeSelf());
     Tap(popup->NextButton());
     EXPECT_FALSE(handle);
     EXPECT_EQ(answers, (std::vector<AbilityTypes>{AbilityTypes::ExplodingThrow}));
@@ -118,6 +125,9 @@ TEST_F(RestFloorPopups, AReceivedAbilityTurnsToItsVideoAndAReceivedMemoriaNeverD
     EXPECT_TRUE(ability->AbilityMastery()->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(ability->AbilityMastery()->fillAmount(), 0.0f) << "a target without uses fills nothing";
     EXPECT_TRUE(ability->AbilityIconBackground()->activeSelf());
+    ASSERT_NE(ability->Icon(), nullptr);
+    EXPECT_TRUE(ability->Icon()->gameObject()->activeSelf());
+    EXPECT_NE(ability->Icon()->image()->sprite(), nullptr) << "the received ability's icon";
     Frames(60 * 3 - 10);
     EXPECT_TRUE(ability->IconRoot()->activeSelf());
     EXPECT_FALSE(ability->VideoEye()->activeSelf());

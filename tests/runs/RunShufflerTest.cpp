@@ -155,6 +155,37 @@ TEST(RunShuffleConfigData, TheShippedConfigurationNamesOnlyScenesThatExistAndFil
     }
 }
 
+TEST(RunShuffleConfigData, EachChapterEndsWithItsBossAndTheFinalFightsLastWaveStandsWhereTheFinishedGameIsRead) {
+    const auto config = RunShuffleConfig::Load();
+    const std::vector<std::string> bosses{"Level_Boss_Sun", "Level_Boss_MissK", "Level_Boss_Zor",
+                                          "Level_Boss_Nila", "Level_Boss_James", "Level_Boss_Lu"};
+    for (int chapter = 1; chapter <= 6; ++chapter) {
+        const std::vector<RunBucket>& slots = config->GetLevelBucketsForChapter(chapter);
+        ASSERT_FALSE(slots.empty());
+        EXPECT_EQ(slots.back().BucketList, std::vector<std::string>{bosses[static_cast<std::size_t>(chapter - 1)]})
+            << "chapter " << chapter;
+        ASSERT_GE(slots.size(), 2u);
+        EXPECT_EQ(slots[slots.size() - 2].BucketList.front().rfind("Level_RestFloor", 0), 0u)
+            << "a rest floor before the boss of chapter " << chapter;
+    }
+    const struct {
+        const char* scene;
+        int chapter;
+        int level;
+    } placed[] = {{"Level_ChapterIntro_Street", 2, 0}, {"Level_ChapterIntro_Rooftops", 3, 0}, {"Level_FakeBoss_Lu", 6, 0},
+                  {"Level_MumWave1", 7, 2},            {"Level_MumWave2", 7, 3},             {"Level_MumWave3", 7, 4},
+                  {"Level_MumVoid", 7, 5},             {"Level_MumCatch", 7, 6}};
+    for (const auto& expected : placed) {
+        int chapter = -1;
+        int level = -1;
+        int bucket = -1;
+        ASSERT_TRUE(config->TryGetChapterAndLevelIndex(expected.scene, chapter, level, bucket)) << expected.scene;
+        EXPECT_EQ(std::make_pair(chapter, level), std::make_pair(expected.chapter, expected.level)) << expected.scene;
+    }
+    EXPECT_EQ(config->GetAllBuckets().back()->BucketList, std::vector<std::string>{"Level_MumCatch"})
+        << "the game of catch ends the game";
+}
+
 TEST(RunConfigData, ListsEverySceneTheRunsAndChallengesNameAndOnlyScenesThatExist) {
     vtest::LogRecorder log;
     const auto shipped = RunConfig::Load();

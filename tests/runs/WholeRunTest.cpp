@@ -3,6 +3,7 @@
 // over after each match and the run carried on the way the screens do.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,14 +14,23 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/input/InputSimulator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/io/Resources.h"
 #include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/BoardLoading/LevelData.h"
+#include "game/Core/Input/VirelInput.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/TransitionManager.h"
 #include "game/Core/Managers/UIFadeManager.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/LevelScripts/BossLevelScript.h"
+#include "game/LevelScripts/MumBossFightLevelScript.h"
+#include "game/LevelScripts/MumCatchLevelScript.h"
+#include "game/LevelScripts/MumVoidLevelScript.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
@@ -28,6 +38,12 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/MetaGame/NightmareSettings.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Narrative/NarrativeCanvas.h"
+#include "game/UI/Popups/ConfirmationPopup.h"
+#include "game/UI/Utils/UIButton.h"
+#include "game/UI/Popups/AllyRecruitScreen.h"
+#include "game/UI/Story/RunCompleteOutroHandler.h"
 #include "tests/support/MatchHarness.h"
 
 namespace {
@@ -39,7 +55,11 @@ struct PlayedLevel {
     int chapter = 0;
     int level = 0;
     std::string scene;
+    // False for the final fight's scenes, which carry the run on under a blink without a result.
+    bool hasResults = false;
     MatchResults results;
+    std::vector<CharacterTypes> lineup;
+    std::vector<CharacterTypes> rosterAfter;
     friend bool operator==(const PlayedLevel& a, const PlayedLevel& b) {
         return a.chapter == b.chapter && a.level == b.level && a.scene == b.scene;
     }
@@ -53,6 +73,7 @@ protected:
         RunManager::OnFinishedGame.Add(this, [this] { ++finishedGame; }, engine::ListenerLifetime::Persistent);
     }
     void TearDown() override {
+        sim.reset();
         if (states != nullptr) {
             states->OnStateEnter.RemoveAll(this);
         }
@@ -76,35 +97,231 @@ protected:
         return kestrel::Service<MatchManager>::IsValid() ? kestrel::Service<MatchManager>::Instance() : nullptr;
     }
 
-    // What the loadout does, then every opponent knocked out; false when the match never concludes.
-    bool WinLoadedMatch() {
+    template <typename T>
+    static T* LevelScript() {
+        engine::GameObject* object = engine::GameObject::Find("LevelScript");
+        return object != nullptr ? object->GetComponent<T>() : nullptr;
+    }
+
+    bool Concluded() const { return match != nullptr && match->CurrentState() == MatchManager::State::Concluded; }
+
+    // The player may act: the match runs, it is the player's turn, the HUD is up (no dialogue covers the
+    // board) and no script holds input.
+    bool PlayerMayAct() const {
+        const CanvasManager* canvases = kestrel::ServiceOrNull<CanvasManager>();
+        const bool hudShown = canvases == nullptr ||
+                              (canvases->CurrentScreenCanvas() != nullptr &&
+                               canvases->CurrentScreenCanvas() == canvases->MatchHudCanvas());
+        return hudShown && match->CurrentState() == MatchManager::State::Match && !match->IsTurnChangeInProgress &&
+               match->CurrentActiveTeam() == Team::Team1 && !VirelInput::ShouldDisableInput() &&
+               !teams->AreDeadPawnsPendingCleanUp();
+    }
+
+    // The next opponent a throw could knock out: never a shielded pawn, nor `spared`.
+    PawnHandler* NextTarget(const PawnHandler* spared = nullptr) const {
+        for (PawnHandler* pawn : TeamOf(Team::Team2)) {
+            if (pawn != spared && pawn->HP() > 0 && !pawn->IsInvulnerable && pawn->gameObject()->activeInHierarchy() &&
+                !pawn->gameObject()->IsDestroyPending()) {
+                return pawn;
+            }
+        }
+        return nullptr;
+    }
+
+    // The loadout: the heroine and the two allies who joined last.
+    std::vector<CharacterTypes> LineupFromRoster() const {
+        std::vector<CharacterTypes> lineup{CharacterTypes::Virel};
+        const std::vector<CharacterTypes>& roster = save->Roster();
+        for (std::size_t i = roster.size() > 2 ? roster.size() - 2 : 0; i < roster.size(); ++i) {
+            lineup.push_back(roster[i]);
+        }
+        return lineup;
+    }
+
+    void TapAt(glm::vec2 at) {
+        sim->BeginTouch(1, at);
+        Frames(1);
+        sim->EndTouch(1, at);
+        Frames(1);
+    }
+    void Tap(const engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        TapAt(glm::vec2(corners[0] + corners[2]) * 0.5f);
+    }
+    static bool Shown(const engine::Component* element) {
+        return element != nullptr && element->gameObject()->activeInHierarchy();
+    }
+
+    // One frame of a player who answers what the screens ask: the sensitive-line question (as written), a
+    // recruit's popup, a dialogue line once it is fully shown.
+    void PlayerFrame() {
+        if (auto* question = engine::FindObjectOfType<ConfirmationPopup>(); question != nullptr &&
+                                                                              Shown(question->ConfirmButton())) {
+            Tap(question->ConfirmButton());
+            return;
+        }
+        if (auto* recruit = engine::FindObjectOfType<AllyRecruitScreen>(); recruit != nullptr && Shown(recruit->NextButton())) {
+            Tap(recruit->NextButton());
+            return;
+        }
+        CanvasManager* canvases = kestrel::ServiceOrNull<CanvasManager>();
+        if (canvases != nullptr && canvases->CurrentScreenCanvas() != nullptr &&
+            canvases->CurrentScreenCanvas() == canvases->NarrativeCanvas()) {
+            auto* dialogue = static_cast<NarrativeCanvas*>(canvases->NarrativeCanvas());
+            if (dialogue->ActiveDialogueBox() != nullptr && dialogue->ActiveDialogueBox()->IsAllTextRevealed()) {
+                TapAt(glm::vec2(640.0f, 360.0f));
+                return;
+            }
+        }
+        Frames(1);
+    }
+    // PlayerFrame until the predicate holds; false after maxFrames.
+    bool PlayUntil(const std::function<bool()>& predicate, int maxFrames) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (predicate()) {
+                return true;
+            }
+            PlayerFrame();
+        }
+        return predicate();
+    }
+
+    enum class Outcome { Failed, Won, MovedOn };
+
+    // Knocks out opponents whenever the player may act until the match is won: a boss fight's waves,
+    // and its confession, play in between.
+    Outcome WinByKnockOuts() {
+        constexpr int kFrameCap = 60 * 60 * 5;
+        for (int frame = 0; frame < kFrameCap && !Concluded(); ++frame) {
+            if (PlayerMayAct()) {
+                if (PawnHandler* target = NextTarget()) {
+                    KnockOut(target);
+                    continue;
+                }
+            }
+            PlayerFrame();
+        }
+        if (!Concluded()) {
+            ADD_FAILURE() << "the match did not conclude: " << TeamOf(Team::Team2).size() << " opponents left, state "
+                          << static_cast<int>(match->CurrentState()) << "; errors "
+                          << ::testing::PrintToString(_log.errors()) << "; warnings "
+                          << ::testing::PrintToString(_log.warnings());
+            return Outcome::Failed;
+        }
+        if (match->WinningTeam() != Team::Team1) {
+            ADD_FAILURE() << "the match was lost";
+            return Outcome::Failed;
+        }
+        return Outcome::Won;
+    }
+
+    // A wave of the final fight: the crystal and its guards fall, the boss stays, and the wave's blink
+    // carries the run on to the next scene.
+    Outcome BreakTheCrystal(MumBossFightLevelScript* wave, const std::string& scene) {
+        constexpr int kFrameCap = 60 * 60 * 5;
+        for (int frame = 0; frame < kFrameCap && run->CurrentMapSceneName == scene; ++frame) {
+            if (PlayerMayAct() && wave->Crystal() != nullptr) {
+                if (PawnHandler* target = NextTarget(wave->Boss())) {
+                    KnockOut(target);
+                    continue;
+                }
+            }
+            PlayerFrame();
+        }
+        if (run->CurrentMapSceneName == scene) {
+            ADD_FAILURE() << "the wave never moved on";
+            return Outcome::Failed;
+        }
+        EXPECT_FALSE(Concluded()) << "a wave is not won as a match";
+        return Outcome::MovedOn;
+    }
+
+    // The void: whoever throws, the boss catches; the confession and its blink carry the run on.
+    Outcome GiveTheBallToTheBoss(MumVoidLevelScript* voidScene, const std::string& scene) {
+        if (!RunUntil([&] { return voidScene->Boss() != nullptr && voidScene->Boss()->HasInfiniteAP(); }, 600)) {
+            ADD_FAILURE() << "the void scene never set up its boss";
+            return Outcome::Failed;
+        }
+        for (PawnHandler* pawn : teams->GetAllActivePawns()) {
+            pawn->SetIsHoldingBall(false);
+        }
+        voidScene->Boss()->HoldBall();
+        if (!PlayUntil([&] { return run->CurrentMapSceneName != scene; }, 60 * 120)) {
+            ADD_FAILURE() << "the void scene never moved on";
+            return Outcome::Failed;
+        }
+        return Outcome::MovedOn;
+    }
+
+    // The game of catch: the ball goes back and forth four times, then the scene is won.
+    Outcome PlayCatch(MumCatchLevelScript* catchScene) {
+        PawnHandler* mum = catchScene->Boss();
+        PawnHandler* heroine = nullptr;
+        for (PawnHandler* pawn : TeamOf(Team::Team1)) {
+            heroine = pawn->CharacterType == CharacterTypes::Virel ? pawn : heroine;
+        }
+        if (mum == nullptr || heroine == nullptr) {
+            ADD_FAILURE() << "the catch scene has no mum or no heroine";
+            return Outcome::Failed;
+        }
+        PawnHandler* const holders[4] = {mum, heroine, mum, heroine};
+        for (int exchange = 0; exchange < 4; ++exchange) {
+            (holders[exchange] == mum ? heroine : mum)->SetIsHoldingBall(false);
+            holders[exchange]->HoldBall();
+            if (!PlayUntil([&] { return catchScene->ExchangesDone() == exchange + 1; }, 60 * 60)) {
+                ADD_FAILURE() << "exchange " << exchange + 1 << " never ended";
+                return Outcome::Failed;
+            }
+        }
+        if (!PlayUntil([&] { return Concluded(); }, 600) || match->WinningTeam() != Team::Team1) {
+            ADD_FAILURE() << "the catch scene was not won";
+            return Outcome::Failed;
+        }
+        return Outcome::Won;
+    }
+
+    // What the player does on the level the run has loaded: the loadout (unless the level skips it), then
+    // what that level asks for.
+    Outcome PlayLoadedLevel() {
         // The previous match leaves with its scene at the end of the frame that loads the next.
         match = nullptr;
         teams = nullptr;
         Frames(1);
         if (!RunUntil([this] { return CurrentMatch() != nullptr && CurrentMatch()->IsSetupFullyCompleted; }, 60)) {
             ADD_FAILURE() << "the match never set up";
-            return false;
+            return Outcome::Failed;
         }
         match = CurrentMatch();
         teams = kestrel::Service<TeamManager>::Instance();
-        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu};
-        if (!StartMatch()) {
-            ADD_FAILURE() << "the player's first turn never started";
-            return false;
-        }
-        for (PawnHandler* opponent : TeamOf(Team::Team2)) {
-            if (!KnockOut(opponent)) {
-                ADD_FAILURE() << "a knock-out never completed";
-                return false;
+        const std::string scene = run->CurrentMapSceneName;
+        const LevelData* level = match->CurrentLevel();
+        if (level != nullptr && level->SkipLoadoutPhase) {
+            if (!PlayUntil([this] { return match->CurrentState() == MatchManager::State::Match && !match->IsTurnChangeInProgress; },
+                           60 * 60)) {
+                ADD_FAILURE() << "the match that skips its loadout never started";
+                return Outcome::Failed;
+            }
+        } else {
+            save->Lineup() = LineupFromRoster();
+            // What the loadout's start does; the intro's dialogue and questions are the player's to answer.
+            match->StartMatch();
+            if (!PlayUntil([this] { return match->CurrentState() == MatchManager::State::Match && !match->IsTurnChangeInProgress &&
+                                           match->CurrentActiveTeam() == Team::Team1; },
+                           60 * 60)) {
+                ADD_FAILURE() << "the player's first turn never started";
+                return Outcome::Failed;
             }
         }
-        if (!RunUntil([this] { return match->CurrentState() == MatchManager::State::Concluded; }, 120)) {
-            ADD_FAILURE() << "the match did not conclude: " << TeamOf(Team::Team2).size() << " opponents left, state "
-                          << static_cast<int>(match->CurrentState());
-            return false;
+        if (auto* wave = LevelScript<MumBossFightLevelScript>()) {
+            return BreakTheCrystal(wave, scene);
         }
-        return true;
+        if (auto* voidScene = LevelScript<MumVoidLevelScript>()) {
+            return GiveTheBallToTheBoss(voidScene, scene);
+        }
+        if (auto* catchScene = LevelScript<MumCatchLevelScript>()) {
+            return PlayCatch(catchScene);
+        }
+        return WinByKnockOuts();
     }
 
     // Plays the run to its end from a fresh record; the levels in the order played.
@@ -135,30 +352,57 @@ protected:
 
     std::vector<PlayedLevel> PlayWholeRun() {
         std::vector<PlayedLevel> played;
+        if (!sim) {
+            sim.emplace();
+            sim->AddTouchscreen();
+        }
         UseShippedRunWithoutRestFloors();
         run->StartRun();
         // What the first rest floor would hand the heroine; mastering it keeps it for later runs.
         save->AcquireVirelAbility(AbilityTypes::PowerShot);
-        for (int guard = 0; guard < 40; ++guard) {
-            PlayedLevel level{run->CurrentChapterIndex(), run->CurrentLevelIndex(), run->CurrentMapSceneName, {}};
-            EXPECT_TRUE(WinLoadedMatch()) << "level " << level.chapter << "." << level.level << " " << level.scene;
-            const bool last = run->Shuffler().HasReachedEndOfGame();
-            if (last) {
-                EXPECT_TRUE(RunUntil([] { return engine::SceneManager::IsSceneLoaded(RunManager::kRunOutroScene); }, 300))
-                    << "the last level leads to the run's outro";
-            } else {
-                EXPECT_TRUE(RunUntil([this] { return states->CurrentApplicationState() == State::MatchResults; }, 300));
-            }
-            level.results = run->LatestMatchResults();
-            played.push_back(level);
-            // The progress screen's way on, and the run outro's at the end.
-            run->ContinueRun();
-            if (last) {
-                RunUntil([this] { return states->CurrentApplicationState() == State::Lobby; }, 300);
+        for (int guard = 0; guard < 80; ++guard) {
+            PlayedLevel level;
+            level.chapter = run->CurrentChapterIndex();
+            level.level = run->CurrentLevelIndex();
+            level.scene = run->CurrentMapSceneName;
+            const Outcome outcome = PlayLoadedLevel();
+            level.lineup = save->Lineup();
+            if (outcome == Outcome::Failed) {
+                ADD_FAILURE() << "level " << level.chapter << "." << level.level << " " << level.scene;
                 break;
             }
+            if (outcome == Outcome::MovedOn) {
+                level.rosterAfter = save->Roster();
+                played.push_back(level);
+                continue;
+            }
+            const bool last = run->Shuffler().HasReachedEndOfGame();
+            // The won outro may offer a recruit, whose popup waits for the player.
+            const bool shown = PlayUntil(
+                [&] {
+                    return last ? engine::SceneManager::IsSceneLoaded(RunManager::kRunOutroScene)
+                                : states->CurrentApplicationState() == State::MatchResults;
+                },
+                60 * 60);
+            EXPECT_TRUE(shown) << (last ? "the last level leads to the run's outro" : "the results follow the win") << ": "
+                               << level.scene;
+            level.hasResults = true;
+            level.results = run->LatestMatchResults();
+            level.rosterAfter = save->Roster();
+            played.push_back(level);
+            if (last || !shown) {
+                break;
+            }
+            // The progress screen's way on.
+            run->ContinueRun();
         }
         return played;
+    }
+
+    // The progress screen after the credits: the run ends, the game is finished, the lobby follows.
+    void FinishAfterTheOutro() {
+        run->ContinueRun();
+        RunUntil([this] { return states->CurrentApplicationState() == State::Lobby; }, 300);
     }
 
     // The run walks these slots instead of the shipped ones; level scenes named here are built by BuildLevel.
@@ -182,19 +426,35 @@ protected:
     }
 
     GameStateManager* states = nullptr;
+    std::optional<engine::InputSimulator> sim;
     int finishedGame = 0;
     std::vector<std::string> builtScenes;
     std::vector<State> statesEntered;
 };
 
-TEST_F(WholeRun, PlaysEverySlotInOrderAwardingExperienceAndNeverRepeatingASceneBeforeItsBagIsEmpty) {
+TEST_F(WholeRun, PlaysEverySlotInOrderAwardingExperienceRecruitingEachBossAndEndsInTheCredits) {
     MatchSeed::SetFixed(4242);
     AddServices();
     AddAnalyticsService();
+    // The shipped outro film plays on its own for a player who does not press, and leads to the credits.
+    engine::SceneManager::UnregisterBuilder(RunManager::kRunOutroScene);
     const auto started = std::chrono::steady_clock::now();
     const std::vector<PlayedLevel> played = PlayWholeRun();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "[ whole run ] " << played.size() << " matches in " << seconds << " s\n";
+    std::cout << "[ whole run ] " << played.size() << " levels in " << seconds << " s\n";
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::IsSceneLoaded(RunCompleteOutroHandler::kCreditsScene); },
+                         60 * 60))
+        << "the outro leads to the credits";
+    // The shipped run puts this wave at chapter 7 level 4, where the finished-game check reads it (the
+    // configuration's own test); this run has no rest floors, so it stands earlier here.
+    const auto lastWave = std::find_if(played.begin(), played.end(),
+                                       [](const PlayedLevel& level) { return level.scene == "Level_MumWave3"; });
+    ASSERT_NE(lastWave, played.end());
+    SaveData::LevelDialogData record;
+    ASSERT_TRUE(save->GetLevelDialogData(lastWave->chapter, lastWave->level, record));
+    EXPECT_EQ(record.State, SaveData::LevelDialogState::Beaten) << "the last wave of the final fight counts as beaten";
+    EXPECT_TRUE(save->ActiveRunExists()) << "the run ends only once the progress after the credits goes on";
+    FinishAfterTheOutro();
 
     const RunShuffleConfig& config = run->Shuffler().Config();
     std::vector<std::pair<int, int>> expectedSlots;
@@ -209,58 +469,86 @@ TEST_F(WholeRun, PlaysEverySlotInOrderAwardingExperienceAndNeverRepeatingASceneB
     }
     ASSERT_EQ(slots, expectedSlots) << "every slot once, chapter by chapter";
 
+    // Each chapter's boss recruits the chapter's ally, in the order of the ally list.
+    const std::vector<CharacterTypes>& allies = run->CharacterDefinitions()->AllAllies();
+    ASSERT_EQ(allies.size(), 6u);
+    for (const PlayedLevel& level : played) {
+        const bool lastOfChapter = level.level == config.GetLevelCountForChapter(level.chapter) - 1;
+        if (level.chapter < 7 && lastOfChapter) {
+            EXPECT_EQ(level.rosterAfter, std::vector<CharacterTypes>(allies.begin(), allies.begin() + level.chapter))
+                << level.scene << " closes chapter " << level.chapter;
+        }
+    }
+    const std::vector<std::string> finalScenes{"Level_MumWave1", "Level_MumWave2", "Level_MumWave3", "Level_MumVoid",
+                                               "Level_MumCatch"};
+    std::vector<std::string> lastScenes;
+    for (std::size_t i = played.size() - finalScenes.size(); i < played.size(); ++i) {
+        lastScenes.push_back(played[i].scene);
+        EXPECT_EQ(played[i].hasResults, played[i].scene == "Level_MumCatch") << "only the catch is won as a match";
+    }
+    EXPECT_EQ(lastScenes, finalScenes) << "the run ends with the final fight";
+
     const RunXPSettings& xp = run->RunXpSettings();
     const float multiplier = run->GetRunCountMultiplier();
     EXPECT_FLOAT_EQ(multiplier, 1.2f) << "first run";
     const CharacterDefAsset* heroine = save->GetCharacterDefinition(CharacterTypes::Virel);
-    const CharacterDefAsset* ally = save->GetCharacterDefinition(CharacterTypes::Lu);
     ASSERT_NE(heroine, nullptr);
-    ASSERT_NE(ally, nullptr);
     unsigned masteryCurrent = 0;
     unsigned masteryTarget = 0;
-    int heroineXP = 0;
-    int allyXP = 0;
+    std::map<CharacterTypes, int> xpOf;
     int uses = 0;
+    int levelsWithResults = 0;
     for (const PlayedLevel& level : played) {
         const RunBucket* bucket = run->Shuffler().GetBucket(level.chapter, level.level);
         ASSERT_NE(bucket, nullptr);
         EXPECT_NE(std::find(bucket->BucketList.begin(), bucket->BucketList.end(), level.scene), bucket->BucketList.end())
             << level.scene << " belongs to its slot";
+        if (!level.hasResults) {
+            continue;
+        }
+        ++levelsWithResults;
         const MatchResults& results = level.results;
-        EXPECT_TRUE(results.DidPlayerWin);
+        EXPECT_TRUE(results.DidPlayerWin) << level.scene;
         const int award = static_cast<int>(multiplier * static_cast<float>(xp.BaseForChapter(level.chapter)));
         ASSERT_GT(award, 0);
-        EXPECT_EQ(results.VirelProgression.Character, CharacterTypes::Virel);
-        EXPECT_EQ(results.VirelProgression.InitialXP, heroineXP);
-        heroineXP = std::min(heroineXP + award, heroine->MaxXP());
-        EXPECT_EQ(results.VirelProgression.CurrentXP, heroineXP) << "chapter " << level.chapter;
-        EXPECT_EQ(results.VirelProgression.CurrentLevel, heroine->GetLevelFromXP(heroineXP));
-        ASSERT_EQ(results.AllyProgression.size(), 1u) << "one entry per ally of the lineup";
-        EXPECT_EQ(results.AllyProgression[0].Character, CharacterTypes::Lu);
-        EXPECT_EQ(results.AllyProgression[0].InitialXP, allyXP);
-        allyXP = std::min(allyXP + award, ally->MaxXP());
-        EXPECT_EQ(results.AllyProgression[0].CurrentXP, allyXP);
+        bool progress = false;
+        const auto expectGain = [&](const CharacterProgressionResult& gained, CharacterTypes character) {
+            const CharacterDefAsset* definition = save->GetCharacterDefinition(character);
+            ASSERT_NE(definition, nullptr) << ToString(character);
+            EXPECT_EQ(gained.Character, character);
+            EXPECT_EQ(gained.InitialXP, xpOf[character]) << level.scene << " " << ToString(character);
+            xpOf[character] = std::min(xpOf[character] + award, definition->MaxXP());
+            EXPECT_EQ(gained.CurrentXP, xpOf[character]) << level.scene << " " << ToString(character);
+            EXPECT_EQ(gained.CurrentLevel, definition->GetLevelFromXP(xpOf[character]));
+            progress = progress || gained.InitialXP != gained.CurrentXP;
+        };
+        expectGain(results.VirelProgression, CharacterTypes::Virel);
+        ASSERT_EQ(results.AllyProgression.size(), level.lineup.size() - 1) << "one entry per ally of the lineup";
+        for (std::size_t i = 0; i < results.AllyProgression.size(); ++i) {
+            expectGain(results.AllyProgression[i], level.lineup[i + 1]);
+        }
         EXPECT_EQ(results.AbilityProgression.Ability, AbilityTypes::PowerShot);
         EXPECT_EQ(results.AbilityProgression.PreviousMastery, uses);
         save->GetMasteryData(AbilityTypes::PowerShot, masteryCurrent, masteryTarget);
         uses = std::min(uses + 1, static_cast<int>(masteryTarget));
         EXPECT_EQ(results.AbilityProgression.CurrentMastery, uses);
-        EXPECT_EQ(results.WasAnyProgressMade(),
-                  results.VirelProgression.InitialXP != heroineXP || results.AllyProgression[0].InitialXP != allyXP ||
-                      results.AbilityProgression.PreviousMastery != uses)
+        EXPECT_EQ(results.WasAnyProgressMade(), progress || results.AbilityProgression.PreviousMastery != uses)
             << "nothing is left to gain once everything is at its top";
     }
-    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Virel), heroineXP);
+    EXPECT_EQ(save->GetCharacterXP(CharacterTypes::Virel), xpOf[CharacterTypes::Virel]);
     EXPECT_EQ(save->GetCharacterLevel(CharacterTypes::Virel), heroine->MaxLevel())
         << "a whole first run takes the heroine to her top level";
     const auto count = [this](const char* name) {
         return static_cast<int>(std::count(analyticsEvents.begin(), analyticsEvents.end(), name));
     };
-    EXPECT_EQ(count("levelUp"), (heroine->MaxLevel() - 1) + (ally->GetLevelFromXP(allyXP) - 1))
-        << "one level-up event per level gained";
-    ASSERT_LT(masteryTarget, played.size()) << "the shipped mastery target is reachable in one run";
+    int levelsGained = 0;
+    for (const auto& [character, gained] : xpOf) {
+        levelsGained += save->GetCharacterDefinition(character)->GetLevelFromXP(gained) - 1;
+    }
+    EXPECT_EQ(count("characterLevelUp"), levelsGained) << "one level-up event per level gained";
+    ASSERT_LT(masteryTarget, static_cast<unsigned>(levelsWithResults)) << "the shipped mastery target is reachable in one run";
     EXPECT_EQ(count("abilityMastered"), 1);
-    EXPECT_EQ(count("startNewRun"), 1);
+    EXPECT_EQ(count("runStarted"), 1);
     EXPECT_EQ(count("finishedGame"), 1);
 
     // The bag of each slot holds the rest of its scenes: what was drawn is no longer in it.
@@ -296,6 +584,7 @@ TEST_F(WholeRun, TheSameSeedPlaysTheSameRunAndLaterRunsEmptyEachBagBeforeRepeati
     std::vector<std::vector<PlayedLevel>> runs;
     for (int i = 0; i < 3; ++i) {
         runs.push_back(PlayWholeRun());
+        FinishAfterTheOutro();
         for (const PlayedLevel& level : runs.back()) {
             scenesBySlot[RunShuffler::GetBucketHash(level.chapter, level.level)].push_back(level.scene);
         }
@@ -316,6 +605,7 @@ TEST_F(WholeRun, TheSameSeedPlaysTheSameRunAndLaterRunsEmptyEachBagBeforeRepeati
     save->saveData()->RunShufflerData.ChapterIndex = 1;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(PlayWholeRun(), runs[static_cast<std::size_t>(i)]) << "run " << i + 1;
+        FinishAfterTheOutro();
     }
 }
 
@@ -366,7 +656,7 @@ TEST_F(WholeRun, ResumingReloadsTheCursorsLevelAndJumpingNeedsAConfiguredMap) {
     int chapter = 0;
     int level = 0;
     int bucket = 0;
-    const std::string target = run->Shuffler().Config().GetLevelBucketsForChapter(4).back().BucketList[1];
+    const std::string target = run->Shuffler().Config().GetLevelBucketsForChapter(4).front().BucketList[1];
     ASSERT_TRUE(run->Shuffler().Config().TryGetChapterAndLevelIndex(target, chapter, level, bucket));
     run->JumpToMap(target);
     Frames(2);
@@ -427,8 +717,9 @@ TEST_F(WholeRun, TheTutorialsScriptedLossCompletesItAndItsOutroDoesNothingMore) 
     Frames(90);
     EXPECT_EQ(states->CurrentApplicationState(), State::RunLost) << "no results screen after the scripted loss";
     EXPECT_FALSE(save->CheckKeyword(RunManager::FirstLostKeyWord));
-    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "startTutorial"), analyticsEvents.end());
-    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "endTutorial"), analyticsEvents.end());
+    EXPECT_EQ(std::find(analyticsEvents.begin(), analyticsEvents.end(), "runStarted"), analyticsEvents.end())
+        << "the tutorial is no run of its own";
+    EXPECT_NE(std::find(analyticsEvents.begin(), analyticsEvents.end(), "tutorialFinish"), analyticsEvents.end());
 }
 
 TEST_F(WholeRun, AWonChallengeMarksItsKeywordAndRecruitsItsRewardCharacterOnce) {
@@ -442,7 +733,7 @@ TEST_F(WholeRun, AWonChallengeMarksItsKeywordAndRecruitsItsRewardCharacterOnce) 
     run->StartChallengeLevel(challenge);
     EXPECT_TRUE(run->InChallengeFloor());
     EXPECT_EQ(run->CurrentMapSceneName, challenge->Scene);
-    ASSERT_TRUE(WinLoadedMatch());
+    ASSERT_TRUE(PlayLoadedLevel() == Outcome::Won);
     ASSERT_TRUE(RunUntil([this] { return states->CurrentApplicationState() == State::MatchResults; }, 300));
     const MatchResults results = run->LatestMatchResults();
     EXPECT_TRUE(results.DidPlayerWin);
@@ -473,7 +764,7 @@ TEST_F(WholeRun, AnIntroVideoLevelLoadsAloneAsASlideShowAndTheRunGoesOnFromIt) {
     // The slide show's end continues the run into a real match.
     run->ContinueRun();
     EXPECT_FALSE(run->CurrentLevelIsIntroVideo());
-    EXPECT_TRUE(WinLoadedMatch());
+    EXPECT_TRUE(PlayLoadedLevel() == Outcome::Won);
     EXPECT_FALSE(engine::SceneManager::IsSceneLoaded("Chapter1_IntroVideo"));
 }
 
@@ -485,7 +776,7 @@ TEST_F(WholeRun, AWinThatSkipsItsOutroAwardsNothingAndBlinksStraightIntoTheNextL
                      "Chapter1": [{"BucketList": ["Level_SkipsOutro"]}, {"BucketList": ["Level_OpenField"]}]})");
     run->StartRun();
     save->AcquireVirelAbility(AbilityTypes::PowerShot);
-    ASSERT_TRUE(WinLoadedMatch());
+    ASSERT_TRUE(PlayLoadedLevel() == Outcome::Won);
     JournalStates();
     bool blinked = false;
     ASSERT_TRUE(RunUntil(
@@ -513,17 +804,15 @@ TEST_F(WholeRun, LosingOnTheLastLevelEndsTheRunAndStillLoadsTheRunOutroThroughTh
     MatchSeed::SetFixed(12);
     AddServices();
     AddAnalyticsService();
+    // A last level that can be lost: the shipped game ends on a scripted scene of catch.
+    UseRunConfig(R"({"chapter0SceneInfos": [{"Scene": "Level_OpenField"}],
+                     "Chapter1": [{"BucketList": ["Level_OpenField"]}],
+                     "Chapter7": [{"BucketList": ["Level_StonePillars"]}, {"BucketList": ["Level_OpenField"]}]})");
     run->StartRun();
     Frames(2);
     const RunShuffleConfig& config = run->Shuffler().Config();
-    const std::vector<const RunBucket*> slots = config.GetAllBuckets();
-    const std::string last = slots.back()->BucketList.front();
-    int chapter = 0;
-    int level = 0;
-    int bucket = 0;
-    ASSERT_TRUE(config.TryGetChapterAndLevelIndex(last, chapter, level, bucket));
-    // The last slot's scene may also stand in earlier slots: put the cursor on the last slot itself.
-    run->JumpToMap(last);
+    // The last slot's scene also stands in earlier slots: put the cursor on the last slot itself.
+    run->JumpToMap("Level_OpenField");
     run->Shuffler().OnJumpToLevel(7, config.GetLevelCountForChapter(7) - 1, 0);
     ASSERT_TRUE(run->Shuffler().HasReachedEndOfGame());
     Frames(1);

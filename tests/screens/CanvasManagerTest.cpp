@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/UI/Utils/LobbyParticles.h"
 
 namespace vtest {
 
@@ -29,6 +30,28 @@ TEST_F(ScreensTest, CreationHidesTheScreensAndLeavesNoneCurrent) {
     EXPECT_TRUE(ScreenNamed("Pause")->gameObject()->activeSelf());
     EXPECT_TRUE(ScreenNamed("MapOverview")->gameObject()->activeSelf());
     EXPECT_EQ(VirelInput::MenusVisible(), 0);
+}
+
+TEST_F(ScreensTest, LobbyEffectsShowOnlyWithTheLobbyScreen) {
+    engine::GameObject* holder = engine::GameObject::Create("LobbyEffects");
+    engine::GameObject* effects = engine::GameObject::Create("Effects");
+    effects->transform()->SetParent(holder->transform(), false);
+    auto* particles = holder->AddComponent<virel::LobbyParticles>();
+    particles->SetRoot(effects);
+    Frames(1);
+    EXPECT_FALSE(effects->activeSelf()) << "no canvas manager, no lobby";
+
+    MakeCanvasManager();
+    canvases->ShowLobby();
+    Frames(1);
+    EXPECT_TRUE(effects->activeSelf());
+    canvases->ShowCanvas(ScreenNamed("Hud"));
+    Frames(1);
+    EXPECT_FALSE(effects->activeSelf()) << "another screen hides them";
+    canvases->ShowLobby();
+    canvases->transform()->gameObject()->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(effects->activeSelf()) << "a lobby under a hidden interface is not shown either";
 }
 
 TEST_F(ScreensTest, ApplicationStatesChooseTheScreen) {

@@ -1,5 +1,6 @@
 #include "tests/screens/ScreensFixture.h"
 
+#include "engine/core/Time.h"
 #include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -156,6 +157,44 @@ TEST_F(PopupTest, ACloseAskedForByItsOwnCallbackCallsItOnce) {
     Frames(1);
     Click(kNo);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PopupTest, InGamepadModeAPlainCloseWaitsOnRealTimeAndAConfirmationsCancelDoesNot) {
+    VirelInput::ForceGamepadModeForTests(true);
+    engine::Time::SetTimeScale(0.0f);  // the delay runs while the game is paused
+    CustomPopUpCanvas* plain = canvases->ShowCustomPopup<CustomPopUpCanvas>("test/PlainPopup", [this] { ++closes; });
+    ASSERT_NE(plain, nullptr);
+    Frames(1);
+    ASSERT_NE(plain->CloseButton(), nullptr);
+    EXPECT_FALSE(plain->CloseButton()->IsInteractable());
+    Frames(30);  // half a second
+    EXPECT_FALSE(plain->CloseButton()->IsInteractable());
+    Frames(15);
+    EXPECT_TRUE(plain->CloseButton()->IsInteractable()) << "usable after 0.7 s of real time";
+    plain->OnCloseButtonClicked();
+    Frames(1);
+
+    ConfirmationPopup* confirm = Ask();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->CloseButton()->IsInteractable()) << "a confirmation's cancel is usable at once";
+    confirm->OnCloseButtonClicked();
+    Frames(1);
+
+    // Hidden during the delay and shown again outside gamepad mode: the close button is not left disabled.
+    plain = canvases->ShowCustomPopup<CustomPopUpCanvas>("test/PlainPopup", nullptr);
+    engine::Ref<CustomPopUpCanvas> third(plain);
+    Frames(2);
+    ASSERT_FALSE(plain->CloseButton()->IsInteractable());
+    plain->gameObject()->SetActive(false);
+    VirelInput::ForceGamepadModeForTests(false);
+    plain->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(plain->CloseButton()->IsInteractable());
+    engine::Time::SetTimeScale(1.0f);
+    Click(kNo);
+    Frames(1);
+    EXPECT_FALSE(third) << "closed by its button";
+    EXPECT_EQ(closes, 2);
 }
 
 TEST_F(PopupTest, AHiddenCancelButtonMakesConfirmTheDefaultSelection) {

@@ -1,5 +1,9 @@
 // The shipped "CanvasManager" scene and the match scene's clean-up, through real scene loads.
+#include <algorithm>
+
 #include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Graphic.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/EventSystem.h"
 #include "game/Core/Abilities/AbilityEvents.h"
@@ -44,6 +48,7 @@ TEST_F(SceneFlowTest, ALoaderBringsTheCanvasSceneOnceAndItOutlivesTheLevel) {
     EXPECT_EQ(eng().FindObjectsOfType<CanvasManager>().size(), 1u);
     EXPECT_NE(canvases->AbilityDefinitions(), nullptr);
     EXPECT_NE(canvases->CharacterDefinitions(), nullptr);
+    EXPECT_NE(canvases->MasteryDefinitions(), nullptr);
     ASSERT_NE(canvases->LoadingScreenCanvas(), nullptr);
     EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr);
     EXPECT_FALSE(canvases->LoadingScreenCanvas()->gameObject()->activeSelf());
@@ -78,6 +83,47 @@ TEST_F(SceneFlowTest, TheCanvasSceneCarriesTransitionsAndFadesAcrossALevelLoad) 
     EXPECT_EQ(calls, (std::vector<std::string>{"faded", "covered", "uncovered"}));
     EXPECT_TRUE(kestrel::Service<CanvasManager>::IsValid());
     engine::SceneManager::UnregisterBuilder("Elsewhere");
+}
+
+TEST_F(SceneFlowTest, TheBlinkDrawsItsCoverAsLidsThatShutBeforeTheCallbackAndOpenAfter) {
+    engine::SceneManager::LoadScene(CanvasManager::kSceneName, engine::LoadSceneMode::Additive);
+    Frames(1);
+    ASSERT_TRUE(kestrel::Service<virel::TransitionManager>::IsValid());
+    virel::TransitionManager* transitions = kestrel::Service<virel::TransitionManager>::Instance();
+    engine::Transform* coverObject = transitions->transform()->Find("Cover");
+    ASSERT_NE(coverObject, nullptr);
+    auto* cover = coverObject->gameObject()->GetComponent<engine::ui::Graphic>();
+    ASSERT_NE(cover, nullptr);
+
+    std::vector<float> closing;
+    std::vector<float> opening;
+    float atCallback = -1.0f;
+    bool covered = false;
+    bool done = false;
+    transitions->PlayTransitionOutIn<virel::BlinkTransition>(
+        [&] {
+            covered = true;
+            atCallback = cover->material()->GetFloat(virel::BlinkTransition::kOpenness);
+        },
+        nullptr, [&] { done = true; });
+    for (int frame = 0; frame < 120 && !done; ++frame) {
+        Frames(1);
+        if (done || !cover->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        ASSERT_NE(cover->material(), nullptr);
+        EXPECT_EQ(cover->material()->shader(), "Virel/UI Eyelids") << "the cover is drawn as two lids";
+        (covered ? opening : closing).push_back(cover->material()->GetFloat(virel::BlinkTransition::kOpenness));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_FLOAT_EQ(atCallback, 0.0f) << "the lids have met when the screen changes under them";
+    ASSERT_GE(closing.size(), 3u);
+    ASSERT_GE(opening.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(closing.rbegin(), closing.rend())) << "the lids only close on the way out";
+    EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end())) << "and only open on the way in";
+    EXPECT_GT(closing.front(), 0.5f);
+    EXPECT_GT(opening.back(), 0.5f);
+    EXPECT_FALSE(cover->gameObject()->activeInHierarchy()) << "nothing covers the screen afterwards";
 }
 
 TEST_F(SceneFlowTest, UnloadingTheMatchDropsItsSceneListenersAndKeepsPersistentOnes) {

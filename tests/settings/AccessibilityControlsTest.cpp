@@ -6,7 +6,11 @@
 
 #include "engine/core/Templates.h"
 #include "engine/input/Touchscreen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "game/Controllers/TouchInputController.h"
+#include "game/Core/BoardItems/PawnHandler.h"
+#include "game/Core/Managers/BoardManager.h"
 #include "game/Controllers/CameraHandlers/CameraController.h"
 #include "game/Controllers/PlayerInputController.h"
 #include "game/MetaGame/SettingsPref.h"
@@ -127,6 +131,78 @@ TEST_F(AccessibilityControls, TheAimButtonsShowWithTheButtonSchemeAndAnswerTheKe
     Frames(1);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(throws, 1);
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+// The buttons the HUD itself carries, driven by the mouse through a whole button-based throw.
+TEST_F(AccessibilityControls, TheHudsOwnButtonsAimCancelAndThrowAndTurnTheCamera) {
+    engine::GameObject* shipped = hud->AccessibilityControls();
+    ASSERT_NE(shipped, nullptr);
+    auto part = [&](const char* name) { return shipped->transform()->Find(name)->gameObject(); };
+    EXPECT_FALSE(part("ConfirmThrowButton")->activeInHierarchy()) << "hidden in the drag scheme";
+    EXPECT_FALSE(part("TurnLeftButton")->activeInHierarchy());
+    ChooseNextOption("ThrowControls");
+    ASSERT_TRUE(part("ConfirmThrowButton")->activeInHierarchy());
+    ASSERT_TRUE(part("CancelThrowButton")->activeInHierarchy());
+
+    auto* touchController = kestrel::ServiceOrNull<virel::TouchInputController>();
+    ASSERT_NE(touchController, nullptr);
+    virel::PawnHandler* heroine = FirstOf(virel::Team::Team1);
+    auto screenOf = [](glm::vec3 world) {
+        const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+        return glm::vec2(screen.x, screen.y);
+    };
+    int throwsBeforeAnyAim = 0;
+    engine::Subscription thrown = board->OnPawnThrowBall.Subscribe(
+        [&](virel::PawnHandler*, const virel::ThrowAimData&, virel::IBallThrowFX*) { ++throwsBeforeAnyAim; });
+    ClickAt(CentreOf(part("ConfirmThrowButton")));
+    Frames(5);
+    EXPECT_EQ(throwsBeforeAnyAim, 0) << "confirm with no pawn able to throw does nothing";
+    EXPECT_EQ(board->SelectedPawn(), nullptr);
+    thrown.Reset();
+    ClickAt(screenOf(heroine->transform()->position()));
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    const virel::TilePos ball{3, 3};
+    ClickAt(screenOf(glm::vec3(ball.x, 0.0f, ball.y)));
+    ASSERT_TRUE(RunUntil([&] { return heroine->MapPos() == ball && !board->MovementOnBoardInProgress() &&
+                                      !touchController->MovementHappeningOnBoard(); }, 600));
+    ASSERT_TRUE(heroine->IsHoldingBall());
+    Frames(2);
+    ASSERT_TRUE(hud->StartAimGroup()->activeInHierarchy()) << "the start-aim button offers the throw";
+
+    using Aiming = virel::TouchInputController::AimingState;
+    ClickAt(CentreOf(hud->StartAimButton()->gameObject()));
+    ASSERT_EQ(touchController->CurrentAimingState(), Aiming::InAimingPoseHold);
+    ClickAt(CentreOf(part("CancelThrowButton")));
+    EXPECT_EQ(touchController->CurrentAimingState(), Aiming::Nothing) << "the cancel button ends the aim";
+    EXPECT_TRUE(heroine->IsHoldingBall());
+
+    int throws = 0;
+    board->OnPawnThrowBallComplete.Add([&](virel::PawnHandler* thrower) { throws += thrower == heroine; });
+    ClickAt(CentreOf(hud->StartAimButton()->gameObject()));
+    ASSERT_EQ(touchController->CurrentAimingState(), Aiming::InAimingPoseHold);
+    ClickAt(CentreOf(part("ConfirmThrowButton")));
+    ASSERT_TRUE(RunUntil([&] { return throws == 1; }, 900)) << "the confirm button throws the drawn aim";
+
+    ChooseNextOption("CameraControls");
+    ASSERT_TRUE(part("TurnRightButton")->activeInHierarchy());
+    auto* camera = kestrel::Service<virel::CameraController>::Instance();
+    const float before = camera->TargetAngle();
+    sim->MoveMouse(CentreOf(part("TurnRightButton")));
+    Frames(1);
+    sim->Press(mouse->leftButton());
+    Frames(10);
+    EXPECT_GT(camera->TargetAngle(), before) << "holding the right button turns the camera right";
+    sim->Release(mouse->leftButton());
+    Frames(1);
+    const float released = camera->TargetAngle();
+    Frames(5);
+    EXPECT_FLOAT_EQ(camera->TargetAngle(), released);
 }
 
 } // namespace

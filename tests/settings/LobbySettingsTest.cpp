@@ -27,6 +27,9 @@
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
 #include "tests/support/TestSupport.h"
+#include "game/MetaGame/LobbyFlowHandler.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/UI/Story/CreditsCanvasHandler.h"
 
 namespace vtest {
 namespace {
@@ -188,6 +191,97 @@ TEST_F(LobbySettings, DeletingTheSaveAsksThenStartsOverKeepingTheSettings) {
     EXPECT_TRUE(save->Roster().empty());
     EXPECT_EQ(virel::SettingsPref::ColorBlindPreset(), virel::ColorPreset::Preset2) << "the settings stay";
     EXPECT_EQ(canvases->CurrentScreenCanvas(), canvases->LobbyCanvas());
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(LobbySettings, DeletingTheSaveInTheLobbySendsThePlayerIntoTheTutorialRun) {
+    auto* run = engine::GameObject::Find("GlobalServices")->AddComponent<virel::RunManager>();
+    save->RunShuffleData().ChapterIndex = 2;
+    // The lobby scene's flow: with the tutorial done it keeps the player in the lobby.
+    auto* flow = engine::GameObject::Create("LobbyFlow")->AddComponent<virel::LobbyFlowHandler>();
+    ASSERT_NE(flow, nullptr);
+    Frames(5);
+    ASSERT_TRUE(run->CurrentMapSceneName.empty()) << "no run starts while the tutorial is done";
+    ASSERT_EQ(canvases->CurrentScreenCanvas(), canvases->LobbyCanvas());
+    canvases->ShowFullSettings();  // the lobby's settings button
+    Frames(1);
+
+    Click("FullSettings/Frame/Main/SaveDataButton");
+    Click("FullSettings/Frame/SaveData/Delete");
+    virel::ConfirmationPopup* question = Question();
+    ASSERT_NE(question, nullptr);
+    ClickObject(question->ConfirmButton()->gameObject());
+    EXPECT_EQ(save->RunShuffleData().ChapterIndex, 0);
+    EXPECT_TRUE(save->ActiveRunExists()) << "the tutorial run has started";
+    EXPECT_FALSE(run->CurrentMapSceneName.empty()) << "and its first level is loading";
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(LobbySettings, TheStudioPageOffersCreditsSupportAndLegalAndItsCreditsBlinkIntoTheEndCredits) {
+    virel::CreditsCanvasHandler::ArrivedFromLobby = false;
+    Click("FullSettings/Frame/Main/StudioButton");
+    ASSERT_TRUE(Shown("FullSettings/Frame/Studio"));
+    EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Credits"));
+    EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Support"));
+    EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Legal"));
+    for (const char* social : {"Twitter", "Facebook", "Instagram", "Discord", "Website"}) {
+        EXPECT_FALSE(Shown(std::string("FullSettings/Frame/Studio/") + social)) << social << " stays hidden";
+    }
+    {
+        // This build sets no addresses: a link button says so in the log and opens nothing.
+        LogRecorder log;
+        Click("FullSettings/Frame/Studio/Support");
+        EXPECT_EQ(log.errors(), std::vector<std::string>{"URL passed for Support was: \"\""});
+    }
+    Click("FullSettings/Frame/Studio/Credits");
+    EXPECT_FALSE(engine::SceneManager::IsSceneLoaded("EndCredits")) << "not before the blink has covered the screen";
+    bool loaded = false;
+    for (int frame = 0; frame < 300 && !loaded; ++frame) {
+        Frames(1);
+        loaded = engine::SceneManager::IsSceneLoaded("EndCredits");
+    }
+    ASSERT_TRUE(loaded) << "the credits scene replaces the lobby";
+    EXPECT_TRUE(virel::CreditsCanvasHandler::ArrivedFromLobby);
+    virel::CreditsCanvasHandler::ArrivedFromLobby = false;
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(LobbySettings, TheDialogueLineQuestionIgnoresTheMenusCancelAndItsCloseButtonChoosesTheAlternative) {
+    Click("FullSettings/Frame/Main/GameplayButton");
+    struct Case {
+        bool confirm;
+        virel::ZorDialogueOptions stored;
+    };
+    for (const Case c : {Case{false, virel::ZorDialogueOptions::UseAlternativeZorLine},
+                         Case{true, virel::ZorDialogueOptions::UseOriginalZorLine}}) {
+        SCOPED_TRACE(c.confirm ? "confirmed" : "closed");
+        virel::SettingsPref::SetZorDialogueOption(virel::ZorDialogueOptions::NotSeenZorDialogueOptions);
+        Click("FullSettings/Frame/Gameplay/DialogueChoice");
+        virel::ConfirmationPopup* question = Question();
+        ASSERT_NE(question, nullptr);
+        Escape();
+        ASSERT_EQ(Question(), question) << "the menu's cancel leaves the question up";
+        EXPECT_EQ(virel::SettingsPref::ZorDialogueOption(), virel::ZorDialogueOptions::NotSeenZorDialogueOptions);
+        ClickObject(c.confirm ? question->ConfirmButton()->gameObject() : question->CloseButton()->gameObject());
+        EXPECT_EQ(virel::SettingsPref::ZorDialogueOption(), c.stored);
+        Frames(30);
+        EXPECT_EQ(Question(), nullptr);
+    }
 }
 
 } // namespace

@@ -16,7 +16,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/Controllers/TouchInputController.h"
 #include "game/Core/BoardItems/PawnHandler.h"
@@ -32,6 +36,8 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/MatchHudCanvas.h"
+#include "game/UI/Match/PawnHUDHandler.h"
+#include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/MatchEnd/MatchSummaryCanvas.h"
 #include "game/UI/Narrative/NarrativeCanvas.h"
@@ -72,6 +78,31 @@ protected:
         ++taps;
     }
     void TapWorld(const glm::vec3& world) { TapScreen(ScreenOf(world)); }
+    // A tap there would land on a button of the interface, not on the board.
+    static bool CoveredByInterface(glm::vec2 at) {
+        std::vector<engine::RaycastResult> hits;
+        if (engine::EventSystem* events = engine::EventSystem::current()) {
+            events->RaycastAll(at, hits);
+        }
+        return !hits.empty();
+    }
+    // Every piece of the heroine's figure in the silhouette material, and no pawn HUD over her.
+    static bool ShownAsSilhouette(PawnHandler* heroine) {
+        const std::vector<engine::MeshRenderer*> pieces =
+            heroine->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
+        if (pieces.empty()) {
+            return false;
+        }
+        for (engine::MeshRenderer* piece : pieces) {
+            const std::shared_ptr<engine::Material> material = piece->sharedMaterial();
+            if (material == nullptr || material->name() != "VirelSilhouette") {
+                return false;
+            }
+        }
+        const auto* huds = engine::FindObjectOfType<virel::PawnHUDManager>();
+        const auto* hud = huds != nullptr ? huds->HudOf(heroine) : nullptr;
+        return hud == nullptr || !hud->gameObject()->activeSelf();
+    }
     void TurnCamera() {
         const glm::vec2 from(200.0f, 600.0f);
         sim->BeginTouch(1, from);
@@ -85,14 +116,29 @@ protected:
         ++cameraTurns;
     }
     // Pull back from the thrower along the aim, hold, let go.
-    void Throw(PawnHandler* thrower, float angle, float power) {
+    // Where the finger presses and where it lets go for an aim of the thrower.
+    static std::pair<glm::vec2, glm::vec2> PullOf(PawnHandler* thrower, float angle, float power) {
         auto* touch = Live<virel::TouchInputController>();
         const float length = power * touch->GetThrowSettings().maxPullback;
         const glm::vec3 start = thrower->transform()->position();
         const glm::vec3 pulled = start - glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * length;
+        return {ScreenOf(start), ScreenOf(pulled)};
+    }
+    // A finger cannot let go off the screen, and letting go in the cancel zone cancels the throw.
+    static bool FingerCanMake(PawnHandler* thrower, float angle, float power) {
+        const glm::vec2 to = PullOf(thrower, angle, power).second;
+        const float margin = 4.0f;
+        if (to.x < margin || to.y < margin || to.x > static_cast<float>(engine::Screen::width()) - margin ||
+            to.y > static_cast<float>(engine::Screen::height()) - margin) {
+            return false;
+        }
+        virel::CanvasManager* canvases = Live<virel::CanvasManager>();
+        auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+        return hud == nullptr || !hud->IsPointInsideCancelZone(to.x, to.y);
+    }
+    void Throw(PawnHandler* thrower, float angle, float power) {
         // The pull is read through the camera of the press, so the finger's path is fixed on screen then.
-        const glm::vec2 from = ScreenOf(start);
-        const glm::vec2 to = ScreenOf(pulled);
+        const auto [from, to] = PullOf(thrower, angle, power);
         sim->BeginTouch(1, from);
         this->Frames(1);
         for (int i = 1; i <= 20; ++i) {
@@ -115,6 +161,9 @@ protected:
         for (float power : {0.5f, 0.7f, 0.9f, 0.35f, 1.0f}) {
             for (int i = 0; i < 48; ++i) {
                 const float angle = static_cast<float>(i) * 3.14159265f / 24.0f;
+                if (!FingerCanMake(thrower, angle, power)) {
+                    continue;
+                }
                 const virel::BallThrowResult& result = board->CalculateThrow(virel::ThrowAimData(thrower, angle, power, nullptr));
                 for (const virel::PawnDecal& decal : result.PawnDecals()) {
                     if (decal.Type == virel::ThrowDecalType::HitEnemy && decal.Pawn.get() == target) {
@@ -126,7 +175,7 @@ protected:
         return std::nullopt;
     }
 
-    // The highlighted movement tile nearest to a goal (the goal itself when lit).
+    // The highlighted movement tile nearest to a goal (the goal itself when lit) that a finger can reach.
     std::optional<TilePos> StepTowards(TilePos goal) {
         virel::BoardManager* board = Live<virel::BoardManager>();
         std::optional<TilePos> best;
@@ -134,7 +183,8 @@ protected:
         for (int x = 0; x < virel::BoardManager::BOARD_SIZE; ++x) {
             for (int y = 0; y < virel::BoardManager::BOARD_SIZE; ++y) {
                 virel::TileHandler* tile = board->GetTileHandler(TilePos{x, y});
-                if (tile == nullptr || !tile->CurrentlyHighligtedForMovement()) {
+                if (tile == nullptr || !tile->CurrentlyHighligtedForMovement() ||
+                    CoveredByInterface(ScreenOf(glm::vec3(x, 0.0f, y)))) {
                     continue;
                 }
                 const int distance = std::abs(x - goal.x) + std::abs(y - goal.y);
@@ -205,6 +255,9 @@ protected:
             const PawnHandler* selected = lessonBoard != nullptr ? lessonBoard->SelectedPawn() : nullptr;
             if (hud != nullptr && canvases->CurrentScreenCanvas() == hud && selected != nullptr && selected->PawnTeam == Team::Team2 &&
                 hud->MatchProfileButton()->gameObject()->activeInHierarchy()) {
+                pauseShownInProfileLesson += hud->PauseButton()->gameObject()->activeInHierarchy() ? 1 : 0;
+                maskShownInProfileLesson += engine::GameObject::Find("ProfileMask") != nullptr ? 1 : 0;
+                ++profileLessons;
                 TapScreen(CentreOf(hud->MatchProfileButton()->gameObject()));
                 return true;
             }
@@ -232,8 +285,15 @@ protected:
         std::vector<PawnHandler*> theirs = teams->GetTeamList(Team::Team2);
         PawnHandler* heroine = teams->GetCharacterWithTypeAndTeam(virel::CharacterTypes::Virel, Team::Team1);
         if (heroine != nullptr && heroine->IsUnselectable) {
+            silhouetteAtCameraTurn += ShownAsSilhouette(heroine) ? 1 : 0;
             TurnCamera();
             return true;
+        }
+        if (profileVisits > 0 && engine::GameObject::Find("ProfileMask") != nullptr) {
+            ++maskAfterProfileLesson;
+        }
+        if (heroine != nullptr && cameraTurns > 0 && ShownAsSilhouette(heroine)) {
+            ++silhouetteAfterCameraLesson;
         }
         for (PawnHandler* pawn : mine) {
             if (pawn == nullptr || pawn->IsUnselectable || (pawn->AP() <= 0 && !pawn->HasInfiniteAP())) {
@@ -350,6 +410,12 @@ protected:
     int summaryTaps = 0;
     int exitTaps = 0;
     int profileVisits = 0;
+    int maskAfterProfileLesson = 0;       // frames of play after a look at the profile with the mask still up
+    int silhouetteAtCameraTurn = 0;       // camera turns made while the heroine stood as a silhouette
+    int silhouetteAfterCameraLesson = 0;  // frames of play after the lesson with the silhouette still on
+    int profileLessons = 0;             // profile lessons answered through the HUD's profile button
+    int pauseShownInProfileLesson = 0;  // of those, the ones that left the pause button up
+    int maskShownInProfileLesson = 0;   // and the ones that dimmed the board behind the HUD
     int taps = 0, dialogueTaps = 0, okTaps = 0, throws = 0, endTurns = 0, cameraTurns = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSimulator.h"
+#include "game/HelperClasses/MatchSeed.h"
 #include "game/UI/Lobby/LobbyCanvas.h"
 #include "tests/flow/StartupFixture.h"
 #include "tests/tutorial/ChapterZeroPlayer.h"
@@ -11,7 +12,18 @@
 namespace vtest {
 namespace {
 
-class FirstStart : public ChapterZeroPlayer<flowtest::StartupTest> {};
+// A fixed seed, so the opening balls and the computer's moves are the same on every run.
+class FirstStart : public ChapterZeroPlayer<flowtest::StartupTest> {
+protected:
+    void SetUp() override {
+        ChapterZeroPlayer<flowtest::StartupTest>::SetUp();
+        virel::MatchSeed::SetFixed(5);
+    }
+    void TearDown() override {
+        virel::MatchSeed::SetFixed(std::nullopt);
+        ChapterZeroPlayer<flowtest::StartupTest>::TearDown();
+    }
+};
 
 TEST_F(FirstStart, ANewPlayerIsLedThroughChapterZeroAndEndsInTheLobby) {
     sim.emplace();

@@ -5,18 +5,23 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Mouse.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Core/Input/VirelInput.h"
+#include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/PauseRequest.h"
 #include "game/Core/Tutorial/TutorialManager.h"
 #include "game/LevelScripts/BaseLevelScript.h"
 #include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Tutorial/FakeTutorialUIButtonHighlight.h"
 #include "game/UI/Tutorial/TutorialPopupService.h"
 #include "game/UI/Utils/UIButton.h"
 #include "tests/support/MatchHarness.h"
@@ -158,5 +163,116 @@ TEST_F(TutorialPopup, TheScriptsTextStepsWaitForThePopup) {
     EXPECT_EQ(popup->CurrentState(), State::Closed);
 }
 
+// A tutorial overlay in the level scene whose copy of the HUD's portrait button lights up with the real one.
+class FakeHighlight : public TutorialPopup {
+protected:
+    static engine::Json Rect(glm::vec2 position, glm::vec2 size) {
+        return {{"type", "RectTransform"},
+                {"fields",
+                 {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"pivot", {0.5, 0.5}},
+                  {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}}}};
+    }
+
+    // A button of that name on the interface scene's canvas (or this one's, to be ignored).
+    engine::GameObject* AddHudButton(const std::string& name, glm::vec2 position, engine::Transform* parent) {
+        engine::Engine::BuildScope scope(eng());
+        const engine::Json button = {
+            {"name", name},
+            {"components",
+             {Rect(position, {160.0f, 120.0f}),
+              {{"type", "Image"}, {"fields", {{"sprite", "Interface/White"}, {"raycastTarget", true}}}},
+              {{"type", "UIButton"}}}}};
+        return engine::Templates::Build(button, "fake highlight test", parent, parent->gameObject()->scene());
+    }
+
+    // The overlay, with its own canvas in the level scene; built inactive so a test can enable it.
+    virel::FakeTutorialUIButtonHighlight* AddOverlay() {
+        engine::Engine::BuildScope scope(eng());
+        const engine::Json overlay = {
+            {"name", "TutorialOverlay"},
+            {"active", false},
+            {"components",
+             {{{"type", "Canvas"}, {"fields", {{"renderMode", 0}, {"sortingOrder", 20}}}},
+              {{"type", "FakeTutorialUIButtonHighlight"},
+               {"fields",
+                {{"_highlightGraphic", "Highlight"},
+                 {"_highlightHoverColor", {1.0, 0.8, 0.2, 1.0}},
+                 {"_highlightPressColor", {0.2, 0.9, 0.3, 1.0}},
+                 {"_highlightSelectedColor", {0.3, 0.4, 1.0, 1.0}}}}}}},
+            {"children",
+             {{{"name", "Highlight"},
+               {"components",
+                {Rect({400.0f, 200.0f}, {160.0f, 120.0f}),
+                 {{"type", "Image"}, {"fields", {{"sprite", "Interface/White"}, {"raycastTarget", false}}}}}}}}}};
+        engine::GameObject* built = engine::Templates::Build(overlay, "fake highlight test", nullptr, match->gameObject()->scene());
+        return built != nullptr ? built->GetComponent<virel::FakeTutorialUIButtonHighlight>() : nullptr;
+    }
+
+    engine::Transform* InterfaceCanvas() const {
+        return kestrel::Service<virel::CanvasManager>::Instance()->transform();
+    }
+};
+
+TEST_F(FakeHighlight, FollowsTheHudPortraitButtonsHoverAndPressAndFadesBack) {
+    engine::GameObject* hud = AddHudButton(virel::FakeTutorialUIButtonHighlight::kHudButtonName, {-300.0f, 200.0f},
+                                           InterfaceCanvas());
+    ASSERT_NE(hud, nullptr);
+    virel::FakeTutorialUIButtonHighlight* fake = AddOverlay();
+    ASSERT_NE(fake, nullptr);
+    engine::Mouse* mouse = sim->AddMouse();
+    sim->MoveMouse({5.0f, 5.0f});
+    Frames(2);
+    fake->gameObject()->SetActive(true);
+    Frames(1);
+    ASSERT_EQ(fake->HudButton(), hud->GetComponent<virel::UIButton>()) << "found across the scenes";
+    EXPECT_EQ(fake->HighlightGraphic()->drawnColor().a, 0.0f) << "starts at the normal colour";
+
+    struct Step {
+        const char* what;
+        bool over;
+        bool pressed;
+        engine::ui::SelectionState state;
+        engine::Color expected;
+    };
+    using S = engine::ui::SelectionState;
+    // Released away from it, the clicked button stays selected until a click elsewhere.
+    const std::vector<Step> steps = {{"hover", true, false, S::Highlighted, {1.0f, 0.8f, 0.2f, 1.0f}},
+                                     {"press", true, true, S::Pressed, {0.2f, 0.9f, 0.3f, 1.0f}},
+                                     {"released away", false, false, S::Selected, {0.3f, 0.4f, 1.0f, 1.0f}},
+                                     {"pressed elsewhere", false, true, S::Normal, {1.0f, 1.0f, 1.0f, 0.0f}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        sim->MoveMouse(step.over ? CentreOf(hud) : glm::vec2(5.0f, 5.0f));
+        Frames(1);
+        if (step.pressed) {
+            sim->Press(mouse->leftButton());
+        } else {
+            sim->Release(mouse->leftButton());
+        }
+        Frames(20);
+        ASSERT_EQ(fake->HudButton()->CurrentSelectionState(), step.state);
+        const engine::Color drawn = fake->HighlightGraphic()->drawnColor();
+        EXPECT_NEAR(drawn.r, step.expected.r, 0.02f);
+        EXPECT_NEAR(drawn.g, step.expected.g, 0.02f);
+        EXPECT_NEAR(drawn.a, step.expected.a, 0.02f);
+    }
+}
+
+TEST_F(FakeHighlight, ANamesakeInItsOwnSceneIsNotTheHudButtonAndLeavesTheNormalColour) {
+    virel::FakeTutorialUIButtonHighlight* fake = AddOverlay();
+    ASSERT_NE(fake, nullptr);
+    engine::GameObject* namesake =
+        AddHudButton(virel::FakeTutorialUIButtonHighlight::kHudButtonName, {-300.0f, 200.0f}, fake->transform());
+    ASSERT_NE(namesake, nullptr);
+    sim->AddMouse();
+    fake->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(fake->HudButton(), nullptr);
+    sim->MoveMouse(CentreOf(namesake));
+    Frames(20);
+    EXPECT_EQ(fake->HighlightGraphic()->drawnColor().a, 0.0f);
+}
+
 } // namespace
 } // namespace vtest
+

@@ -2,7 +2,11 @@
 // widgets must be, batches rebuilt only on change, one draw per texture run.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "UiFixture.h"
+#include "engine/render/Material.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GlDevice.h"
 #include "engine/render/gl/RenderSystem.h"
@@ -123,6 +127,65 @@ TEST_F(InterfaceCapture, AnUnchangedScreenIsNotRebuiltAndDrawsOncePerTexture) {
     canvas->transform()->Find("Item4")->SetLocalScale({2, 2, 1});
     Frames(1);
     EXPECT_EQ(canvas->rebuildCount(), builds + 2) << "a scaled element rebuilds too";
+}
+
+TEST_F(InterfaceCapture, EyelidsCloseFromTheTopAndBottomAndMeetInTheMiddle) {
+    // A red scene under a full-screen dark cover drawn through the eyelid shader.
+    engine::ui::Canvas* canvas = MakeCanvas("Canvas");
+    MakeImage("Scene", canvas->transform(), {0, 0}, {kWidth, kHeight}, kRed);
+    const Color lid{0.05f, 0.05f, 0.1f, 1.0f};
+    engine::ui::Image* cover = MakeImage("Cover", canvas->transform(), {0, 0}, {kWidth, kHeight}, lid);
+    auto material = std::make_shared<engine::Material>("Lids");
+    material->SetShader("Virel/UI Eyelids");
+    material->SetFloat("_scale", 1.0f);
+    cover->SetMaterial(material);
+
+    struct Point {
+        const char* where;
+        int x;
+        int y;
+    };
+    const Point centre{"centre", kWidth / 2, kHeight / 2};
+    const Point top{"top edge", kWidth / 2, kHeight - 2};
+    const Point bottom{"bottom edge", kWidth / 2, 1};
+    const Point corner{"top left corner", 2, kHeight - 3};
+    const Point side{"middle of the left edge", 2, kHeight / 2};
+    const Point upperSide{"upper left edge", 2, kHeight * 4 / 5};
+    const Point upperMiddle{"upper middle", kWidth / 2, kHeight * 4 / 5};
+    struct Case {
+        float openness;
+        std::vector<Point> covered;
+        std::vector<Point> open;
+    };
+    const Case cases[] = {
+        {1.0f, {}, {centre, top, bottom, corner, side}},
+        {0.0f, {centre, top, bottom, corner, side}, {}},
+        // Half shut: an almond opening, lids at the top and bottom and deepest at the sides.
+        {0.5f, {top, bottom, corner, upperSide}, {centre, side, upperMiddle}},
+        // Nearly shut: a slit across the middle.
+        {0.15f, {top, bottom, corner, upperSide, upperMiddle}, {centre, side}},
+    };
+    for (const Case& c : cases) {
+        material->SetFloat("_openness", c.openness);
+        const engine::Image image = Draw();
+        ASSERT_FALSE(image.empty());
+        for (const Point& p : c.covered) {
+            EXPECT_TRUE(SameColor(At(image, p.x, p.y), lid)) << "openness " << c.openness << ": the " << p.where << " is a lid";
+        }
+        for (const Point& p : c.open) {
+            EXPECT_TRUE(SameColor(At(image, p.x, p.y), kRed)) << "openness " << c.openness << ": the " << p.where << " shows the scene";
+        }
+    }
+
+    // A wider opening keeps its height out to the sides.
+    material->SetFloat("_openness", 0.5f);
+    material->SetFloat("_scale", 3.0f);
+    EXPECT_TRUE(SameColor(At(Draw(), upperSide.x, upperSide.y), kRed));
+
+    // Without the shader the same cover hides the whole scene whatever the openness.
+    material->SetShader("");
+    material->SetFloat("_openness", 1.0f);
+    EXPECT_TRUE(SameColor(At(Draw(), centre.x, centre.y), lid));
 }
 
 } // namespace

@@ -253,6 +253,19 @@ TEST_F(ScrollView, PastTheTopItStretchesThenSpringsBack) {
     EXPECT_FLOAT_EQ(y(), 0.0f) << "a clamped view never passes its edge";
 }
 
+TEST_F(ScrollView, AViewBuiltInCodeWhileHiddenKeepsItsContentWhenItWakes) {
+    engine::GameObject* hidden = engine::GameObject::Create("Hidden");
+    hidden->transform()->SetParent(_canvas->transform(), false);
+    hidden->SetActive(false);
+    RectTransform* view = MakeRect("LateScroll", hidden->transform(), {0, 0}, {300, 200});
+    auto* scroll = view->gameObject()->AddComponent<engine::ui::ScrollRect>();
+    RectTransform* content = MakeRect("LateContent", view->transform(), {0, 0}, {300, 1000});
+    scroll->SetContent(content);
+    hidden->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(scroll->content(), content) << "waking with no designer path leaves the content set in code";
+}
+
 TEST_F(ScrollView, TheWheelAndTheNormalisedPositionScrollIt) {
     _scroll->SetMovementType(engine::ui::ScrollRect::MovementType::Clamped);
     MoveMouse(Screen({0, 0}));

@@ -16,6 +16,7 @@ namespace engine {
 
 namespace {
 constexpr const char* kGradientShader = "Virel/UI Colour Gradient";
+constexpr const char* kEyelidsShader = "Virel/UI Eyelids";
 }
 
 GlCanvasRenderer::~GlCanvasRenderer() { Release(); }
@@ -147,6 +148,9 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
     const GLint gradientLocation = _shader.Location("uGradient");
     const GLint gradientStartLocation = _shader.Location("uGradientStart");
     const GLint gradientEndLocation = _shader.Location("uGradientEnd");
+    const GLint eyelidsLocation = _shader.Location("uEyelids");
+    const GLint opennessLocation = _shader.Location("uOpenness");
+    const GLint scaleLocation = _shader.Location("uScale");
     glUniform1i(textureLocation, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
@@ -162,7 +166,12 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
         ui::UiTexture texture = run.texture;
         glm::vec4 tint(1.0f);
         bool gradient = false;
-        if (run.material != nullptr && run.material->shader() == kGradientShader) {
+        bool eyelids = false;
+        if (run.material != nullptr && run.material->shader() == kEyelidsShader) {
+            eyelids = true;
+            glUniform1f(opennessLocation, run.material->GetFloat("_openness"));
+            glUniform1f(scaleLocation, run.material->GetFloat("_scale"));
+        } else if (run.material != nullptr && run.material->shader() == kGradientShader) {
             gradient = true;
             glUniform4fv(gradientStartLocation, 1, glm::value_ptr(run.material->GetColor("_GradientStart").ToVector()));
             glUniform4fv(gradientEndLocation, 1, glm::value_ptr(run.material->GetColor("_GradientEnd").ToVector()));
@@ -177,6 +186,7 @@ int GlCanvasRenderer::Draw(GlDevice& device, const ui::Canvas& canvas, const glm
         glBindTexture(GL_TEXTURE_2D, TextureFor(device, texture, &coverage));
         glUniform1i(coverageLocation, coverage ? 1 : 0);
         glUniform1i(gradientLocation, gradient ? 1 : 0);
+        glUniform1i(eyelidsLocation, eyelids ? 1 : 0);
         glUniform4fv(tintLocation, 1, glm::value_ptr(tint));
         glm::ivec4 clip = scissor;
         if (run.clipped) {

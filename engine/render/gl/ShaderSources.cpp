@@ -165,8 +165,26 @@ uniform vec4 uTint;
 uniform int uGradient;
 uniform vec4 uGradientStart;
 uniform vec4 uGradientEnd;
+uniform int uEyelids;
+uniform float uOpenness;
+uniform float uScale;
 
 out vec4 fragColor;
+
+// How much of a point of the rectangle the two lids cover: they meet along the
+// middle, leaving an almond-shaped opening whose height follows the openness and
+// whose width the scale. Fully open, the opening is taller than the rectangle
+// everywhere, so nothing is covered; at 0 the lids have met.
+float EyelidCover(vec2 uv) {
+    vec2 p = uv * 2.0 - 1.0;
+    float width = 1.6 * (uScale > 0.0 ? uScale : 1.0);
+    float across = p.x / width;
+    float halfHeight = clamp(uOpenness, 0.0, 1.0) * 1.7 * max(1.0 - across * across, 0.0);
+    // A soft lid edge of about two pixels.
+    float edge = max(fwidth(p.y) * 2.0, 1e-4);
+    float open = 1.0 - smoothstep(halfHeight - edge, halfHeight, abs(p.y));
+    return 1.0 - open;
+}
 
 void main() {
     vec4 texel = texture(uTexture, vUV);
@@ -178,6 +196,9 @@ void main() {
         tint = mix(uGradientStart, uGradientEnd, clamp(vUV1.y, 0.0, 1.0));
     }
     fragColor = texel * vColor * tint;
+    if (uEyelids != 0) {
+        fragColor.a *= EyelidCover(vUV1);
+    }
 }
 )GLSL";
 

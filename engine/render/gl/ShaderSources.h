@@ -24,7 +24,9 @@ extern const char* const kDecalFragment;
 // overlays), vertex colours times the texture; coverage textures (glyph
 // pages) give alpha only. A material's _Color tints the run; the material
 // shader "Virel/UI Colour Gradient" instead blends its "_GradientStart" (bottom)
-// to "_GradientEnd" (top) across each graphic's rectangle.
+// to "_GradientEnd" (top) across each graphic's rectangle, and "Virel/UI Eyelids"
+// keeps the run's look only where two lids closing from the top and bottom edges
+// cover it ("_openness" 1 open, 0 shut; "_scale" widens the opening).
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 // Full-screen pass over a copy of a camera's picture: uMode 0 grades by the

@@ -8,9 +8,12 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/Core/RunShuffler/RunShuffleConfig.h"
 #include "game/MetaGame/ChallengeDefinition.h"
+#include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "kestrel/quorvia/QuorviaTelemetry.h"
 
 namespace virel {
 
@@ -33,14 +36,14 @@ AnalyticsService* AnalyticsService::Live() {
     return Service<AnalyticsService>::IsValid() ? Service<AnalyticsService>::Instance() : nullptr;
 }
 
-bool AnalyticsService::WasCheatUsed() {
+bool AnalyticsService::WasCheatWasUsed() {
     SaveGameManager* save = Save();
     return save != nullptr && save->saveData() != nullptr && save->saveData()->CheatUsed;
 }
 
 void AnalyticsService::Send(const std::string& eventName, const Parameters* arguments, bool withLevelInfo) {
     AnalyticsService* service = Live();
-    if (service == nullptr || WasCheatUsed()) {
+    if (service == nullptr || WasCheatWasUsed()) {
         return;
     }
     if (arguments == nullptr && !withLevelInfo) {
@@ -114,6 +117,18 @@ AnalyticsService::Parameters AnalyticsService::OutcomeFlags() {
 }
 
 void AnalyticsService::SendLevelWin() {
+    AnalyticsService* service = Live();
+    if (service != nullptr && !service->_isChallengeLevel && Service<RunManager>::IsValid()) {
+        const std::vector<std::string> scenes = Service<RunManager>::Instance()->Shuffler().Config().GetAllNormalLevelScenes();
+        const auto found = std::find(scenes.begin(), scenes.end(), service->_mapName);
+        if (found != scenes.end()) {
+            const std::string checkpoint = "Chapter" + std::to_string(service->_currentChapterIndex) + "-" +
+                                           std::to_string(service->_currentLevelIndex) + "-" +
+                                           std::to_string(service->_currentBucketIndex);
+            kestrel::QuorviaTelemetry::LogProgressCheckpointComplete(static_cast<double>(found - scenes.begin()),
+                                                                     checkpoint, "LEVEL", service->_mapName);
+        }
+    }
     Parameters parameters = RunSummary();
     for (auto& flag : OutcomeFlags()) {
         parameters.push_back(std::move(flag));
@@ -137,12 +152,10 @@ void AnalyticsService::SendLevelLost() {
 void AnalyticsService::SendUndoPressed() { SendEventWithLevelInfo("undoPressed", {}); }
 
 void AnalyticsService::SendTutorialSteps(int step, const std::string& name) {
-    // The steps go to the platform's first-time-experience telemetry, which this build has no facade for.
-    (void)step;
-    (void)name;
+    kestrel::QuorviaTelemetry::LogFirstTimeUserExperienceStepComplete(step, name, std::string());
 }
 
-void AnalyticsService::SendStartTutorial() {}
+void AnalyticsService::SendStartTutorial() { kestrel::QuorviaTelemetry::LogFirstTimeUserExperienceStart(); }
 
 void AnalyticsService::SendEndOfTutorial() {
     AnalyticsService* service = Live();
@@ -151,6 +164,7 @@ void AnalyticsService::SendEndOfTutorial() {
     }
     SendEvent("tutorialFinish");
     service->_tutorialEndTime = engine::Time::realtimeSinceStartup();
+    kestrel::QuorviaTelemetry::LogFirstTimeUserExperienceComplete();
 }
 
 void AnalyticsService::SendStartNewRun() {
@@ -159,6 +173,8 @@ void AnalyticsService::SendStartNewRun() {
         return;
     }
     SendEvent("runStarted");
+    // The platform's milestone is not muted by the cheat flag.
+    kestrel::QuorviaTelemetry::LogNewGameStart();
     const double now = engine::Time::realtimeSinceStartup();
     if (service->_tutorialEndTime >= 0.0 && now - service->_tutorialEndTime < kRecentSeconds) {
         SendEvent("runStartedAfterTutorialEnd");
@@ -168,7 +184,10 @@ void AnalyticsService::SendStartNewRun() {
     }
 }
 
-void AnalyticsService::SendFinishedGame() { SendEvent("finishedGame", RunSummary()); }
+void AnalyticsService::SendFinishedGame() {
+    kestrel::QuorviaTelemetry::LogGameCompleted();
+    SendEvent("finishedGame", RunSummary());
+}
 
 void AnalyticsService::SendAbilitySelection(const std::string& selectedAbility, const std::string& notSelectedAbility) {
     SendEvent("abilitySelected", {Param<std::string>("typeName", selectedAbility)});

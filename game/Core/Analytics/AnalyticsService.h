@@ -93,7 +93,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static bool WasCheatUsed();
+    static bool WasCheatWasUsed();
     static AnalyticsService* Live();
     static void Send(const std::string& eventName, const Parameters* arguments, bool withLevelInfo);
     static Parameters RunSummary();

@@ -173,6 +173,10 @@ void TransitionManager::LateUpdate() {
     if (!material) {
         return;
     }
+    // The cover is drawn through the transition's material, so its shader shapes it (the blink's lids).
+    if (cover->material() != material) {
+        cover->SetMaterial(material);
+    }
     engine::Color color = cover->color();
     color.a = material->GetFloat(kCoverAlpha);
     cover->SetColor(color);

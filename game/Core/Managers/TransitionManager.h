@@ -12,7 +12,7 @@
 // is held is refused with a warning: the holder must clear it first.
 //
 // Designer fields: "_availableTransitions" (paths to objects with a BaseTransition),
-// "_cover" (path to the full-screen graphic drawn with the transition's "_alpha").
+// "_cover" (path to the full-screen graphic drawn through the transition's material, with its "_alpha").
 #include <deque>
 #include <functional>
 #include <string>

@@ -104,21 +104,23 @@ std::vector<engine::RaycastHit> ThrowHelper::DirectThrowCastAll(TilePos fromTile
                                           BothTeamsLayerMask() | EnvironmentLayerMask, triggers);
 }
 
-bool ThrowHelper::OnlyOwnBodiesOnLine(const std::vector<engine::RaycastHit>& hits, PawnHandler* fromPawn,
-                                      PawnHandler* toPawn) {
-    const engine::Collider* fromBody = BodyColliderOf(fromPawn);
-    const engine::Collider* toBody = BodyColliderOf(toPawn);
-    return std::all_of(hits.begin(), hits.end(), [&](const engine::RaycastHit& hit) {
-        const engine::Collider* collider = hit.collider.get();
-        return collider != nullptr && (collider == fromBody || collider == toBody);
-    });
+bool ThrowHelper::OnlyOwnBodiesOnLine(TilePos fromTile, TilePos toTile, engine::QueryTriggerInteraction triggers,
+                                      PawnHandler* fromPawn, PawnHandler* toPawn) {
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float length = 0.0f;
+    ThrowLine(fromTile, toTile, origin, direction, length);
+    return !engine::Physics::SphereCastMeetsOther(origin, ThrowSettings::defaultBallRadius, direction, length,
+                                                  BothTeamsLayerMask() | EnvironmentLayerMask, triggers,
+                                                  BodyColliderOf(fromPawn), BodyColliderOf(toPawn));
 }
 
 bool ThrowHelper::PawnCanHitPawn(PawnHandler* fromPawn, PawnHandler* toPawn) {
     if (fromPawn == nullptr || toPawn == nullptr) {
         return false;
     }
-    return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromPawn->MapPos(), toPawn->MapPos()), fromPawn, toPawn);
+    return OnlyOwnBodiesOnLine(fromPawn->MapPos(), toPawn->MapPos(), engine::QueryTriggerInteraction::UseGlobal,
+                               fromPawn, toPawn);
 }
 
 bool ThrowHelper::PawnCanHitPawnFromCustomLocation(PawnHandler* fromPawn, PawnHandler* toPawn, TilePos fromTile,
@@ -127,15 +129,14 @@ bool ThrowHelper::PawnCanHitPawnFromCustomLocation(PawnHandler* fromPawn, PawnHa
         return false;
     }
     if (g_memoDepth == 0) {
-        return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toPawn->MapPos(), triggers), fromPawn, toPawn);
+        return OnlyOwnBodiesOnLine(fromTile, toPawn->MapPos(), triggers, fromPawn, toPawn);
     }
     CheckAnswersAgainstTheWorld();
     const LineQuestion question{fromPawn, toPawn, fromTile, toPawn->MapPos(), static_cast<int>(triggers)};
     if (auto found = g_lineAnswers.find(question); found != g_lineAnswers.end()) {
         return found->second;
     }
-    const bool answer =
-        OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, question.toTile, triggers), fromPawn, toPawn);
+    const bool answer = OnlyOwnBodiesOnLine(fromTile, question.toTile, triggers, fromPawn, toPawn);
     g_lineAnswers.emplace(question, answer);
     return answer;
 }
@@ -145,7 +146,7 @@ bool ThrowHelper::PawnCanHitPawnFromToCustomLocations(PawnHandler* fromPawn, Paw
     if (fromPawn == nullptr || toPawn == nullptr) {
         return false;
     }
-    return OnlyOwnBodiesOnLine(DirectThrowCastAll(fromTile, toTile), fromPawn, toPawn);
+    return OnlyOwnBodiesOnLine(fromTile, toTile, engine::QueryTriggerInteraction::UseGlobal, fromPawn, toPawn);
 }
 
 bool ThrowHelper::ThrowCast(TilePos fromTile, TilePos toTile, engine::RaycastHit& hit, int layerMask) {

@@ -86,8 +86,9 @@ public:
 private:
     // Both ends lifted to the throw height; a zero direction for ends closer than 1e-5.
     static void ThrowLine(TilePos fromTile, TilePos toTile, glm::vec3& origin, glm::vec3& direction, float& length);
-    static bool OnlyOwnBodiesOnLine(const std::vector<engine::RaycastHit>& hits, PawnHandler* fromPawn,
-                                    PawnHandler* toPawn);
+    // Nothing but the two pawns' own bodies on the line; the two bodies are left out of the sweep.
+    static bool OnlyOwnBodiesOnLine(TilePos fromTile, TilePos toTile, engine::QueryTriggerInteraction triggers,
+                                    PawnHandler* fromPawn, PawnHandler* toPawn);
 };
 
 } // namespace virel

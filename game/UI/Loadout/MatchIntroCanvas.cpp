@@ -26,13 +26,25 @@
 #include "game/MetaGame/NightmareData.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
+#include "game/UI/Loadout/AbilitySelectButton.h"
+#include "game/UI/Loadout/AllySelectButton.h"
 #include "game/UI/Loadout/LoadoutTexts.h"
+#include "game/UI/Loadout/MemoriaSelectButton.h"
 #include "game/UI/Loadout/MatchTitleWidget.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
 #include "game/UI/Localisation/VirelText.h"
+#include "game/UI/Widgets/UICharacterPointsHandler.h"
+#include "game/UI/Widgets/UICharacterPointPip.h"
+#include "game/UI/Settings/AccessibilitySettings.h"
+#include "game/MetaGame/SettingsPref.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Utils/UIButton.h"
+#include "game/UI/Widgets/AbilityDescriptionLookup.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
+#include "game/UI/Widgets/CharacterPortrait.h"
+#include "game/UI/Widgets/MemoriaIcon.h"
+#include "game/UI/Widgets/NightmareHPWidget.h"
 
 namespace virel {
 
@@ -90,32 +102,24 @@ void SetShown(const engine::Ref<UIButton>& button, bool shown) {
     }
 }
 
-MatchIntroCanvas::ChoiceButton MakeChoice(const std::string& name, engine::Transform* parent, glm::vec2 position) {
-    MatchIntroCanvas::ChoiceButton choice;
-    VirelText* label = nullptr;
-    choice.Button = lobbyui::MakeButton(name, parent, {0.5f, 0.5f}, position, {300.0f, 64.0f}, "", "", &label);
-    label->SetText("");
-    choice.Label = label;
-    auto mark = [&](const char* markName, glm::vec2 at, const char* sprite, const engine::Color& color) {
-        engine::ui::RectTransform* rect = lobbyui::MakeRect(markName, choice.Button->transform(), {0.0f, 0.5f}, at, {30.0f, 30.0f});
-        auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
-        image->SetSprite(sprite);
-        image->SetColor(color);
-        image->SetRaycastTarget(false);
-        rect->gameObject()->SetActive(false);
-        return engine::Ref<engine::GameObject>(rect->gameObject());
-    };
-    choice.SelectedContent = mark("Selected", {28.0f, 0.0f}, "Interface/Checkmark", engine::Color::White());
-    choice.LockedContent = mark("Locked", {28.0f, 0.0f}, "Interface/Ring", lobbyui::kDimmedColor);
-    engine::ui::RectTransform* pip =
-        lobbyui::MakeRect("Notification", choice.Button->transform(), {1.0f, 1.0f}, {-8.0f, -8.0f}, {22.0f, 22.0f});
-    auto* pipImage = pip->gameObject()->AddComponent<engine::ui::Image>();
-    pipImage->SetSprite("Interface/Circle");
-    pipImage->SetColor(lobbyui::kAccentColor);
-    pipImage->SetRaycastTarget(false);
-    pip->gameObject()->SetActive(false);
-    choice.Notification = engine::Ref<engine::GameObject>(pip->gameObject());
-    return choice;
+// A nightmare run's hit points as a row of hearts, one text per possible point.
+NightmareHPWidget* MakeHPWidget(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position) {
+    constexpr int kHearts = 8;
+    constexpr float kStep = 30.0f;
+    engine::ui::RectTransform* row = lobbyui::MakeRect(name, parent, anchor, position, {kHearts * kStep, 34.0f});
+    std::vector<engine::Ref<engine::ui::Text>> texts;
+    for (int i = 0; i < kHearts; ++i) {
+        engine::ui::RectTransform* cell =
+            lobbyui::MakeRect("HP" + std::to_string(i), row->transform(), {0.0f, 0.5f}, {kStep * (i + 0.5f), 0.0f}, {kStep, 34.0f});
+        VirelText* heart = lobbyui::MakeLabel("Text", cell->transform(), 28.0f);
+        heart->SetColor(lobbyui::kAccentColor);
+        texts.emplace_back(heart);
+    }
+    auto* widget = row->gameObject()->AddComponent<NightmareHPWidget>();
+    widget->SetTexts(std::move(texts));
+    widget->SetStrings("\u2665", "\u2661");
+    row->gameObject()->SetActive(false);
+    return widget;
 }
 
 glm::vec2 GridPosition(int index) {
@@ -165,10 +169,21 @@ void MatchIntroCanvas::BuildWidgets() {
     engine::ui::Image* info = MakePanel("CharacterInfo", map, {0.0f, 0.0f}, {214.0f, 80.0f}, {400.0f, 120.0f}, lobbyui::kPanelColor);
     info->SetRaycastTarget(false);
     _characterInfoGroup = engine::Ref<engine::GameObject>(info->gameObject());
-    _characterInfoName = MakeLabel("Name", MakeRect("NameRow", info->transform(), {0.5f, 1.0f}, {0.0f, -30.0f}, {380.0f, 50.0f})->transform(),
+    _characterAvatar = CharacterPortrait::Make(
+        "Avatar", MakeRect("AvatarSlot", info->transform(), {0.0f, 0.5f}, {60.0f, 0.0f}, {96.0f, 96.0f})->transform(), 96.0f,
+        lobbyui::kAccentColor);
+    _characterInfoName = MakeLabel("Name", MakeRect("NameRow", info->transform(), {0.5f, 1.0f}, {50.0f, -30.0f}, {260.0f, 50.0f})->transform(),
                                    28.0f, engine::TextAlignment::Left);
-    _characterInfoPoints = MakeLabel("Points", MakeRect("PointsRow", info->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {380.0f, 44.0f})->transform(),
-                                     24.0f, engine::TextAlignment::Left);
+    _healthPointsHandler = UICharacterPointsHandler::Make("HealthPoints", info->transform(), {0.0f, 0.0f}, {120.0f, 24.0f}, 8, 22.0f);
+    // The action points as a number on a disc in the side's colour.
+    engine::ui::Image* apFill = MakePanel("ActionPoints", info->transform(), {1.0f, 0.0f}, {-36.0f, 36.0f}, {48.0f, 48.0f},
+                                          engine::Color::White(), "Interface/Circle");
+    apFill->SetType(engine::ui::Image::Type::Simple);
+    apFill->SetRaycastTarget(false);
+    _actionPointFill = apFill;
+    _actionPointGroup = engine::Ref<engine::GameObject>(apFill->gameObject());
+    _actionPointText = MakeLabel("Text", apFill->transform(), 26.0f);
+    _actionPointText->SetColor(engine::Color(0.11f, 0.13f, 0.19f, 1.0f));
     _characterInfoButton = MakeButton("CharacterInfoButton", info->transform(), {1.0f, 1.0f}, {-36.0f, -30.0f}, {56.0f, 44.0f}, "", "");
     MakeLabel("Text", _characterInfoButton->transform(), 28.0f)->SetText("i");
     _characterInfoGroup->SetActive(false);
@@ -181,10 +196,32 @@ void MatchIntroCanvas::BuildWidgets() {
     loadout->gameObject()->AddComponent<engine::ui::Image>()->SetColor(engine::Color(0.11f, 0.13f, 0.19f, 0.92f));
     MakeLabel("Title", MakeRect("TitleRow", loadout, {0.5f, 1.0f}, {0.0f, -60.0f}, {700.0f, 80.0f})->transform(), 44.0f)
         ->SetText(CharacterName(CharacterTypes::Virel));
+    _hpWidget = MakeHPWidget("HPWidget", loadout, {0.5f, 1.0f}, {0.0f, -118.0f});
+    auto nameWithIcon = [&](UIButton* button, const char* name) {
+        VirelText* label = MakeLabel(name, MakeRect(std::string(name) + "Row", button->transform(), {0.5f, 0.5f}, {30.0f, 0.0f},
+                                                    {340.0f, 84.0f})->transform(), 28.0f);
+        label->SetColor(engine::Color(0.11f, 0.13f, 0.19f, 1.0f));
+        for (engine::Transform* child : button->transform()->children()) {
+            if (child->gameObject()->name() == "Label") {
+                child->gameObject()->SetActive(false);
+            }
+        }
+        engine::ui::RectTransform* iconRect = MakeRect("Icon", button->transform(), {0.0f, 0.5f}, {46.0f, 0.0f}, {60.0f, 60.0f});
+        auto* image = iconRect->gameObject()->AddComponent<engine::ui::Image>();
+        image->SetRaycastTarget(false);
+        image->SetPreserveAspect(true);
+        return std::pair<VirelText*, engine::ui::Image*>(label, image);
+    };
     _loadoutAbility = MakeButton("AbilitySelectButton", loadout, {0.5f, 0.5f}, {0.0f, 110.0f}, {460.0f, 84.0f}, "", "");
-    _abilityName = MakeLabel("AbilityName", _loadoutAbility->transform(), 28.0f);
+    auto [abilityName, abilityImage] = nameWithIcon(_loadoutAbility.get(), "AbilityName");
+    _abilityName = abilityName;
+    _abilityIcon = abilityImage->gameObject()->AddComponent<AbilityMemoriaIcon>();
+    _abilityIcon->SetImage(abilityImage);
+    _abilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
     _loadoutMemoria = MakeButton("MemoriaSelectButton", loadout, {0.5f, 0.5f}, {0.0f, 10.0f}, {460.0f, 84.0f}, "", "");
-    _memoriaName = MakeLabel("MemoriaName", _loadoutMemoria->transform(), 28.0f);
+    auto [memoriaName, memoriaImage] = nameWithIcon(_loadoutMemoria.get(), "MemoriaName");
+    _memoriaName = memoriaName;
+    _memoriaIcon = memoriaImage->gameObject()->AddComponent<MemoriaIcon>();
     auto pip = [](UIButton* button) {
         engine::ui::RectTransform* rect = MakeRect("Notification", button->transform(), {1.0f, 1.0f}, {-10.0f, -10.0f}, {26.0f, 26.0f});
         auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
@@ -213,21 +250,34 @@ void MatchIntroCanvas::BuildWidgets() {
     _memoriaPage = page("MemoriaSelect", "loadout_memoria", _memoriaBack);
     _allyPage = page("AllySelect", "loadout_allies", _allyBack);
     for (int i = 0; i < kAbilityButtonCount; ++i) {
-        _abilityButtons.push_back(MakeChoice("Ability" + std::to_string(i), _abilityPage->transform(), GridPosition(i)));
+        _abilityButtons.emplace_back(AbilitySelectButton::Make("Ability" + std::to_string(i), _abilityPage->transform(), GridPosition(i)));
     }
     for (int i = 0; i < kMemoriaButtonCount; ++i) {
-        _memoriaButtons.push_back(MakeChoice("Memoria" + std::to_string(i), _memoriaPage->transform(), GridPosition(i)));
+        _memoriaButtons.emplace_back(MemoriaSelectButton::Make("Memoria" + std::to_string(i), _memoriaPage->transform(), GridPosition(i)));
     }
     for (int i = 0; i < kAllyButtonCount; ++i) {
         glm::vec2 at = GridPosition(i);
-        at.y -= 40.0f;
-        _allyButtons.push_back(MakeChoice("Ally" + std::to_string(i), _allyPage->transform(), at));
+        at.y -= 60.0f;
+        _allyButtons.emplace_back(AllySelectButton::Make("Ally" + std::to_string(i), _allyPage->transform(), at));
     }
     engine::Transform* allies = _allyPage->transform();
-    engine::ui::Image* left = MakePanel("SlotLeft", allies, {0.5f, 1.0f}, {-170.0f, -150.0f}, {300.0f, 70.0f}, lobbyui::kCardColor);
-    _slotLeft = MakeLabel("Text", left->transform(), 28.0f);
-    engine::ui::Image* right = MakePanel("SlotRight", allies, {0.5f, 1.0f}, {170.0f, -150.0f}, {300.0f, 70.0f}, lobbyui::kCardColor);
-    _slotRight = MakeLabel("Text", right->transform(), 28.0f);
+    // The two places of the team: the chosen ally's picture on a bright disc, its name and its hearts.
+    auto slot = [&](const char* name, float x, engine::Ref<VirelText>& label, engine::Ref<CharacterPortrait>& avatar,
+                    engine::Ref<engine::ui::Image>& background, engine::Ref<NightmareHPWidget>& hearts) {
+        engine::ui::Image* card = MakePanel(name, allies, {0.5f, 1.0f}, glm::vec2(x, -170.0f),
+                                            {300.0f, 110.0f}, lobbyui::kCardColor);
+        engine::ui::Image* disc = MakePanel("BackGround", card->transform(), {0.0f, 0.5f}, {56.0f, 0.0f}, {92.0f, 92.0f},
+                                            lobbyui::kTextColor, "Interface/Circle");
+        disc->SetType(engine::ui::Image::Type::Simple);
+        disc->SetRaycastTarget(false);
+        background = disc;
+        avatar = CharacterPortrait::Make("Avatar", disc->transform(), 84.0f, lobbyui::kDimmedColor);
+        label = MakeLabel("Text", MakeRect("NameRow", card->transform(), {0.5f, 0.5f}, {20.0f, 12.0f}, {150.0f, 50.0f})->transform(), 26.0f);
+        hearts = MakeHPWidget("HPWidget", card->transform(), {0.5f, 0.0f}, {-10.0f, -20.0f});
+        return card;
+    };
+    engine::ui::Image* left = slot("SlotLeft", -170.0f, _slotLeft, _avatarLeft, _backGroundLeft, _hpWidgetLeft);
+    engine::ui::Image* right = slot("SlotRight", 170.0f, _slotRight, _avatarRight, _backGroundRight, _hpWidgetRight);
     _backgroundEmptyRight = engine::Ref<engine::GameObject>(right->gameObject());
     auto slotInfo = [](engine::ui::Image* slot) {
         UIButton* button = MakeButton("AvatarInfo", slot->transform(), {1.0f, 0.5f}, {-30.0f, 0.0f}, {48.0f, 48.0f}, "", "");
@@ -253,16 +303,17 @@ void MatchIntroCanvas::BuildWidgets() {
     _allyMap->onClick().Add([this] { FadeToState(State::MapOverview); });
     _allyStart->onClick().Add([this] { FadeToStart(); });
     _characterInfoButton->onClick().Add([this] { OnCharacterInfoPressed(); });
-    _slotInfoLeft->onClick().Add([this] { ShowAvatarInfo(_selectedAllyLeft); });
-    _slotInfoRight->onClick().Add([this] { ShowAvatarInfo(_selectedAllyRight); });
+    _slotInfoLeft->onClick().Add([this] { FadeThen([this] { ShowAvatarInfo(true); }); });
+    _slotInfoRight->onClick().Add([this] { FadeThen([this] { ShowAvatarInfo(false); }); });
     for (int i = 0; i < kAbilityButtonCount; ++i) {
-        _abilityButtons[i].Button->onClick().Add([this, i] { SelectAbility(i); });
+        _abilityButtons[i]->Button->onClick().Add([this, i] { SelectAbility(i); });
     }
     for (int i = 0; i < kMemoriaButtonCount; ++i) {
-        _memoriaButtons[i].Button->onClick().Add([this, i] { SelectMemoria(i); });
+        _memoriaButtons[i]->Button->onClick().Add([this, i] { SelectMemoria(i); });
     }
     for (int i = 0; i < kAllyButtonCount; ++i) {
-        _allyButtons[i].Button->onClick().Add([this, i] { ToggleAlly(i); });
+        _allyButtons[i]->Button->onClick().Add([this, i] { ToggleAlly(i); });
+        _allyButtons[i]->InfoCallback = [this, i] { FadeThen([this, i] { ViewAllyInfo(i); }); };
     }
 }
 
@@ -402,9 +453,20 @@ void MatchIntroCanvas::ShowAvatarInfo(CharacterTypes character) {
     const std::vector<CharacterTypes> allies = GetAllies();
     const auto index = static_cast<std::size_t>(std::find(allies.begin(), allies.end(), character) - allies.begin());
     if (index < _allyButtons.size()) {
-        SaveSelection(_allyButtons[index].Button->gameObject());
+        SaveSelection(_allyButtons[index]->Button->gameObject());
     }
     canvases->ShowCanvas(canvases->MatchProfileCanvas());
+}
+
+void MatchIntroCanvas::ShowAvatarInfo(bool left) {
+    ShowAvatarInfo(left ? _selectedAllyLeft : _selectedAllyRight);
+}
+
+void MatchIntroCanvas::ViewAllyInfo(int allyIndex) {
+    const std::vector<CharacterTypes> allies = GetAllies();
+    if (allyIndex >= 0 && allyIndex < static_cast<int>(allies.size())) {
+        ShowAvatarInfo(allies[allyIndex]);
+    }
 }
 
 void MatchIntroCanvas::OnMapPawnSelected(PawnHandler* pawn) {
@@ -414,11 +476,24 @@ void MatchIntroCanvas::OnMapPawnSelected(PawnHandler* pawn) {
     }
     _characterInfoGroup->SetActive(true);
     _characterInfoName->SetText(pawn->DisplayName);
-    std::string points = "HP " + std::to_string(pawn->HP()) + "/" + std::to_string(pawn->MaxHP());
-    if (pawn->MaxAP() > 0 && !pawn->HasInfiniteAP()) {
-        points += "   AP " + std::to_string(pawn->MaxAP());
+    const CharacterDefAsset* definition = pawn->CharacterDefinition();
+    _characterAvatar->Show(definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
+    _healthPointsHandler->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
+    // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.
+    for (int i = std::max(0, pawn->MaxHP()); i < static_cast<int>(_healthPointsHandler->Pips().size()); ++i) {
+        if (UICharacterPointPip* pip = _healthPointsHandler->Pips()[i].get(); pip != nullptr && pip->PipHidden() != nullptr) {
+            pip->PipHidden()->SetActive(false);
+        }
     }
-    _characterInfoPoints->SetText(points);
+    const bool showAP = pawn->MaxAP() > 0 && !pawn->HasInfiniteAP();
+    _actionPointGroup->SetActive(showAP);
+    _actionPointText->SetText(showAP ? std::to_string(pawn->MaxAP()) : std::string());
+    const CanvasManager* canvases = Canvases();
+    const AccessibilitySettings* settings = canvases != nullptr ? canvases->AccessibilitySettings() : nullptr;
+    if (settings != nullptr) {
+        const AccessibilitySettings::ColorPresetData& preset = settings->GetColorBlindPreset(SettingsPref::ColorBlindPreset());
+        _actionPointFill->SetColor(pawn->PawnTeam == Team::Team1 ? preset.team1APBgColor : preset.team2APBgColor);
+    }
 }
 
 void MatchIntroCanvas::EnterVirelLoadout() {
@@ -428,10 +503,18 @@ void MatchIntroCanvas::EnterVirelLoadout() {
     }
     const CanvasManager* canvases = Canvases();
     const AbilityTypes ability = saves->VirelAbility();
+    _abilityIcon->gameObject()->SetActive(ability != AbilityTypes::None);
+    if (ability != AbilityTypes::None) {
+        _abilityIcon->SetAbility(ability);
+    }
     _abilityName->SetText(ability == AbilityTypes::None
                               ? std::string("-")
                               : LocalisedAbilityName(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, ability));
     const MemoriaTypes memoria = saves->VirelMemoria();
+    _memoriaIcon->SetMemoria(memoria);
+    // No memoria, or one drawn without an icon: no empty square.
+    _memoriaIcon->gameObject()->SetActive(memoria != MemoriaTypes::None && _memoriaIcon->image() != nullptr &&
+                                          _memoriaIcon->image()->sprite() != nullptr);
     _memoriaName->SetText(memoria == MemoriaTypes::None
                               ? std::string("-")
                               : LocalisedMemoriaName(canvases != nullptr ? canvases->MemoriaDefinitions() : nullptr, memoria));
@@ -444,6 +527,7 @@ void MatchIntroCanvas::EnterVirelLoadout() {
     SetActive(_abilityPip, abilityPip);
     SetActive(_memoriaPip, memoriaPip);
     _abilityOrMemoriaPipActive = _abilityOrMemoriaPipActive || abilityPip || memoriaPip;
+    _hpWidget->SetCharacter(CharacterTypes::Virel);
 }
 
 // ---- Lineup --------------------------------------------------------------------------------------------
@@ -572,19 +656,45 @@ void MatchIntroCanvas::RefreshAbilitySelect() {
     const std::vector<AbilityTypes> abilities = GetAbilities();
     const CanvasManager* canvases = Canvases();
     for (int i = 0; i < kAbilityButtonCount; ++i) {
-        ChoiceButton& choice = _abilityButtons[i];
+        AbilitySelectButton& choice = *_abilityButtons[i];
         const bool shown = i < static_cast<int>(abilities.size()) && saves != nullptr;
-        choice.Button->gameObject()->SetActive(shown);
         choice.Button->SetInteractable(shown);
-        SetActive(choice.LockedContent, false);
+        SetActive(choice.HiddenContent, !shown);
+        for (const engine::Ref<AbilityMemoriaIcon>& icon : choice.Icons) {
+            SetActive(engine::Ref<engine::GameObject>(icon ? icon->gameObject() : nullptr), shown);
+        }
         if (!shown) {
             SetActive(choice.SelectedContent, false);
+            SetActive(choice.AvailableContent, false);
             SetActive(choice.Notification, false);
+            choice.Label->SetText("");
+            for (const engine::Ref<engine::ui::Image>& mastery : choice.MasteryIndicators) {
+                if (mastery) {
+                    mastery->SetFillAmount(0.0f);
+                }
+            }
             continue;
         }
-        choice.Label->SetText(LocalisedAbilityName(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, abilities[i]));
-        SetActive(choice.SelectedContent, abilities[i] == saves->VirelAbility());
-        SetActive(choice.Notification, Contains(saves->GetAbilityNotifications(), abilities[i]));
+        const AbilityTypes ability = abilities[i];
+        const bool equipped = ability == saves->VirelAbility();
+        choice.Label->SetText(LocalisedAbilityName(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, ability));
+        SetActive(choice.SelectedContent, equipped);
+        SetActive(choice.AvailableContent, !equipped);
+        SetActive(choice.Notification, Contains(saves->GetAbilityNotifications(), ability));
+        for (const engine::Ref<AbilityMemoriaIcon>& icon : choice.Icons) {
+            if (icon) {
+                icon->SetAbility(ability);
+            }
+        }
+        unsigned current = 0;
+        unsigned target = 0;
+        saves->GetMasteryData(ability, current, target);
+        const float mastery = target == 0 ? 0.0f : std::min(static_cast<float>(current) / static_cast<float>(target), 1.0f);
+        for (const engine::Ref<engine::ui::Image>& indicator : choice.MasteryIndicators) {
+            if (indicator) {
+                indicator->SetFillAmount(mastery);
+            }
+        }
     }
 }
 
@@ -595,6 +705,11 @@ void MatchIntroCanvas::SelectAbility(int abilityIndex) {
         return;
     }
     saves->SetVirelAbility(abilities[abilityIndex]);
+    const CanvasManager* canvases = Canvases();
+    if (const std::optional<UIAbilityDescription> description =
+            AbilityDescriptionLookup::Find(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr, abilities[abilityIndex])) {
+        PlaySound(description->uiSound);
+    }
     RefreshAbilitySelect();
     _abilityOrMemoriaChanged = true;
 }
@@ -604,21 +719,35 @@ void MatchIntroCanvas::RefreshMemoriaSelect() {
     const std::vector<MemoriaTypes> memoria = GetMemoria();
     const CanvasManager* canvases = Canvases();
     for (int i = 0; i < kMemoriaButtonCount; ++i) {
-        ChoiceButton& choice = _memoriaButtons[i];
+        MemoriaSelectButton& choice = *_memoriaButtons[i];
         const bool shown = i < static_cast<int>(memoria.size()) && saves != nullptr;
-        choice.Button->gameObject()->SetActive(shown);
+        SetActive(choice.HiddenContent, !shown);
         if (!shown) {
+            // A place beyond the list keeps its locked mark as it was.
             choice.Button->SetInteractable(false);
             SetActive(choice.SelectedContent, false);
+            SetActive(choice.AvailableContent, false);
             SetActive(choice.Notification, false);
+            choice.Label->SetText("");
+            for (const engine::Ref<MemoriaIcon>& icon : choice.Icons) {
+                SetActive(engine::Ref<engine::GameObject>(icon ? icon->gameObject() : nullptr), false);
+            }
             continue;
         }
         const bool owned = Contains(saves->GetAcquiredVirelMemoria(), memoria[i]);
+        const bool worn = owned && memoria[i] == saves->VirelMemoria();
         choice.Button->SetInteractable(owned);
         choice.Label->SetText(LocalisedMemoriaName(canvases != nullptr ? canvases->MemoriaDefinitions() : nullptr, memoria[i]));
-        SetActive(choice.SelectedContent, owned && memoria[i] == saves->VirelMemoria());
+        SetActive(choice.SelectedContent, worn);
+        SetActive(choice.AvailableContent, owned && !worn);
         SetActive(choice.LockedContent, !owned);
         SetActive(choice.Notification, Contains(saves->GetMemoriaNotifications(), memoria[i]));
+        for (const engine::Ref<MemoriaIcon>& icon : choice.Icons) {
+            if (MemoriaIcon* shownIcon = icon.get()) {
+                shownIcon->SetMemoria(memoria[i]);
+                shownIcon->gameObject()->SetActive(shownIcon->image() != nullptr && shownIcon->image()->sprite() != nullptr);
+            }
+        }
     }
 }
 
@@ -643,30 +772,66 @@ void MatchIntroCanvas::RefreshAllySelect() {
     const int required = GetRequiredAllyCount();
     _allyStart->SetInteractable(GetSelectedAllyCount() == GetChoosableAllyCount());
     SetActive(_backgroundEmptyRight, required == 2);
+    const CharacterDefinitionList* characters = Characters();
     for (int i = 0; i < kAllyButtonCount; ++i) {
-        ChoiceButton& choice = _allyButtons[i];
-        const bool shown = i < static_cast<int>(allies.size()) && saves != nullptr;
-        choice.Button->gameObject()->SetActive(shown);
-        if (!shown) {
+        AllySelectButton& choice = *_allyButtons[i];
+        const bool listed = i < static_cast<int>(allies.size()) && saves != nullptr;
+        if (!listed) {
+            // A place for allies still to come.
             choice.Button->SetInteractable(false);
+            SetActive(choice.AvailableContent, false);
+            SetActive(choice.SelectedContent, false);
+            SetActive(choice.HiddenContent, false);
+            SetActive(choice.NightmareKO, false);
+            SetActive(choice.FutureContent, true);
+            SetShown(choice.InfoButton, false);
+            choice.Label->SetText("");
+            choice.Portrait->gameObject()->SetActive(false);
             continue;
         }
         const CharacterTypes ally = allies[i];
         const bool inRoster = Contains(saves->Roster(), ally);
         const int hp = NightmareHP(*saves, ally);
         const bool available = inRoster && (!saves->IsNightmareRun() || hp > 0 || hp == -1);
+        const bool knockedOut = inRoster && saves->IsNightmareRun() && hp == 0;
         const bool selected = ally == _selectedAllyLeft || ally == _selectedAllyRight;
         choice.Button->SetInteractable(available);
-        choice.Label->SetText(inRoster ? CharacterName(ally) : std::string("?"));
+        choice.Label->SetText(inRoster ? CharacterName(ally) : std::string());
+        const CharacterDefAsset* definition = characters != nullptr ? characters->GetCharacter(ally) : nullptr;
+        choice.Portrait->gameObject()->SetActive(inRoster);
+        choice.Portrait->Show(definition != nullptr ? definition->AvatarSmall : std::string(), CharacterName(ally));
         SetActive(choice.SelectedContent, selected);
-        SetActive(choice.LockedContent, !available);
-        SetActive(choice.Notification, false);
+        SetActive(choice.AvailableContent, available && !selected);
+        SetActive(choice.HiddenContent, !available && !knockedOut);
+        SetActive(choice.NightmareKO, saves->IsNightmareRun() && !available && knockedOut);
+        SetActive(choice.FutureContent, false);
+        SetShown(choice.InfoButton, inRoster);
     }
+    SetAllyDisplay(_selectedAllyLeft, _avatarLeft.get(), _backGroundLeft.get());
+    SetAllyDisplay(_selectedAllyRight, _avatarRight.get(), _backGroundRight.get());
     _slotLeft->SetText(_selectedAllyLeft != CharacterTypes::None ? CharacterName(_selectedAllyLeft) : std::string());
     _slotRight->SetText(_selectedAllyRight != CharacterTypes::None ? CharacterName(_selectedAllyRight) : std::string());
     SetShown(_slotInfoLeft, _selectedAllyLeft != CharacterTypes::None);
     SetShown(_slotInfoRight, _selectedAllyRight != CharacterTypes::None);
     _hadChoiceForAlly = required > 0 && saves != nullptr && required < static_cast<int>(saves->Roster().size());
+    _hpWidgetLeft->SetCharacter(_selectedAllyLeft);
+    _hpWidgetRight->SetCharacter(_selectedAllyRight);
+}
+
+void MatchIntroCanvas::SetAllyDisplay(CharacterTypes character, CharacterPortrait* avatar, engine::ui::Image* background) {
+    const bool filled = character != CharacterTypes::None;
+    if (background != nullptr) {
+        background->SetEnabled(filled);
+    }
+    if (avatar == nullptr) {
+        return;
+    }
+    avatar->gameObject()->SetActive(filled);
+    if (filled) {
+        const CharacterDefinitionList* characters = Characters();
+        const CharacterDefAsset* definition = characters != nullptr ? characters->GetCharacter(character) : nullptr;
+        avatar->Show(definition != nullptr ? definition->Illustration : std::string(), CharacterName(character));
+    }
 }
 
 void MatchIntroCanvas::ToggleAlly(int allyIndex) {
@@ -696,7 +861,13 @@ void MatchIntroCanvas::ToggleAlly(int allyIndex) {
         }
         (left ? _selectedAllyLeft : _selectedAllyRight) = ally;
         _mostRecentAdditionWasLeftSide = left;
-        PlaySound(left ? _characterSelectLeft : _characterSelectRight);
+        const CharacterDefinitionList* characters = Characters();
+        const CharacterDefAsset* definition = characters != nullptr ? characters->GetCharacter(ally) : nullptr;
+        // The pick's voice answers on the side it went to.
+        if (definition != nullptr && definition->characterSelect.IsValid() && kestrel::Service<AudioManager>::IsValid()) {
+            kestrel::Service<AudioManager>::Instance()->SetSwitch(definition->characterSelect);
+            PlaySound(left ? _characterSelectLeft : _characterSelectRight);
+        }
     }
     RefreshAllySelect();
     _allyChanged = true;
@@ -785,14 +956,17 @@ void MatchIntroCanvas::OnButtonSecondary() {
     // The ally whose button holds the selection (a gamepad's focus), else the left slot's.
     const engine::EventSystem* events = engine::EventSystem::current();
     const engine::GameObject* selected = events != nullptr ? events->currentSelectedGameObject() : nullptr;
+    if (selected == nullptr) {
+        return;
+    }
     const std::vector<CharacterTypes> allies = GetAllies();
     for (std::size_t i = 0; i < _allyButtons.size() && i < allies.size(); ++i) {
-        if (selected != nullptr && _allyButtons[i].Button && _allyButtons[i].Button->gameObject() == selected) {
-            ShowAvatarInfo(allies[i]);
+        if (_allyButtons[i]->Button && _allyButtons[i]->Button->gameObject() == selected) {
+            const int index = static_cast<int>(i);
+            FadeThen([this, index] { ViewAllyInfo(index); });
             return;
         }
     }
-    ShowAvatarInfo(_selectedAllyLeft);
 }
 
 engine::GameObject* MatchIntroCanvas::GetGamepadNavigationObjectToSelect() {
@@ -800,7 +974,7 @@ engine::GameObject* MatchIntroCanvas::GetGamepadNavigationObjectToSelect() {
         case State::VirelLoadout:
             return _loadoutStart->gameObject()->activeInHierarchy() ? _loadoutStart->gameObject() : _loadoutAlly->gameObject();
         case State::AllySelect:
-            return GetSelectedAllyCount() < GetChoosableAllyCount() ? _allyButtons[0].Button->gameObject()
+            return GetSelectedAllyCount() < GetChoosableAllyCount() ? _allyButtons[0]->Button->gameObject()
                                                                    : _allyStart->gameObject();
         default: return nullptr;
     }

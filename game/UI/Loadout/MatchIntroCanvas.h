@@ -25,15 +25,26 @@
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
 #include "game/Core/Definitions_Enums/MemoriaTypes.h"
+#include "game/UI/Loadout/AbilitySelectButton.h"
+#include "game/UI/Loadout/AllySelectButton.h"
+#include "game/UI/Loadout/MemoriaSelectButton.h"
 #include "game/UI/Manager/GameScreenCanvas.h"
 
 namespace engine {
 class GameObject;
+namespace ui {
+class Image;
+}
 }
 
 namespace virel {
 
+class AbilityMemoriaIcon;
+class CharacterPortrait;
 class MatchTitleWidget;
+class MemoriaIcon;
+class NightmareHPWidget;
+class UICharacterPointsHandler;
 class PawnHandler;
 class UIButton;
 class VirelText;
@@ -45,15 +56,6 @@ public:
     static constexpr int kAllyButtonCount = 8;
 
     enum class State : int { None = 0, MapOverview = 1, VirelLoadout = 2, AbilitySelect = 3, MemoriaSelect = 4, AllySelect = 5 };
-
-    // One choice on a selection page: its button, its label and the marks of its state.
-    struct ChoiceButton {
-        engine::Ref<UIButton> Button;
-        engine::Ref<VirelText> Label;
-        engine::Ref<engine::GameObject> SelectedContent;
-        engine::Ref<engine::GameObject> LockedContent;
-        engine::Ref<engine::GameObject> Notification;
-    };
 
     void Serialize(engine::Archive& archive) override;
     void Awake() override;
@@ -84,6 +86,10 @@ public:
     void RefreshAllySelect();
     // The chosen ally's profile; the lineup is applied first so the slots survive the visit.
     void ShowAvatarInfo(CharacterTypes character);
+    void ShowAvatarInfo(bool left);
+    void ViewAllyInfo(int allyIndex);
+    // A slot's picture: hidden with its background when the slot is empty, else the ally's illustration.
+    void SetAllyDisplay(CharacterTypes character, CharacterPortrait* avatar, engine::ui::Image* background);
     // The map overview's pawn panel: the selected pawn's profile, back to this page on close.
     void OnCharacterInfoPressed();
 
@@ -104,9 +110,18 @@ public:
     UIButton* MemoriaPageBackButton() const { return _memoriaBack.get(); }
     UIButton* AllyPageBackButton() const { return _allyBack.get(); }
     UIButton* AllyPageStartButton() const { return _allyStart.get(); }
-    const ChoiceButton& AbilityButton(int i) const { return _abilityButtons[i]; }
-    const ChoiceButton& MemoriaButton(int i) const { return _memoriaButtons[i]; }
-    const ChoiceButton& AllyButton(int i) const { return _allyButtons[i]; }
+    const AbilitySelectButton& AbilityButton(int i) const { return *_abilityButtons[i]; }
+    const MemoriaSelectButton& MemoriaButton(int i) const { return *_memoriaButtons[i]; }
+    const AllySelectButton& AllyButton(int i) const { return *_allyButtons[i]; }
+    AbilityMemoriaIcon* LoadoutAbilityIcon() const { return _abilityIcon.get(); }
+    MemoriaIcon* LoadoutMemoriaIcon() const { return _memoriaIcon.get(); }
+    NightmareHPWidget* LoadoutHPWidget() const { return _hpWidget.get(); }
+    NightmareHPWidget* SlotHPWidget(bool left) const { return left ? _hpWidgetLeft.get() : _hpWidgetRight.get(); }
+    CharacterPortrait* SlotAvatar(bool left) const { return left ? _avatarLeft.get() : _avatarRight.get(); }
+    CharacterPortrait* CharacterAvatar() const { return _characterAvatar.get(); }
+    UICharacterPointsHandler* HealthPointsHandler() const { return _healthPointsHandler.get(); }
+    engine::GameObject* ActionPointGroup() const { return _actionPointGroup.get(); }
+    engine::ui::Image* ActionPointFill() const { return _actionPointFill.get(); }
     MatchTitleWidget* TitleWidget() const { return _titleWidget.get(); }
     VirelText* SlotLabel(bool left) const { return left ? _slotLeft.get() : _slotRight.get(); }
     UIButton* SlotInfoButton(bool left) const { return left ? _slotInfoLeft.get() : _slotInfoRight.get(); }
@@ -147,15 +162,25 @@ private:
     engine::Ref<engine::GameObject> _mapPage, _loadoutPage, _abilityPage, _memoriaPage, _allyPage;
     engine::Ref<UIButton> _mapStart, _mapLoadout;
     engine::Ref<engine::GameObject> _characterInfoGroup;
-    engine::Ref<VirelText> _characterInfoName, _characterInfoPoints;
+    engine::Ref<VirelText> _characterInfoName, _actionPointText;
+    engine::Ref<UICharacterPointsHandler> _healthPointsHandler;
+    engine::Ref<engine::ui::Image> _actionPointFill;
+    engine::Ref<engine::GameObject> _actionPointGroup;
     engine::Ref<UIButton> _characterInfoButton, _slotInfoLeft, _slotInfoRight;
     engine::Ref<MatchTitleWidget> _titleWidget;
     engine::Ref<UIButton> _loadoutAlly, _loadoutStart, _loadoutAbility, _loadoutMemoria, _loadoutMap;
     engine::Ref<VirelText> _abilityName, _memoriaName;
     engine::Ref<engine::GameObject> _abilityPip, _memoriaPip;
     engine::Ref<UIButton> _abilityBack, _memoriaBack, _allyBack, _allyStart, _allyMap;
-    std::vector<ChoiceButton> _abilityButtons, _memoriaButtons, _allyButtons;
+    engine::Ref<AbilityMemoriaIcon> _abilityIcon;
+    engine::Ref<MemoriaIcon> _memoriaIcon;
+    engine::Ref<NightmareHPWidget> _hpWidget, _hpWidgetLeft, _hpWidgetRight;
+    std::vector<engine::Ref<AbilitySelectButton>> _abilityButtons;
+    std::vector<engine::Ref<MemoriaSelectButton>> _memoriaButtons;
+    std::vector<engine::Ref<AllySelectButton>> _allyButtons;
     engine::Ref<VirelText> _slotLeft, _slotRight;
+    engine::Ref<CharacterPortrait> _avatarLeft, _avatarRight, _characterAvatar;
+    engine::Ref<engine::ui::Image> _backGroundLeft, _backGroundRight;
     engine::Ref<engine::GameObject> _backgroundEmptyRight;
     engine::SubscriptionList _subscriptions;
     engine::Subscription _pawnSelected;

@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/UIFadeManager.h"
@@ -26,6 +28,10 @@ namespace {
 constexpr float kSlotHeight = 84.0f;
 constexpr float kHeaderHeight = 60.0f;
 constexpr float kGap = 14.0f;
+// The list's viewport: from under the title to just above the bottom edge.
+constexpr float kListTop = 110.0f;
+constexpr float kListBottom = 20.0f;
+constexpr float kListWidth = 640.0f;
 
 } // namespace
 
@@ -66,9 +72,20 @@ void ChallengeListCanvas::CreateSlots() {
     _backButton = lobbyui::MakeButton("BackButton", root, {0.0f, 1.0f}, {130.0f, -60.0f}, {200.0f, 70.0f}, "LobbyTable",
                                       "menu_back");
 
-    // The headers and slots stand in one column under the title, in set order.
-    _content = lobbyui::MakeRect("Content", root, {0.5f, 1.0f}, {0.0f, -130.0f}, {620.0f, 0.0f});
-    float y = 0.0f;
+    // The headers and slots stand in one column under the title, in set order, inside a scroll view
+    // that clips them to the screen below the title: a list longer than the screen scrolls.
+    engine::ui::RectTransform* viewport = lobbyui::MakeRect("Scroll", root, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    viewport->Set({0.5f, 0.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -kListTop}, {kListWidth, -(kListTop + kListBottom)});
+    auto* dragArea = viewport->gameObject()->AddComponent<engine::ui::Image>();
+    dragArea->SetColor(engine::Color::Clear());
+    dragArea->SetRaycastTarget(true);
+    viewport->gameObject()->AddComponent<engine::ui::RectMask>();
+    _scrollRect = viewport->gameObject()->AddComponent<engine::ui::ScrollRect>();
+    _scrollRect->SetHorizontal(false);
+    _scrollRect->SetVertical(true);
+    _scrollRect->SetMovementType(engine::ui::ScrollRect::MovementType::Clamped);
+    _content = lobbyui::MakeRect("Content", viewport->transform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    float y = -kGap;
     for (const ChallengeSet& set : Definitions().ChallengeSets) {
         engine::ui::RectTransform* header = lobbyui::MakeRect("SetHeader", _content->transform(), {0.5f, 1.0f},
                                                               {0.0f, y - kHeaderHeight * 0.5f}, {620.0f, kHeaderHeight});
@@ -90,6 +107,9 @@ void ChallengeListCanvas::CreateSlots() {
         }
         _challangeSetSlots.push_back(std::move(slots));
     }
+    _content->Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {620.0f, -y});
+    _scrollRect->SetContent(_content.get());
+    _scrollRect->SetVerticalNormalizedPosition(1.0f);
 }
 
 void ChallengeListCanvas::RefreshSlots() {

@@ -16,6 +16,7 @@
 
 namespace engine::ui {
 class RectTransform;
+class ScrollRect;
 }
 
 namespace virel {
@@ -39,6 +40,7 @@ public:
     engine::GameObject* GetGamepadNavigationObjectToSelect() override;
 
     UIButton* BackButton() const { return _backButton.get(); }
+    engine::ui::ScrollRect* ScrollRect() const { return _scrollRect.get(); }
     const std::vector<std::vector<ChallengeSlotUI*>>& ChallengeSetSlots() const { return _challangeSetSlots; }
     // The slot of the challenge with that unlock key, or null.
     ChallengeSlotUI* SlotOf(const std::string& unlockKey) const;
@@ -56,6 +58,7 @@ private:
     static inline std::shared_ptr<const ChallengeDefinition> _selected;
 
     engine::Ref<UIButton> _backButton;
+    engine::Ref<engine::ui::ScrollRect> _scrollRect;
     engine::Ref<engine::ui::RectTransform> _content;
     ChallengeStateIcons _stateIcons;
     ChallengeLocaStrings _locaStrings;

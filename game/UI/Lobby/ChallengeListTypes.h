@@ -16,13 +16,15 @@ inline constexpr const char* kChallengeTextTable = "LobbyTable";
 std::string ChallengeText(const std::string& key);
 
 struct ChallengeStateIcons {
-    std::string ComingSoonSprite = "Interface/Ring";
-    std::string LockedSprite = "Interface/Ring";
-    std::string TimeLockedSprite = "Interface/Ring";
-    std::string NewSprite = "Interface/Circle";
-    std::string NewCharacterSprite = "Interface/Circle";
-    std::string PlayedSprite = "Interface/Circle";
-    std::string PlayedCharacterSprite = "Interface/Circle";
+    // One look per state, so a player tells new from played, a reward character from none and a
+    // lock from a date at a glance (tools/challenge-icons).
+    std::string ComingSoonSprite = "ChallengeIcons/ComingSoon";
+    std::string LockedSprite = "ChallengeIcons/Locked";
+    std::string TimeLockedSprite = "ChallengeIcons/TimeLocked";
+    std::string NewSprite = "ChallengeIcons/New";
+    std::string NewCharacterSprite = "ChallengeIcons/NewCharacter";
+    std::string PlayedSprite = "ChallengeIcons/Played";
+    std::string PlayedCharacterSprite = "ChallengeIcons/PlayedCharacter";
     std::string ResolvedSprite = "Interface/Checkmark";
 };
 

@@ -6,10 +6,15 @@
 #include "engine/core/Subscription.h"
 #include "game/UI/Manager/GameScreenCanvas.h"
 
+namespace engine::ui {
+class Image;
+}
+
 namespace virel {
 
 class PawnHandler;
 class UIButton;
+class UICharacterPointsHandler;
 class VirelText;
 
 class ChallengeMapOverviewCanvas : public GameScreenCanvas {
@@ -32,6 +37,10 @@ public:
     VirelText* CharacterInfoName() const { return _characterInfoName.get(); }
     engine::GameObject* ActionPointGroup() const { return _actionPointGroup.get(); }
     VirelText* ActionPointText() const { return _actionPointText.get(); }
+    UIButton* CharacterInfoButton() const { return _characterInfoButton.get(); }
+    UICharacterPointsHandler* HealthPointsHandler() const { return _healthPointsHandler.get(); }
+    engine::ui::Image* ActionPointFill() const { return _actionPointFill.get(); }
+    engine::ui::Image* CharacterAvatar() const { return _characterAvatar.get(); }
 
 private:
     void BuildWidgets();
@@ -43,9 +52,12 @@ private:
     engine::Ref<engine::GameObject> _characterInfoGroup;
     engine::Ref<UIButton> _characterInfoButton;
     engine::Ref<VirelText> _characterInfoName;
-    engine::Ref<VirelText> _healthText;
-    engine::Ref<engine::GameObject> _actionPointGroup;
+    engine::Ref<engine::ui::Image> _characterAvatar;
+    engine::Ref<VirelText> _characterAvatarInitial;
+    engine::Ref<engine::ui::Image> _actionPointFill;
     engine::Ref<VirelText> _actionPointText;
+    engine::Ref<engine::GameObject> _actionPointGroup;
+    engine::Ref<UICharacterPointsHandler> _healthPointsHandler;
     engine::Ref<PawnHandler> _selectedPawn;
     engine::SubscriptionList _subscriptions;
     bool _built = false;

@@ -39,6 +39,7 @@ private:
 
     engine::Ref<UIButton> _closeButton;
     engine::Ref<engine::ui::Image> _rewardCharacterImage;
+    engine::Ref<VirelText> _rewardCharacterInitial;
     engine::Ref<VirelText> _descriptionText;
     engine::LocalizedString _descriptionLocaString;
     bool processInput = false;

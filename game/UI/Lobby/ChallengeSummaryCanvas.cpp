@@ -1,6 +1,7 @@
 #include "game/UI/Lobby/ChallengeSummaryCanvas.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -21,6 +23,7 @@
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Lobby/ChallengeRewardPreviewUI.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
+#include "game/UI/Lobby/PortraitOrInitial.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
@@ -112,6 +115,7 @@ void ChallengeSummaryCanvas::BuildWidgets() {
         lobbyui::MakeRect("Avatar", reward->transform(), {0.0f, 0.5f}, {44.0f, 0.0f}, {60.0f, 60.0f});
     _rewardCharacterImage = avatar->gameObject()->AddComponent<engine::ui::Image>();
     _rewardCharacterImage->SetRaycastTarget(false);
+    _rewardCharacterInitial = PortraitOrInitial::MakeInitialLabel(_rewardCharacterImage.get(), 30.0f);
     reward->onClick().Add([this] { RewardCharacterButtonPressed(); });
 
     _backButton = lobbyui::MakeButton("BackButton", root, {0.0f, 0.0f}, {150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable",
@@ -157,11 +161,9 @@ void ChallengeSummaryCanvas::Show() {
             lobbyui::MakeRect("Avatar", card->transform(), {0.5f, 1.0f}, {0.0f, -70.0f}, {100.0f, 100.0f});
         auto* avatarImage = avatar->gameObject()->AddComponent<engine::ui::Image>();
         avatarImage->SetRaycastTarget(false);
-        if (definition != nullptr && !definition->AvatarSmall.empty()) {
-            avatarImage->SetSprite(definition->AvatarSmall);
-        } else {
-            avatarImage->SetSprite("Interface/Circle");
-        }
+        PortraitOrInitial::Show(avatarImage, PortraitOrInitial::MakeInitialLabel(avatarImage, 52.0f),
+                                definition != nullptr ? definition->AvatarSmall : std::string(),
+                                definition != nullptr ? definition->GetDisplayName() : ToString(member.Type));
         engine::ui::RectTransform* nameRow =
             lobbyui::MakeRect("Name", card->transform(), {0.5f, 0.0f}, {0.0f, 36.0f}, {kPortraitWidth - 20.0f, 50.0f});
         lobbyui::MakeLabel("Text", nameRow->transform(), 24.0f)
@@ -193,12 +195,33 @@ void ChallengeSummaryCanvas::Show() {
     }
     if (challenge.RewardCharacter != CharacterTypes::None) {
         const CharacterDefAsset* definition = DefinitionOf(challenge.RewardCharacter);
-        if (definition != nullptr && !definition->AvatarSmall.empty()) {
-            _rewardCharacterImage->SetSprite(definition->AvatarSmall);
-        }
+        PortraitOrInitial::Show(_rewardCharacterImage.get(), _rewardCharacterInitial.get(),
+                                definition != nullptr ? definition->AvatarSmall : std::string(),
+                                definition != nullptr ? definition->GetDisplayName() : ToString(challenge.RewardCharacter));
         _rewardCharacterButtonRoot->SetActive(true);
     } else {
         _rewardCharacterButtonRoot->SetActive(false);
+    }
+    // Left and right walk the row: the reward button when shown, the portraits in order, the confirm button.
+    std::vector<engine::ui::Selectable*> order;
+    if (_rewardCharacterButtonRoot->activeSelf()) {
+        order.push_back(_rewardCharacterButtonRoot->GetComponent<UIButton>());
+    }
+    for (const engine::Ref<engine::GameObject>& portrait : _instantiatedPortraits) {
+        if (engine::GameObject* object = portrait.get()) {
+            order.push_back(object->GetComponent<UIButton>());
+        }
+    }
+    order.push_back(_confirmButton.get());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == nullptr) {
+            continue;
+        }
+        engine::ui::Navigation navigation;
+        navigation.mode = engine::ui::Navigation::Mode::Explicit;
+        navigation.selectOnLeft = i > 0 ? order[i - 1] : nullptr;
+        navigation.selectOnRight = i + 1 < order.size() ? order[i + 1] : nullptr;
+        order[i]->SetNavigation(navigation);
     }
     GameScreenCanvas::Show();
 }

@@ -70,6 +70,7 @@ private:
     engine::Ref<engine::GameObject> _emptyPortraitFrameRight;
     engine::Ref<engine::ui::Image> _previewImage;
     engine::Ref<engine::ui::Image> _rewardCharacterImage;
+    engine::Ref<VirelText> _rewardCharacterInitial;
     engine::Ref<engine::GameObject> _rewardCharacterButtonRoot;
     engine::Ref<ChallengeRewardPreviewUI> _challengeRewardPreviewUI;
     ConfirmationPopupTexts _saveGameConfirmationLocale;

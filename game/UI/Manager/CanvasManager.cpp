@@ -15,6 +15,7 @@
 #include "game/Core/Input/VirelInput.h"
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/MatchManager.h"
+#include "game/MetaGame/MasteryDefinitions.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Popups/ConflictAlertPopup.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
@@ -41,6 +42,7 @@ void CanvasManager::Serialize(engine::Archive& archive) {
     archive.Field("_conflictAlertPopup", _conflictAlertPopup);
     archive.Field("AbilityDefinitions", _abilityDefinitionsAsset);
     archive.Field("MemoriaDefinitions", _memoriaDefinitionsAsset);
+    archive.Field("MasteryDefinitions", _masteryDefinitionsAsset);
     archive.Field("AccessibilitySettings", _accessibilitySettingsAsset);
     archive.Field("CharacterDefinitions", _characterDefinitionsAsset);
 }
@@ -76,6 +78,9 @@ void CanvasManager::Register() {
     }
     if (!_memoriaDefinitionsAsset.empty()) {
         _memoriaDefinitions = MemoriaDefinitions::Load(_memoriaDefinitionsAsset);
+    }
+    if (!_masteryDefinitionsAsset.empty()) {
+        _masteryDefinitions = MasteryDefinitions::Load(_masteryDefinitionsAsset);
     }
     if (!_characterDefinitionsAsset.empty()) {
         _characterDefinitions = CharacterDefinitionList::Load(_characterDefinitionsAsset);
@@ -244,6 +249,9 @@ void CanvasManager::SetAbilityDefinitions(std::shared_ptr<virel::AbilityDefiniti
 }
 void CanvasManager::SetMemoriaDefinitions(std::shared_ptr<virel::MemoriaDefinitions> value) {
     _memoriaDefinitions = std::move(value);
+}
+void CanvasManager::SetMasteryDefinitions(std::shared_ptr<virel::MasteryDefinitions> value) {
+    _masteryDefinitions = std::move(value);
 }
 void CanvasManager::SetAccessibilitySettings(std::shared_ptr<virel::AccessibilitySettings> value) {
     _accessibilitySettings = value ? std::move(value) : std::make_shared<virel::AccessibilitySettings>();

@@ -15,7 +15,7 @@
 // "_characterProgressCanvas", "_challengeListCanvas", "_challengeSummaryCanvas",
 // "_challengeMapOverviewCanvas", "_matchSummaryCanvas", "_fullSettingsCanvas"),
 // "_conflictAlertPopup" (template name) and the asset names "AbilityDefinitions",
-// "MemoriaDefinitions", "AccessibilitySettings", "CharacterDefinitions".
+// "MemoriaDefinitions", "MasteryDefinitions", "AccessibilitySettings", "CharacterDefinitions".
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +36,7 @@ namespace virel {
 class AbilityDefinitions;
 struct AccessibilitySettings;
 class CharacterDefinitionList;
+class MasteryDefinitions;
 class MemoriaDefinitions;
 
 class CanvasManager : public kestrel::Service<CanvasManager> {
@@ -107,6 +108,8 @@ public:
     void SetAbilityDefinitions(std::shared_ptr<virel::AbilityDefinitions> value);
     const virel::MemoriaDefinitions* MemoriaDefinitions() const { return _memoriaDefinitions.get(); }
     void SetMemoriaDefinitions(std::shared_ptr<virel::MemoriaDefinitions> value);
+    const virel::MasteryDefinitions* MasteryDefinitions() const { return _masteryDefinitions.get(); }
+    void SetMasteryDefinitions(std::shared_ptr<virel::MasteryDefinitions> value);
     // Never null: the record defaults when no asset is named.
     const virel::AccessibilitySettings* AccessibilitySettings() const { return _accessibilitySettings.get(); }
     void SetAccessibilitySettings(std::shared_ptr<virel::AccessibilitySettings> value);
@@ -151,6 +154,7 @@ private:
     std::string _conflictAlertPopup;
     std::shared_ptr<virel::AbilityDefinitions> _abilityDefinitions;
     std::shared_ptr<virel::MemoriaDefinitions> _memoriaDefinitions;
+    std::shared_ptr<virel::MasteryDefinitions> _masteryDefinitions;
     std::shared_ptr<virel::AccessibilitySettings> _accessibilitySettings;
     std::shared_ptr<CharacterDefinitionList> _characterDefinitions;
     engine::Ref<GameScreenCanvas> _currentScreenCanvas;
@@ -160,6 +164,7 @@ private:
     std::string _screenPaths[14];
     std::string _abilityDefinitionsAsset;
     std::string _memoriaDefinitionsAsset;
+    std::string _masteryDefinitionsAsset;
     std::string _accessibilitySettingsAsset;
     std::string _characterDefinitionsAsset;
 

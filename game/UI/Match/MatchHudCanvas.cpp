@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Match/MatchHudCanvas.h"
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPath.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Controllers/PlayerInputController.h"
+#include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Abilities/ActivatableAbilityComponent.h"
 #include "game/Core/Abilities/PassiveAbilityComponent.h"
 #include "game/Core/Abilities/ToggleableAbilityComponent.h"
@@ -35,6 +38,14 @@
 #include "game/UI/Match/PawnHUDManager.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "game/Controllers/GamepadInputController.h"
+#include "game/UI/Accessibility/AccessibilityCameraControl.h"
+#include "game/UI/Accessibility/AccessibilityMatchHUD.h"
+#include "game/UI/Accessibility/StartAccessibleAimController.h"
+#include "game/UI/Match/GamepadMatchPrompts.h"
+#include "game/UI/Utils/UIHoldButton.h"
 #include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
 #include "game/UI/Utils/UIButton.h"
@@ -57,8 +68,6 @@ const engine::Color kCancelColor{0.95f, 0.62f, 0.25f, 1.0f};
 const engine::Color kInactiveColor{0.55f, 0.57f, 0.62f, 1.0f};
 const engine::Color kPassiveColor{0.42f, 0.46f, 0.62f, 1.0f};
 constexpr int kPanelPips = 8;
-const engine::Color kPlayerPanelColor{0.42f, 0.19f, 0.07f, 0.94f};
-const engine::Color kOpponentPanelColor{0.08f, 0.18f, 0.42f, 0.94f};
 
 // A label that follows the locale.
 void Localise(engine::ui::Text* label, const char* key) {
@@ -182,6 +191,9 @@ void MatchHudCanvas::Serialize(engine::Archive& archive) {
     archive.Field("_throwCancelNormalColor", _throwCancelNormalColor);
     archive.Field("_throwCancelHighlightColor", _throwCancelHighlightColor);
     archive.Field("_hintMessageTime", _hintMessageTime);
+    archive.Field("_team1BackgroundColor", _team1BackgroundColor);
+    archive.Field("_team2BackgroundColor", _team2BackgroundColor);
+    archive.Field("_abilityDescriptionCanvas", _abilityDescriptionCanvasPath);
 }
 
 void MatchHudCanvas::Awake() {
@@ -212,9 +224,11 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {0.0f, -6.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* avatarSlot = MakeElement("AvatarSlot", panel->transform(), {0.0f, 0.5f}, {10.0f, 0.0f}, {88.0f, 88.0f});
+    _characterAvatar = CharacterPortrait::Make("Avatar", avatarSlot->transform(), 88.0f, kPlayerColor);
+    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {400.0f, 48.0f});
+    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
     _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     // The hit points as pips at the top right, in the team's colour.
     engine::ui::RectTransform* pipRow =
@@ -230,8 +244,9 @@ void MatchHudCanvas::BuildWidgets() {
         for (engine::ui::Image* image : {lost, full}) {
             image->SetType(engine::ui::Image::Type::Simple);
             image->SetRaycastTarget(false);
-            image->gameObject()->SetActive(false);
         }
+        // A pip starts full, so the first pawn shown has its lost points shown as lost.
+        lost->gameObject()->SetActive(false);
         auto* pip = slot->gameObject()->AddComponent<UICharacterPointPip>();
         pip->SetParts(full->gameObject(), lost->gameObject(), full);
         pips.emplace_back(pip);
@@ -299,10 +314,14 @@ void MatchHudCanvas::BuildWidgets() {
     _abilityCancelButton->onClick().Add([this] { OnAbilityCancelPressed(); });
     _abilityInactiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
     _abilityPassiveButton->onClick().Add([this] { OnAbilityHintPressed(); });
+    _abilityInfoButton = MakeButton("AbilityInfoButton", standard, {1.0f, 0.0f}, {-392.0f, 152.0f}, {64.0f, 76.0f},
+                                    engine::Color::White(), "hud_ability_info", 30.0f);
+    _abilityInfoButton->onClick().Add([this] { OnAbilityInfoPressed(); });
+    _abilityInfoButton->gameObject()->SetActive(false);
 
     _startAimButton = MakeButton("StartAimButton", standard, {1.0f, 0.0f}, {-140.0f, 248.0f}, {240.0f, 76.0f},
                                  engine::Color::White(), "hud_aim", 28.0f);
-    _startAimButton->onClick().Add([this] { OnStartAimPressed(); });
+    _startAimButton->gameObject()->AddComponent<StartAccessibleAimController>()->SetButton(_startAimButton.get());
     _startAimGroup = _startAimButton->gameObject();
     _startAimGroup->SetActive(false);
 
@@ -312,6 +331,8 @@ void MatchHudCanvas::BuildWidgets() {
     _pauseButton->onClick().Add([this] { OnPausePressed(); });
 
     BuildRestFloorButtonGroup(root);
+    BuildAccessibilityControls(root);
+    BuildGamepadPrompts(root);
 
     _leftThrowCancelZone = BuildCancelZone("LeftThrowCancelZone", false);
     _rightThrowCancelZone = BuildCancelZone("RightThrowCancelZone", true);
@@ -351,7 +372,7 @@ void MatchHudCanvas::BuildWidgets() {
 
     engine::GameObject* quips = engine::GameObject::Create("Quips");
     quips->transform()->SetParent(root, false);
-    quips->AddComponent<QuipUIHandler>();
+    _quipUIManager = quips->AddComponent<QuipUIHandler>();
 }
 
 MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::string& name, bool right) {
@@ -669,6 +690,70 @@ void MatchHudCanvas::BuildRestFloorButtonGroup(engine::Transform* root) {
     _restFloorCanvasGroup->gameObject()->SetActive(false);
 }
 
+void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
+    // Outside the standard group, which fades out while a throw is aimed: these buttons are used then.
+    engine::ui::CanvasGroup* group = MakeGroup("AccessibilityControls", root);
+    _accessibilityControls = group->gameObject();
+    engine::Transform* parent = group->transform();
+    // Throw on the right, above the start-aim button; cancel on the left, above the pawn's panel.
+    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {1.0f, 0.0f}, {-140.0f, 344.0f}, {240.0f, 76.0f},
+                                   kUseColor, "hud_confirm_throw", 28.0f);
+    UIButton* cancel = MakeButton("CancelThrowButton", parent, {0.0f, 0.0f}, {140.0f, 172.0f}, {240.0f, 76.0f},
+                                  kCancelColor, "hud_cancel_throw", 26.0f);
+    group->gameObject()->AddComponent<AccessibilityMatchHUD>()->SetButtons(confirm, cancel);
+
+    auto holdButton = [parent](const std::string& name, glm::vec2 anchor, glm::vec2 position, const char* label) {
+        engine::ui::Image* image = MakePanel(name, parent, anchor, position, {110.0f, 110.0f}, engine::Color::White(),
+                                             "Interface/Button");
+        auto* button = image->gameObject()->AddComponent<UIHoldButton>();
+        Localise(MakeLabel(name + "Text", image->transform(), 44.0f), label);
+        return button;
+    };
+    // At the screen's edges in the upper half, clear of the button columns and the pause button.
+    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 0.5f}, {70.0f, 110.0f}, "hud_turn_left");
+    UIHoldButton* right = holdButton("TurnRightButton", {1.0f, 0.5f}, {-70.0f, 110.0f}, "hud_turn_right");
+    group->gameObject()->AddComponent<AccessibilityCameraControl>()->SetButtons(left, right);
+}
+
+void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
+    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -120.0f}, {260.0f, 0.0f});
+    // The shadow grows with the prompts shown, top down.
+    engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f}, kPanelColor);
+    shadow->SetRaycastTarget(false);
+    auto* shadowRect = shadow->gameObject()->GetComponent<engine::ui::RectTransform>();
+    shadowRect->Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f});
+    auto* layout = shadow->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+    layout->SetSpacing(2.0f);
+    layout->SetPadding(engine::ui::RectOffset{16, 8, 8, 8});
+    layout->SetChildControlWidth(false);
+    layout->SetChildControlHeight(false);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildForceExpandHeight(false);
+    shadow->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+    auto* prompts = area->gameObject()->AddComponent<GamepadMatchPrompts>();
+    using Actions = GamepadInputController::Actions;
+    const std::pair<int, const char*> entries[] = {
+        {Actions::Move, "hud_prompt_move"},
+        {Actions::ConfirmMove, "hud_prompt_confirm_move"},
+        {Actions::Throw, "hud_prompt_throw"},
+        {Actions::ConfirmThrow, "hud_prompt_confirm_throw"},
+        {Actions::Ability, "hud_prompt_ability"},
+        {Actions::ConfirmAbility, "hud_prompt_confirm_ability"},
+        {Actions::Info, "hud_prompt_info"},
+        {Actions::Undo, "hud_prompt_undo"},
+        {Actions::Cancel, "hud_prompt_back"},
+    };
+    for (const auto& [actions, key] : entries) {
+        engine::ui::RectTransform* row = MakeElement(key, shadow->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {236.0f, 34.0f});
+        Localise(MakeLabel("Text", row->transform(), 22.0f, engine::TextAlignment::Left), key);
+        row->gameObject()->SetActive(false);
+        prompts->AddPrompt(actions, row->gameObject());
+    }
+    prompts->SetShadowObject(shadow->gameObject());
+    shadow->gameObject()->SetActive(false);
+}
+
 void MatchHudCanvas::SetStandardButtonGroupVisibility(bool visible) {
     SetActiveIfChanged(_standardCanvasGroup ? _standardCanvasGroup->gameObject() : nullptr, visible);
 }
@@ -684,6 +769,21 @@ bool MatchHudCanvas::IsRestFloorButtonGroupVisible() const {
 void MatchHudCanvas::SetPauseButtonActive(bool active) {
     SetActiveIfChanged(_pauseCanvasGroup ? _pauseCanvasGroup->gameObject() : nullptr, active);
     _canPause = active;
+}
+
+bool MatchHudCanvas::IsStandardButtonGroupVisible() const {
+    return _standardCanvasGroup && _standardCanvasGroup->gameObject()->activeInHierarchy();
+}
+
+void MatchHudCanvas::ForceRemoveEndTurnPopup() {
+    engine::GameObject* popup = _endTurnPopupGroup ? _endTurnPopupGroup->gameObject() : nullptr;
+    if (popup == nullptr || !popup->activeSelf()) {
+        return;
+    }
+    popup->SetActive(false);
+    // The question took the pause and end-turn buttons away; without an answer they would stay away.
+    SetPauseButtonActive(true);
+    SetEndTurnInteractable(true);
 }
 
 bool MatchHudCanvas::IsUndoButtonVisible() const {
@@ -794,10 +894,13 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
     }
     _shownPanel = shown;
     group->SetActive(true);
-    // A deep shade of the team colour, so the pips in the bright one stand out on it.
-    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? kPlayerPanelColor : kOpponentPanelColor);
+    _profileBackground->SetColor(pawn->PawnTeam == Team::Team1 ? _team1BackgroundColor : _team2BackgroundColor);
     _characterInfoName->SetText(pawn->DisplayName);
     _apText->SetText(points);
+    if (CharacterPortrait* avatar = _characterAvatar.get()) {
+        const CharacterDefAsset* definition = pawn->CharacterDefinition();
+        avatar->Show(definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
+    }
     if (UICharacterPointsHandler* pips = _hpPointsHandler.get()) {
         pips->SetPoints(pawn->HP(), pawn->MaxHP(), true, pawn->PawnTeam);
         // Beyond this pawn's maximum nothing shows, whatever the pawn shown before had.
@@ -880,6 +983,21 @@ void MatchHudCanvas::UpdateAbilityButtons() {
                        state == AbilityButtonState::Inactive);
     SetActiveIfChanged(_abilityPassiveButton ? _abilityPassiveButton->gameObject() : nullptr,
                        state == AbilityButtonState::Passive);
+    SetActiveIfChanged(_abilityInfoButton ? _abilityInfoButton->gameObject() : nullptr,
+                       state != AbilityButtonState::None && pawn->GetAbilityDescription() != nullptr);
+}
+
+void MatchHudCanvas::OnAbilityInfoPressed() {
+    // Looked up at each press: the screen sits after the HUD in the interface scene.
+    engine::Transform* found = engine::UiPath::Resolve(transform(), _abilityDescriptionCanvasPath);
+    GameScreenCanvas* screen = found != nullptr ? found->gameObject()->GetComponent<GameScreenCanvas>() : nullptr;
+    CanvasManager* canvases = Canvases();
+    if (screen == nullptr || canvases == nullptr) {
+        engine::Debug::LogWarning("MatchHudCanvas: there is no ability description screen at '" +
+                                      _abilityDescriptionCanvasPath + "'", this);
+        return;
+    }
+    canvases->ShowCanvas(screen);
 }
 
 void MatchHudCanvas::UpdateStartAimButton() {
@@ -927,7 +1045,6 @@ void MatchHudCanvas::OnAbilityHintPressed() {
     }
 }
 
-void MatchHudCanvas::OnStartAimPressed() { PlayerInputController::RequestAccessibleAim(); }
 
 // ---- Throw-cancel zones ------------------------------------------------------------------------
 

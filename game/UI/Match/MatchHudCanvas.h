@@ -7,7 +7,9 @@
 // are made when it wakes, laid out for the screen-overlay canvas of the manager.
 //
 // Designer fields (defaults in brackets): "_throwFadeInTime" (0.2 s), "_throwCancelNormalColor"
-// (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s).
+// (white), "_throwCancelHighlightColor" (red), "_hintMessageTime" (2.2 s), "_team1BackgroundColor" and
+// "_team2BackgroundColor" (the selected pawn's panel per team), "_abilityDescriptionCanvas" (the screen
+// the ability's info button opens, a path from the HUD's object: "../AbilityDescription").
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,12 @@ namespace virel {
 class AbilityMemoriaIcon;
 class ActivatableAbilityComponent;
 class BoardManager;
+class CharacterPortrait;
 class EndTurnPopup;
 class PassiveAbilityComponent;
 class PawnHandler;
 class PawnHUDManager;
+class QuipUIHandler;
 class ToggleableAbilityComponent;
 class UIButton;
 class UICharacterPointsHandler;
@@ -86,6 +90,8 @@ public:
     void OnPausePressed();
     // The profile button: opens the selected pawn's profile through a screen fade.
     void OnProfilePressed();
+    // The info button beside the ability button: the screen that describes the selected pawn's ability.
+    void OnAbilityInfoPressed();
     void ShowHintMessage(const std::string& text);
 
     // ---- Ability buttons, start-aim button and throw-cancel zones ----
@@ -110,6 +116,10 @@ public:
     UIButton* ExitRestFloorButton() const { return _exitRestFloorButton.get(); }
     engine::Event<> ExitRestFloorRequested;
     bool IsUndoButtonVisible() const;
+    bool IsStandardButtonGroupVisible() const;
+    // A level script takes the end-turn question away; the pause and end-turn buttons work again.
+    void ForceRemoveEndTurnPopup();
+    QuipUIHandler* QuipUI() const { return _quipUIManager.get(); }
 
     AbilityButtonState CurrentAbilityButtonState() const { return _abilityButtonState; }
     // The ability's icon on each ability button, in the order use, cancel, inactive, passive.
@@ -130,7 +140,10 @@ public:
     UIButton* AbilityInactiveButton() const { return _abilityInactiveButton.get(); }
     UIButton* AbilityPassiveButton() const { return _abilityPassiveButton.get(); }
     UIButton* StartAimButton() const { return _startAimButton.get(); }
+    UIButton* AbilityInfoButton() const { return _abilityInfoButton.get(); }
     engine::GameObject* StartAimGroup() const { return _startAimGroup.get(); }
+    // The button-based throw and camera controls (AccessibilityMatchHUD, AccessibilityCameraControl).
+    engine::GameObject* AccessibilityControls() const { return _accessibilityControls.get(); }
     ThrowCancelZone& LeftThrowCancelZone() { return _leftThrowCancelZone; }
     ThrowCancelZone& RightThrowCancelZone() { return _rightThrowCancelZone; }
     engine::ui::CanvasGroup* StandardCanvasGroup() const { return _standardCanvasGroup.get(); }
@@ -141,6 +154,7 @@ public:
     engine::ui::Text* ResultText() const { return _resultText.get(); }
     engine::GameObject* CharacterInfoGroup() const { return _characterInfoGroup.get(); }
     engine::ui::Text* CharacterInfoName() const { return _characterInfoName.get(); }
+    CharacterPortrait* CharacterAvatar() const { return _characterAvatar.get(); }
     engine::ui::Text* PointsText() const { return _apText.get(); }
     UICharacterPointsHandler* HpPointsHandler() const { return _hpPointsHandler.get(); }
     PawnHUDManager* GetPawnHUDManager() const { return _pawnHUDManager.get(); }
@@ -158,7 +172,8 @@ private:
     void OnAbilityUsePressed();
     void OnAbilityCancelPressed();
     void OnAbilityHintPressed();
-    void OnStartAimPressed();
+    void BuildAccessibilityControls(engine::Transform* root);
+    void BuildGamepadPrompts(engine::Transform* root);
     void EndTurnNow();
     void SetEndTurnInteractable(bool value);
     void ApplyCancelZoneAlpha(float zoneAlpha);
@@ -170,6 +185,11 @@ private:
     engine::Color _throwCancelNormalColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color _throwCancelHighlightColor{1.0f, 0.0f, 0.0f, 1.0f};
     float _hintMessageTime = 2.2f;
+    // The selected pawn's panel per team: deep shades, so the pips in the bright team colour stand out.
+    engine::Color _team1BackgroundColor{0.42f, 0.19f, 0.07f, 0.94f};
+    engine::Color _team2BackgroundColor{0.08f, 0.18f, 0.42f, 0.94f};
+    engine::Ref<QuipUIHandler> _quipUIManager;
+    std::string _abilityDescriptionCanvasPath = "../AbilityDescription";
 
     engine::Ref<engine::ui::CanvasGroup> _standardCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> _pauseCanvasGroup;
@@ -190,6 +210,7 @@ private:
     engine::Ref<engine::GameObject> _characterInfoGroup;
     engine::Ref<engine::ui::Image> _profileBackground;
     engine::Ref<engine::ui::Text> _characterInfoName;
+    engine::Ref<CharacterPortrait> _characterAvatar;
     engine::Ref<engine::ui::Text> _apText;
     engine::Ref<UICharacterPointsHandler> _hpPointsHandler;
     engine::Ref<engine::GameObject> _hintMessageRoot;
@@ -203,10 +224,12 @@ private:
     engine::Ref<UIButton> _abilityPassiveButton;
     engine::Ref<UIButton> _abilityCancelButton;
     engine::Ref<UIButton> _abilityUseButton;
+    engine::Ref<UIButton> _abilityInfoButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
     std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
     engine::Ref<engine::ui::Text> _endTurnLabel;
     engine::Ref<engine::GameObject> _startAimGroup;
+    engine::Ref<engine::GameObject> _accessibilityControls;
     engine::Ref<UIButton> _startAimButton;
     ThrowCancelZone _leftThrowCancelZone;
     ThrowCancelZone _rightThrowCancelZone;

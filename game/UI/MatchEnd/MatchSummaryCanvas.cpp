@@ -81,7 +81,11 @@ void MatchSummaryCanvas::BuildWidgets() {
         ScreenBuilder::Element("Title", panel->transform(), {0.5f, 1.0f}, {0.0f, -30.0f}, {600.0f, 120.0f});
     _titleText = ScreenBuilder::Label("Text", titleRow->transform(), 56.0f);
     _continueButton = ScreenBuilder::Button("ContinueButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 76.0f},
-                                            {300.0f, 84.0f}, "Continue", 30.0f);
+                                            {300.0f, 84.0f}, std::string(), 30.0f);
+    if (engine::Transform* label = _continueButton->transform()->Find("Label")) {
+        label->gameObject()->GetComponent<VirelText>()->SetLocalizedText(
+            engine::LocalizedString{"MatchEndTable", "summary_continue"});
+    }
     _continueClick = _continueButton->onClick().Subscribe([this] { OnNextButtonPressed(); });
 }
 

@@ -89,13 +89,17 @@ void RunLostCanvas::BuildWidgets() {
     engine::ui::RectTransform* titleRow =
         ScreenBuilder::Element("Title", group->transform(), {0.5f, 0.5f}, {0.0f, 170.0f}, {900.0f, 90.0f});
     VirelText* title = ScreenBuilder::Label("Text", titleRow->transform(), 56.0f);
-    title->SetText("You woke up");
+    title->SetLocalizedText(engine::LocalizedString{"MatchEndTable", "run_lost_title"});
     title->SetColor(ScreenBuilder::kLossColor);
     engine::ui::Image* quipPanel = ScreenBuilder::Panel("QuipPanel", group->transform(), {0.5f, 0.5f}, {0.0f, 20.0f},
                                                         {860.0f, 170.0f}, ScreenBuilder::kPanelColor);
     _quipText = ScreenBuilder::Label("Quip", quipPanel->transform(), 30.0f, engine::TextAlignment::Center, true);
     _exitButton = ScreenBuilder::Button("ExitButton", group->transform(), {0.5f, 0.5f}, {0.0f, -170.0f},
-                                        {320.0f, 84.0f}, "Back to lobby", 30.0f);
+                                        {320.0f, 84.0f}, std::string(), 30.0f);
+    if (engine::Transform* label = _exitButton->transform()->Find("Label")) {
+        label->gameObject()->GetComponent<VirelText>()->SetLocalizedText(
+            engine::LocalizedString{"MatchEndTable", "run_lost_exit"});
+    }
     _exitClick = _exitButton->onClick().Subscribe([this] { OnExitClicked(); });
 }
 

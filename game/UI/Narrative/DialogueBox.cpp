@@ -27,6 +27,21 @@ constexpr float kAfterRevealSeconds = 0.25f;
 constexpr float kBoxWidth = 760.0f;
 constexpr float kBoxHeight = 250.0f;
 constexpr float kPortraitSize = 200.0f;
+// The disc behind a missing portrait, as the character profile draws one.
+constexpr engine::Color kInitialDiscColor{0.90f, 0.33f, 0.28f, 1.0f};
+constexpr const char* kInitialDiscSprite = "Interface/Circle";
+
+// The first character of a UTF-8 text, whole.
+std::string FirstCharacter(const std::string& text) {
+    if (text.empty()) {
+        return std::string();
+    }
+    size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return text.substr(0, length);
+}
 
 engine::ui::RectTransform* MakeChild(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin,
                                      glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
@@ -106,6 +121,14 @@ void DialogueBox::BuildWidgets() {
     portraitImage->SetPreserveAspect(true);
     _avatarImage = portraitImage;
     avatar = portrait->gameObject()->AddComponent<AvatarUI>();
+    _avatarInitial = MakeText("Initial", portrait->transform(), {0.0f, 0.0f}, {kPortraitSize, kPortraitSize}, 120.0f,
+                              true, false, engine::TextAlignment::Center);
+    if (engine::ui::Text* initial = _avatarInitial.get()) {
+        engine::TextSettings settings = initial->settings();
+        settings.verticalAlignment = engine::TextVerticalAlignment::Middle;
+        settings.color = engine::Color(0.96f, 0.94f, 0.88f, 1.0f);
+        initial->SetSettings(settings);
+    }
 
     txt_name = MakeText("Name", transform(), {textX, -18.0f}, {textWidth * 0.6f, 44.0f}, 32.0f, true, false,
                         engine::TextAlignment::Left);
@@ -227,8 +250,20 @@ engine::Routine DialogueBox::ShowRoutine(DialogueLineData lineData, const Charac
     _shownPortrait = portrait;
     if (AvatarUI* portraitUi = avatar.get()) {
         engine::ui::SpriteRef sprite = portrait.empty() ? nullptr : engine::ui::SpriteSheet::Find(portrait);
+        const std::string name = definition != nullptr ? definition->GetDisplayName() : std::string();
+        // Without a portrait the speaker still gets a face in the box: the first letter of the name.
+        const bool initialDisc = sprite == nullptr && !name.empty();
+        if (initialDisc) {
+            sprite = engine::ui::SpriteSheet::Find(kInitialDiscSprite);
+        }
         portraitUi->SetImage(sprite);
         portraitUi->SetAlpha(sprite != nullptr ? 1.0f : 0.0f);
+        if (initialDisc && sprite != nullptr && _avatarImage) {
+            _avatarImage->SetColor(kInitialDiscColor);
+        }
+        if (_avatarInitial) {
+            _avatarInitial->SetText(initialDisc ? FirstCharacter(name) : std::string());
+        }
     }
 
     _currentMessage = lineData.Text;

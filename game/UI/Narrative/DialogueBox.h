@@ -65,6 +65,8 @@ public:
     engine::ui::Text* ContentText() const { return txt_content.get(); }
     engine::ui::Image* BackgroundImage() const { return _backgroundImage.get(); }
     engine::ui::Image* AvatarImage() const { return _avatarImage.get(); }
+    // The first letter of the speaker's name, shown on a disc when the speaker has no portrait.
+    engine::ui::Text* AvatarInitialText() const { return _avatarInitial.get(); }
     // The portrait sprite handed to the avatar for the line shown ("" when none).
     const std::string& ShownPortrait() const { return _shownPortrait; }
 
@@ -96,6 +98,7 @@ private:
     bool _left = true;
     bool _built = false;
     engine::Ref<engine::ui::Image> _avatarImage;
+    engine::Ref<engine::ui::Text> _avatarInitial;
     engine::Color _backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::string _shownPortrait;
     engine::Coroutine _showRoutine;

@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Popups/AllyLevelUpScreen.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -53,8 +54,8 @@ void AllyLevelUpScreen::Show(const CharacterProgressionResult& result, int level
     const CharacterDefAsset* definition = CharacterDefinition();
     const std::string name = definition != nullptr ? definition->GetDisplayName() : ToString(result.Character);
     _characterName->SetText(name);
-    // No character pictures are drawn yet: the portrait is the name's first letter.
-    _avatarInitial->SetText(name.empty() ? std::string() : name.substr(0, 1));
+    CharacterPortrait::Fill(_avatarImage.get(), _avatarInitial.get(), definition != nullptr ? definition->Avatar : std::string(),
+                            name, ScreenBuilder::kWinColor);
     _levelText->SetText("lv." + std::to_string(level));
     if (definition == nullptr) {
         _levelUpInfoText->SetText("");

@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Popups/AllyRecruitScreen.h"
 
 #include "engine/core/Archive.h"
@@ -96,8 +97,8 @@ void AllyRecruitScreen::SetUpWithCharacter(CharacterTypes type, bool isChallenge
     const CharacterDefAsset* definition = characters != nullptr ? characters->GetCharacter(type) : nullptr;
     const std::string name = definition != nullptr ? definition->GetDisplayName() : ToString(type);
     _characterName->SetText(name);
-    // No character pictures are drawn yet: the portrait is the name's first letter.
-    _avatarInitial->SetText(name.empty() ? std::string() : name.substr(0, 1));
+    CharacterPortrait::Fill(_characterAvatar.get(), _avatarInitial.get(),
+                            definition != nullptr ? definition->Illustration : std::string(), name, ScreenBuilder::kWinColor);
 
     const AbilityTypes ability = definition != nullptr ? definition->AbilityType : AbilityTypes::None;
     const std::optional<UIAbilityDescription> description =

@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Popups/BaseLevelUpScreen.h"
 
 #include "engine/core/Archive.h"
@@ -44,6 +45,8 @@ void BaseLevelUpScreen::Serialize(engine::Archive& archive) {
     archive.Field("_hpBonusDescription", _hpBonusDescription);
     archive.Field("_movementRangeBonusTitle", _movementRangeBonusTitle);
     archive.Field("_movementRangeBonusDescription", _movementRangeBonusDescription);
+    archive.Field("_hpIcon", _hpIcon);
+    archive.Field("_movementIcon", _movementIcon);
 }
 
 void BaseLevelUpScreen::Awake() {
@@ -85,7 +88,11 @@ void BaseLevelUpScreen::BuildWidgets() {
 
     auto [stat, statIcon] = rewardPanel("StatPanel", kStatColor);
     _statPanel = stat->gameObject();
-    _statIcon = statIcon;
+    // The stat's symbol on its disc.
+    _statIcon = ScreenBuilder::Panel("Symbol", statIcon->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {96.0f, 96.0f},
+                                     engine::Color::White(), "Interface/HP");
+    _statIcon->SetType(engine::ui::Image::Type::Simple);
+    _statIcon->SetPreserveAspect(true);
     _statTitle = textRow("Title", stat->transform(), -40.0f, 60.0f, 34.0f, false);
     _statDescription = textRow("Description", stat->transform(), -110.0f, 150.0f, 24.0f, true);
 
@@ -103,6 +110,14 @@ void BaseLevelUpScreen::BuildWidgets() {
     auto [ability, abilityIcon] = rewardPanel("AbilityPanel", kAbilityColor);
     _abilityPanel = ability->gameObject();
     _abilityIconRoot = abilityIcon->gameObject();
+    engine::ui::Image* unlockedIcon = ScreenBuilder::Panel("AbilityIcon", abilityIcon->transform(), {0.5f, 0.5f},
+                                                           {0.0f, 0.0f}, {112.0f, 112.0f}, engine::Color::White(),
+                                                           "Interface/White");
+    unlockedIcon->SetType(engine::ui::Image::Type::Simple);
+    unlockedIcon->SetPreserveAspect(true);
+    _unlockedAbilityIcon = unlockedIcon->gameObject()->AddComponent<AbilityMemoriaIcon>();
+    _unlockedAbilityIcon->SetImage(unlockedIcon);
+    _unlockedAbilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
     _abilityName = textRow("Name", ability->transform(), -40.0f, 60.0f, 34.0f, false);
     engine::ui::RectTransform* video =
         ScreenBuilder::Element("Video", ability->transform(), {0.0f, 0.5f}, {20.0f, 0.0f}, {180.0f, 180.0f});
@@ -174,9 +189,11 @@ void BaseLevelUpScreen::ShowStatPanel(const CharacterLevelReward& reward) {
     if (reward.Type == RewardTypes::MovementRangeBonus) {
         _statTitle->SetText(_movementRangeBonusTitle.GetLocalizedString());
         _statDescription->SetText(_movementRangeBonusDescription.GetLocalizedString());
+        _statIcon->SetSprite(_movementIcon);
     } else if (reward.Type == RewardTypes::HPBonus) {
         _statTitle->SetText(_hpBonusTitle.GetLocalizedString());
         _statDescription->SetText(_hpBonusDescription.GetLocalizedString());
+        _statIcon->SetSprite(_hpIcon);
     }
     _statUnlocked.Post(gameObject());
 }
@@ -215,6 +232,7 @@ engine::Routine BaseLevelUpScreen::AbilityPanelRoutine(AbilityTypes ability) {
     }
     _currentAbility = ability;
     _abilityName->SetText(description ? description->abilityName.GetLocalizedString() : std::string());
+    _unlockedAbilityIcon->SetAbility(ability);
     RefreshText();
     _abilityUnlocked.Post(gameObject());
     _abilityIconRoot->SetActive(true);

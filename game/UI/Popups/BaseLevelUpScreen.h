@@ -28,6 +28,8 @@ class Image;
 
 namespace virel {
 
+class AbilityMemoriaIcon;
+
 class CharacterDefAsset;
 class UIButton;
 class VirelText;
@@ -54,6 +56,8 @@ public:
     VirelText* MemoriaStory() const { return _memoriaStory.get(); }
     engine::GameObject* MemoriaSpeechBubble() const { return _memoriaSpeechBubble.get(); }
     engine::GameObject* AbilityIconRoot() const { return _abilityIconRoot.get(); }
+    AbilityMemoriaIcon* UnlockedAbilityIcon() const { return _unlockedAbilityIcon.get(); }
+    engine::ui::Image* StatIcon() const { return _statIcon.get(); }
     engine::GameObject* AbilityVideoRoot() const { return _abilityVideoRoot.get(); }
     VirelText* AbilityName() const { return _abilityName.get(); }
 
@@ -103,6 +107,9 @@ private:
     engine::Ref<VirelText> _statTitle;
     engine::Ref<VirelText> _statDescription;
     engine::Ref<engine::ui::Image> _statIcon;
+    std::string _hpIcon = "Interface/HP";
+    std::string _movementIcon = "Interface/Move";
+    engine::Ref<AbilityMemoriaIcon> _unlockedAbilityIcon;
     engine::Ref<engine::GameObject> _memoriaPanel;
     engine::Ref<VirelText> _memoriaTitle;
     engine::Ref<VirelText> _memoriaDescription;

@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Popups/ChooseAbilityScreen.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -61,6 +62,20 @@ void ChooseAbilityScreen::BuildWidgets() {
         UIButton* button = ScreenBuilder::Button("OptionButton", column->transform(), {0.5f, 1.0f}, {0.0f, -20.0f},
                                                  {340.0f, 76.0f}, "", 28.0f);
         VirelText* name = button->gameObject()->transform()->Find("Label")->gameObject()->GetComponent<VirelText>();
+        UIButton* selected = ScreenBuilder::Button("SelectedButton", column->transform(), {0.5f, 1.0f}, {0.0f, -20.0f},
+                                                   {340.0f, 76.0f}, "", 28.0f);
+        selected->gameObject()->GetComponent<engine::ui::Image>()->SetColor(ScreenBuilder::kWinColor);
+        VirelText* selectedName = selected->gameObject()->transform()->Find("Label")->gameObject()->GetComponent<VirelText>();
+        selected->gameObject()->SetActive(false);
+        // The ability's icon at the head of the option, on both of its buttons.
+        engine::ui::RectTransform* iconRect =
+            ScreenBuilder::Element("Icon", column->transform(), {0.5f, 1.0f}, {-140.0f, -58.0f}, {48.0f, 48.0f});
+        auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
+        iconImage->SetRaycastTarget(false);
+        iconImage->SetPreserveAspect(true);
+        auto* icon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
+        icon->SetImage(iconImage);
+        icon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
         engine::ui::Image* mastery = ScreenBuilder::Panel("Mastery", column->transform(), {0.5f, 1.0f},
                                                           {0.0f, -110.0f}, {340.0f, 20.0f}, ScreenBuilder::kBarColor,
                                                           "Interface/White");
@@ -74,6 +89,9 @@ void ChooseAbilityScreen::BuildWidgets() {
         _clicks += button->onClick().Subscribe([this, option] { ChooseOption(option); });
         (option == 1 ? _abilityOptionButton1 : _abilityOptionButton2) = button;
         (option == 1 ? _abilityOptionButtonName1 : _abilityOptionButtonName2) = name;
+        (option == 1 ? _abilitySelectedButton1 : _abilitySelectedButton2) = selected;
+        (option == 1 ? _abilitySelectedName1 : _abilitySelectedName2) = selectedName;
+        (option == 1 ? _abilityIcon1 : _abilityIcon2) = icon;
         (option == 1 ? _abilityMastery1 : _abilityMastery2) = mastery;
         (option == 1 ? _abilityInfoRoot1 : _abilityInfoRoot2) = info->gameObject();
         (option == 1 ? _ability1Description : _ability2Description) = description;
@@ -92,7 +110,11 @@ void ChooseAbilityScreen::Show(AbilityTypes abilityType1, AbilityTypes abilityTy
     for (int option = 1; option <= 2; ++option) {
         const AbilityTypes type = option == 1 ? abilityType1 : abilityType2;
         const std::optional<UIAbilityDescription> description = AbilityDescriptionLookup::Find(definitions, type);
-        OptionName(option)->SetText(description ? description->abilityName.GetLocalizedString() : std::string());
+        const std::string name = description ? description->abilityName.GetLocalizedString() : std::string();
+        OptionName(option)->SetText(name);
+        (option == 1 ? _abilitySelectedName1 : _abilitySelectedName2)->SetText(name);
+        SelectedButton(option)->gameObject()->SetActive(false);
+        Icon(option)->SetAbility(type);
         (option == 1 ? _ability1Description : _ability2Description)
             ->SetText(description ? description->GetAbilityDescription() : std::string());
         Mastery(option)->SetFillAmount(MasteryFill(type));
@@ -111,6 +133,8 @@ void ChooseAbilityScreen::ChooseOption(int option) {
     InfoRoot(other)->SetActive(false);
     OptionButton(option)->gameObject()->SetActive(false);
     OptionButton(other)->gameObject()->SetActive(true);
+    SelectedButton(option)->gameObject()->SetActive(true);
+    SelectedButton(other)->gameObject()->SetActive(false);
 }
 
 void ChooseAbilityScreen::OnConfirm() {

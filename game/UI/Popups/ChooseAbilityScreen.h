@@ -19,6 +19,7 @@ class Image;
 namespace virel {
 
 class AbilityDefinitions;
+class AbilityMemoriaIcon;
 class UIButton;
 class VirelText;
 
@@ -35,6 +36,9 @@ public:
     VirelText* OptionName(int option) const { return option == 1 ? _abilityOptionButtonName1.get() : _abilityOptionButtonName2.get(); }
     engine::GameObject* InfoRoot(int option) const { return option == 1 ? _abilityInfoRoot1.get() : _abilityInfoRoot2.get(); }
     engine::ui::Image* Mastery(int option) const { return option == 1 ? _abilityMastery1.get() : _abilityMastery2.get(); }
+    // Stands in the chosen option's place, so its name stays in sight.
+    UIButton* SelectedButton(int option) const { return option == 1 ? _abilitySelectedButton1.get() : _abilitySelectedButton2.get(); }
+    AbilityMemoriaIcon* Icon(int option) const { return option == 1 ? _abilityIcon1.get() : _abilityIcon2.get(); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -46,6 +50,12 @@ private:
     engine::Ref<UIButton> _nextButton;
     engine::Ref<UIButton> _abilityOptionButton1;
     engine::Ref<UIButton> _abilityOptionButton2;
+    engine::Ref<AbilityMemoriaIcon> _abilityIcon1;
+    engine::Ref<AbilityMemoriaIcon> _abilityIcon2;
+    engine::Ref<UIButton> _abilitySelectedButton1;
+    engine::Ref<UIButton> _abilitySelectedButton2;
+    engine::Ref<VirelText> _abilitySelectedName1;
+    engine::Ref<VirelText> _abilitySelectedName2;
     engine::Ref<VirelText> _abilityOptionButtonName1;
     engine::Ref<VirelText> _abilityOptionButtonName2;
     engine::Ref<engine::GameObject> _abilityInfoRoot1;

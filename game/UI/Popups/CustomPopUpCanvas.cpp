@@ -62,6 +62,11 @@ void CustomPopUpCanvas::Update() {
 }
 
 void CustomPopUpCanvas::OnDisable() {
+    // A delay cut short must not leave the close button disabled for good: shown again outside
+    // gamepad mode, nothing would enable it.
+    if (_enableCloseButtonTimer > 0.0f && _closeButton) {
+        _closeButton->SetInteractable(true);
+    }
     _enableCloseButtonTimer = 0.0f;
     VirelInput::OnPopupHidden(this);
 }

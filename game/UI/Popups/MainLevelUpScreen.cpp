@@ -1,3 +1,5 @@
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Popups/MainLevelUpScreen.h"
 
 #include "engine/core/Archive.h"
@@ -68,6 +70,13 @@ void MainLevelUpScreen::BuildWidgets() {
     engine::ui::Image* icon = ScreenBuilder::Panel("Icon", mastery->transform(), {0.0f, 0.5f}, {30.0f, 0.0f},
                                                    {160.0f, 160.0f}, ScreenBuilder::kBarColor, "Interface/Ring");
     icon->SetType(engine::ui::Image::Type::Simple);
+    engine::ui::Image* masteryIcon = ScreenBuilder::Panel("AbilityIcon", icon->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                                          {112.0f, 112.0f}, engine::Color::White(), "Interface/White");
+    masteryIcon->SetType(engine::ui::Image::Type::Simple);
+    masteryIcon->SetPreserveAspect(true);
+    _masteryAbilityIcon = masteryIcon->gameObject()->AddComponent<AbilityMemoriaIcon>();
+    _masteryAbilityIcon->SetImage(masteryIcon);
+    _masteryAbilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
     engine::ui::RectTransform* nameRow =
         ScreenBuilder::Element("Name", mastery->transform(), {0.0f, 1.0f}, {210.0f, -40.0f}, {520.0f, 60.0f});
     _masteryAbilityName = ScreenBuilder::Label("Text", nameRow->transform(), 34.0f, engine::TextAlignment::Left);
@@ -91,8 +100,8 @@ void MainLevelUpScreen::Show(const CharacterProgressionResult& result, int level
             text->SetText(title);
         }
     }
-    // No character pictures are drawn yet: the portrait is the name's first letter on the team colour.
-    _avatarInitial->SetText(name.empty() ? std::string() : name.substr(0, 1));
+    CharacterPortrait::Fill(_avatarImage.get(), _avatarInitial.get(), definition != nullptr ? definition->Illustration : std::string(),
+                            name, ScreenBuilder::kWinColor);
 }
 
 void MainLevelUpScreen::ShowMasteryAbility(const AbilityMasteryResult& result) {
@@ -112,6 +121,7 @@ void MainLevelUpScreen::ShowMasteryAbility(const AbilityMasteryResult& result) {
             text->SetText(title);
         }
     }
+    _masteryAbilityIcon->SetAbility(result.Ability);
     _masteryUnlocked.Post(gameObject());
 }
 

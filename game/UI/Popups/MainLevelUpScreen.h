@@ -11,6 +11,8 @@
 
 namespace virel {
 
+class AbilityMemoriaIcon;
+
 class MainLevelUpScreen : public BaseLevelUpScreen {
 public:
     void Show(const CharacterProgressionResult& result, int level) override;
@@ -20,6 +22,7 @@ public:
     engine::GameObject* MasteryPanel() const { return _masteryPanel.get(); }
     VirelText* MasteryAbilityName() const { return _masteryAbilityName.get(); }
     VirelText* AvatarInitial() const { return _avatarInitial.get(); }
+    AbilityMemoriaIcon* MasteryAbilityIcon() const { return _masteryAbilityIcon.get(); }
 
     void Serialize(engine::Archive& archive) override;
     void Awake() override;
@@ -35,6 +38,7 @@ private:
     engine::LocalizedString _mainTitleLocalizedString{"MatchEndTable", "levelup_title"};
     engine::LocalizedString _masteryLocalizedString{"MatchEndTable", "mastery_title"};
     engine::Ref<engine::ui::Image> _avatarImage;
+    engine::Ref<AbilityMemoriaIcon> _masteryAbilityIcon;
     engine::Ref<VirelText> _avatarInitial;
     bool _mainBuilt = false;
 };

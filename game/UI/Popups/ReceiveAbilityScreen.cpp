@@ -1,3 +1,5 @@
+#include "game/UI/Utils/ColourGradientImage.h"
+#include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Popups/ReceiveAbilityScreen.h"
 
 #include "engine/core/Archive.h"
@@ -41,6 +43,10 @@ void PlayReceivedSound() {
 void ReceiveAbilityScreen::Serialize(engine::Archive& archive) {
     CustomPopUpCanvas::Serialize(archive);
     archive.Field("_abilityWaitBeforeVideo", _abilityWaitBeforeVideo);
+    archive.Field("_startAbilityColour", _startAbilityColour);
+    archive.Field("_endAbilityColour", _endAbilityColour);
+    archive.Field("_startMemoriaColour", _startMemoriaColour);
+    archive.Field("_endMemoriaColour", _endMemoriaColour);
 }
 
 void ReceiveAbilityScreen::Awake() {
@@ -80,6 +86,20 @@ void ReceiveAbilityScreen::BuildWidgets() {
     };
     _abilityIconBackground = background("AbilityBackground", kAbilityColour);
     _memoriaIconBackground = background("MemoriaBackground", kMemoriaColour);
+    // Inside the rim: a disc in the gradient of what was received, and its icon.
+    engine::ui::Image* gradient = ScreenBuilder::Panel("Gradient", icons->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
+                                                       {146.0f, 146.0f}, engine::Color::White(), "Interface/Circle");
+    gradient->SetType(engine::ui::Image::Type::Simple);
+    gradient->SetRaycastTarget(false);
+    _iconGradient = gradient->gameObject()->AddComponent<ColourGradientImage>();
+    engine::ui::RectTransform* iconRect =
+        ScreenBuilder::Element("Icon", icons->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {104.0f, 104.0f});
+    auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
+    iconImage->SetRaycastTarget(false);
+    iconImage->SetPreserveAspect(true);
+    _abilityMemoriaIcon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
+    _abilityMemoriaIcon->SetImage(iconImage);
+    _abilityMemoriaIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
     engine::ui::RectTransform* eye =
         ScreenBuilder::Element("VideoEye", body->transform(), {0.5f, 1.0f}, {0.0f, -40.0f}, {240.0f, 180.0f});
     auto* frame = eye->gameObject()->AddComponent<engine::ui::Image>();
@@ -111,6 +131,9 @@ void ReceiveAbilityScreen::Show(AbilityTypes ability) {
     _memoriaIconBackground->SetActive(false);
     _abilityMastery->gameObject()->SetActive(true);
     _iconRoot->SetActive(true);
+    _iconGradient->SetGradient(_startAbilityColour, _endAbilityColour);
+    _abilityMemoriaIcon->SetAbility(ability);
+    _abilityMemoriaIcon->gameObject()->SetActive(true);
     _title->SetText(AbilityDescriptionLookup::Name(Abilities(), ability));
     RefreshText();
     PlayReceivedSound();
@@ -134,6 +157,10 @@ void ReceiveAbilityScreen::Show(const MemoriaDefinition& memoria) {
     _memoriaIconBackground->SetActive(true);
     _abilityMastery->gameObject()->SetActive(false);
     _iconRoot->SetActive(true);
+    _iconGradient->SetGradient(_startMemoriaColour, _endMemoriaColour);
+    _abilityMemoriaIcon->SetMemoria(memoria.Type);
+    // No memoria icon drawn: the gradient disc alone, never an empty square.
+    _abilityMemoriaIcon->gameObject()->SetActive(_abilityMemoriaIcon->image()->sprite() != nullptr);
     _title->SetText(memoria.Name.GetLocalizedString());
     _description->SetText(memoria.GameplayDescription.GetLocalizedString());
     PlayReceivedSound();

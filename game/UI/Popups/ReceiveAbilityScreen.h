@@ -3,6 +3,7 @@
 // video after a few seconds) or the memoria the heroine has received.
 //
 // Designer fields: CustomPopUpCanvas's, "_abilityWaitBeforeVideo" (seconds, 3).
+#include "engine/render/Color.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
@@ -13,6 +14,9 @@ class Image;
 }
 
 namespace virel {
+
+class AbilityMemoriaIcon;
+class ColourGradientImage;
 
 struct MemoriaDefinition;
 class VirelText;
@@ -29,6 +33,8 @@ public:
     engine::GameObject* VideoEye() const { return _videoEye.get(); }
     engine::ui::Image* AbilityMastery() const { return _abilityMastery.get(); }
     engine::GameObject* AbilityIconBackground() const { return _abilityIconBackground.get(); }
+    AbilityMemoriaIcon* Icon() const { return _abilityMemoriaIcon.get(); }
+    ColourGradientImage* IconGradient() const { return _iconGradient.get(); }
     engine::GameObject* MemoriaIconBackground() const { return _memoriaIconBackground.get(); }
 
     void Serialize(engine::Archive& archive) override;
@@ -48,6 +54,12 @@ private:
     engine::Ref<engine::GameObject> _memoriaIconBackground;
     engine::Ref<engine::GameObject> _videoEye;
     float _abilityWaitBeforeVideo = 3.0f;
+    engine::Ref<AbilityMemoriaIcon> _abilityMemoriaIcon;
+    engine::Ref<ColourGradientImage> _iconGradient;
+    engine::Color _startAbilityColour{73.0f / 255.0f, 64.0f / 255.0f, 161.0f / 255.0f, 1.0f};
+    engine::Color _endAbilityColour{154.0f / 255.0f, 143.0f / 255.0f, 1.0f, 1.0f};
+    engine::Color _startMemoriaColour{236.0f / 255.0f, 52.0f / 255.0f, 139.0f / 255.0f, 1.0f};
+    engine::Color _endMemoriaColour{1.0f, 225.0f / 255.0f, 239.0f / 255.0f, 1.0f};
     AbilityTypes _currentAbility = AbilityTypes::None;
     engine::Coroutine _video;
     bool _built = false;

@@ -1,3 +1,4 @@
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
 
 #include <algorithm>
@@ -182,6 +183,7 @@ void MatchProfileCanvas::BuildWidgets() {
     engine::ui::RectTransform* illustration = MakeRect("Illustration", story, {0.5f, 1.0f}, {0.0f, -110.0f}, {400.0f, 200.0f});
     _storyIllustration = illustration->gameObject()->AddComponent<engine::ui::Image>();
     _storyIllustration->SetRaycastTarget(false);
+    _storyIllustration->SetPreserveAspect(true);
     engine::ui::RectTransform* scroll = MakeRect("Scroll", story, {0.5f, 0.0f}, {0.0f, 130.0f}, {640.0f, 240.0f});
     _storyScrollRect = scroll->gameObject()->AddComponent<engine::ui::ScrollRect>();
     _storyScrollRect->SetVertical(true);
@@ -310,10 +312,7 @@ void MatchProfileCanvas::SetTabIcon(TabButtonConfig& tab, const std::string& spr
 
 void MatchProfileCanvas::SetAvatar(const std::string& sprite, const std::string& name) {
     // A character without a portrait gets a disc with the first letter of its name.
-    const bool portrait = !sprite.empty();
-    _avatarImage->SetSprite(portrait ? sprite : std::string("Interface/Circle"));
-    _avatarImage->SetColor(portrait ? engine::Color::White() : lobbyui::kAccentColor);
-    SetText(_avatarInitial, portrait || name.empty() ? std::string() : name.substr(0, 1));
+    CharacterPortrait::Fill(_avatarImage.get(), _avatarInitial.get(), sprite, name, lobbyui::kAccentColor);
 }
 
 void MatchProfileCanvas::Show() {

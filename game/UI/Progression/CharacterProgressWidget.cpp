@@ -18,6 +18,7 @@
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Progression/CharacterProgressCanvas.h"
 #include "game/UI/Utils/ScreenBuilder.h"
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Utils/UIButton.h"
 
 namespace virel {
@@ -72,16 +73,9 @@ void CharacterProgressWidget::BuildWidgets() {
     _built = true;
     engine::Transform* root = transform();
     _progressBarAudio = gameObject()->AddComponent<ProgressBarAudio>();
-    engine::ui::Image* avatar =
-        ScreenBuilder::Panel("Avatar", root, {0.0f, 0.5f}, {20.0f, 0.0f}, {88.0f, 88.0f}, engine::Color::White(),
-                             "Interface/Circle");
-    avatar->SetType(engine::ui::Image::Type::Simple);
-    _avatar = avatar;
-    engine::ui::Image* disc = ScreenBuilder::Panel("Disc", avatar->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
-                                                   {76.0f, 76.0f}, ScreenBuilder::kWinColor, "Interface/Circle");
-    disc->SetType(engine::ui::Image::Type::Simple);
-    _avatarDisc = disc;
-    _avatarInitial = ScreenBuilder::Label("Initial", disc->transform(), 40.0f);
+    engine::ui::RectTransform* avatarSlot = ScreenBuilder::Element("AvatarSlot", root, {0.0f, 0.5f}, {64.0f, 0.0f}, {88.0f, 88.0f});
+    _portrait = CharacterPortrait::Make("Avatar", avatarSlot->transform(), 88.0f, ScreenBuilder::kWinColor);
+    _avatar = _portrait->Image();
     engine::ui::RectTransform* nameRow =
         ScreenBuilder::Element("Name", root, {0.0f, 1.0f}, {128.0f, -10.0f}, {400.0f, 44.0f});
     _nameText = ScreenBuilder::Label("Text", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
@@ -112,8 +106,7 @@ void CharacterProgressWidget::Init(const CharacterProgressionResult& result, Cha
     _characterDefinition = saves != nullptr ? saves->GetCharacterDefinition(result.Character) : nullptr;
     const std::string name = _characterDefinition != nullptr ? _characterDefinition->GetDisplayName() : ToString(result.Character);
     _nameText->SetText(name);
-    // No character pictures are drawn yet: the portrait is the name's first letter.
-    _avatarInitial->SetText(name.empty() ? std::string() : name.substr(0, 1));
+    _portrait->Show(_characterDefinition);
     UpdateDisplayedLevel(result.InitialLevel);
     UpdateXPBar(static_cast<float>(result.InitialXP), result.InitialLevel);
     _levelUpPing->SetActive(false);
@@ -149,8 +142,7 @@ void CharacterProgressWidget::CheckNightmareModeUpdates(CharacterTypes character
     const SaveGameManager* saves = Saves();
     const NightmareData* nightmare = saves != nullptr && saves->IsNightmareRun() ? saves->GetNightmareData() : nullptr;
     const bool knockedOut = nightmare != nullptr && nightmare->GetCurrentHP(character) == 0;
-    _avatar->SetColor(knockedOut ? _nightmareKOdOverride : engine::Color::White());
-    _avatarDisc->SetColor(knockedOut ? _nightmareKOdOverride : ScreenBuilder::kWinColor);
+    _portrait->SetTint(knockedOut ? _nightmareKOdOverride : engine::Color::White());
 }
 
 void CharacterProgressWidget::SetRewardButtonInteractable(bool interactable) {

@@ -30,6 +30,7 @@ class Slider;
 namespace virel {
 
 class CharacterDefAsset;
+class CharacterPortrait;
 class CharacterProgressCanvas;
 class ProgressBarAudio;
 class UIButton;
@@ -73,8 +74,7 @@ private:
     engine::AudioEvent _levelUpPingAudio;
     engine::Color _nightmareKOdOverride{0.35f, 0.35f, 0.40f, 1.0f};
     engine::Ref<engine::ui::Image> _avatar;
-    engine::Ref<engine::ui::Image> _avatarDisc;
-    engine::Ref<VirelText> _avatarInitial;
+    engine::Ref<CharacterPortrait> _portrait;
     engine::Ref<VirelText> _nameText;
     engine::Ref<engine::ui::Slider> _xpFill;
     engine::Ref<VirelText> _levelText;

@@ -25,6 +25,9 @@ void RewardPreview::Serialize(engine::Archive& archive) {
     archive.Field("_hpBonusTitle", _hpBonusTitle);
     archive.Field("_movementRangeBonusTitle", _movementRangeBonusTitle);
     archive.Field("_throwRangeBonusTitle", _throwRangeBonusTitle);
+    archive.Field("_hpIcon", _hpIcon);
+    archive.Field("_movementIcon", _movementIcon);
+    archive.Field("_throwRangeIcon", _throwRangeIcon);
 }
 
 void RewardPreview::Awake() { BuildWidgets(); }
@@ -50,6 +53,13 @@ void RewardPreview::BuildWidgets() {
     _statBackground = background("StatBackground", engine::Color{0.36f, 0.80f, 0.47f, 1.0f});
     _abilityBackground = background("AbilityBackground", engine::Color{0.45f, 0.40f, 0.95f, 1.0f});
     _memoriaBackground = background("MemoriaBackground", engine::Color{0.93f, 0.20f, 0.55f, 1.0f});
+    engine::ui::Image* icon = ScreenBuilder::Panel("Icon", panel->transform(), {0.0f, 0.5f}, {40.0f, 30.0f},
+                                                   {84.0f, 84.0f}, engine::Color::White(), "Interface/White");
+    icon->SetType(engine::ui::Image::Type::Simple);
+    icon->SetPreserveAspect(true);
+    icon->SetRaycastTarget(false);
+    _icons.emplace_back(icon);
+    _abilityIconLookup = AbilityIconLookup::Load("ui/AbilityIconLookup");
     engine::ui::RectTransform* textRow =
         ScreenBuilder::Element("Reward", panel->transform(), {0.0f, 0.5f}, {190.0f, 30.0f}, {380.0f, 120.0f});
     _rewardText = ScreenBuilder::Label("Text", textRow->transform(), 30.0f, engine::TextAlignment::Left, true);
@@ -99,30 +109,36 @@ void RewardPreview::Show(const CharacterProgressionResult& result) {
         kestrel::Service<SaveGameManager>::IsValid() ? kestrel::Service<SaveGameManager>::Instance() : nullptr;
     const CharacterDefAsset* definition = saves != nullptr ? saves->GetCharacterDefinition(result.Character) : nullptr;
     ShowBackground(Background::None);
+    SetIcon(std::string());
     CharacterLevelReward reward;
     if (definition == nullptr || !definition->TryGetRewardForReachingLevel(result.CurrentLevel + 1, reward)) {
         _rewardText->SetText("No reward");
         return;
     }
+    std::string icon;
     const CanvasManager* canvases =
         kestrel::Service<CanvasManager>::IsValid() ? kestrel::Service<CanvasManager>::Instance() : nullptr;
     std::string text;
     switch (reward.Type) {
     case RewardTypes::HPBonus:
         text = _hpBonusTitle.GetLocalizedString();
+        icon = _hpIcon;
         ShowBackground(Background::Stat);
         break;
     case RewardTypes::MovementRangeBonus:
         text = _movementRangeBonusTitle.GetLocalizedString();
+        icon = _movementIcon;
         ShowBackground(Background::Stat);
         break;
     case RewardTypes::ThrowRangeBonus:
         text = _throwRangeBonusTitle.GetLocalizedString();
+        icon = _throwRangeIcon;
         ShowBackground(Background::Stat);
         break;
     case RewardTypes::AbilityUnlock:
         text = AbilityDescriptionLookup::Name(canvases != nullptr ? canvases->AbilityDefinitions() : nullptr,
                                               reward.GetAbilityUnlock());
+        icon = _abilityIconLookup.GetIcon(reward.GetAbilityUnlock());
         ShowBackground(Background::Ability);
         break;
     case RewardTypes::MemoriaUnlock:
@@ -130,12 +146,24 @@ void RewardPreview::Show(const CharacterProgressionResult& result) {
         const MemoriaDefinitions* memoria = canvases != nullptr ? canvases->MemoriaDefinitions() : nullptr;
         const MemoriaDefinition* found = memoria != nullptr ? memoria->GetMemoria(reward.GetMemoriaUnlock()) : nullptr;
         text = found != nullptr ? found->Name.GetLocalizedString() : std::string();
+        icon = _memoriaIcons.GetIcon(reward.GetMemoriaUnlock());
         ShowBackground(Background::Memoria);
         break;
     }
     case RewardTypes::None: break;
     }
     _rewardText->SetText(text);
+    SetIcon(icon);
+}
+
+void RewardPreview::SetIcon(const std::string& sprite) {
+    for (const engine::Ref<engine::ui::Image>& image : _icons) {
+        if (engine::ui::Image* shown = image.get()) {
+            shown->SetSprite(sprite);
+            // Nothing drawn for a reward without an icon, never a blank square.
+            shown->gameObject()->SetActive(!sprite.empty() && shown->sprite() != nullptr);
+        }
+    }
 }
 
 void RewardPreview::Close() {

@@ -3,16 +3,25 @@
 // on reaching its next level. While open it counts as a popup for the input
 // layer; its close button and the menu's "Cancel" and "Confirm" close it.
 //
-// Designer fields: "_hpBonusTitle", "_movementRangeBonusTitle", "_throwRangeBonusTitle" (localised strings).
+// Designer fields: "_hpBonusTitle", "_movementRangeBonusTitle", "_throwRangeBonusTitle" (localised strings),
+// "_hpIcon", "_movementIcon", "_throwRangeIcon" (sprites of the stat rewards).
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
 #include "engine/localization/LocalizedString.h"
 #include "game/Core/Input/IPopup.h"
 #include "game/MetaGame/MatchResults.h"
+#include "game/UI/Widgets/AbilityIconLookup.h"
+#include "game/UI/Widgets/MemoriaIconLookup.h"
 
 namespace engine {
 class GameObject;
+namespace ui {
+class Image;
+}
 }
 
 namespace virel {
@@ -31,6 +40,7 @@ public:
     VirelText* RewardText() const { return _rewardText.get(); }
     UIButton* CloseButton() const { return _closeButton.get(); }
     Background ShownBackground() const { return _shownBackground; }
+    const std::vector<engine::Ref<engine::ui::Image>>& Icons() const { return _icons; }
 
     void Serialize(engine::Archive& archive) override;
     void Awake() override;
@@ -41,12 +51,19 @@ public:
 private:
     void BuildWidgets();
     void ShowBackground(Background background);
+    void SetIcon(const std::string& sprite);
 
     engine::Ref<UIButton> _closeButton;
     engine::Ref<VirelText> _rewardText;
     engine::Ref<engine::GameObject> _statBackground;
     engine::Ref<engine::GameObject> _abilityBackground;
     engine::Ref<engine::GameObject> _memoriaBackground;
+    std::vector<engine::Ref<engine::ui::Image>> _icons;
+    AbilityIconLookup _abilityIconLookup;
+    MemoriaIconLookup _memoriaIcons;
+    std::string _hpIcon = "Interface/HP";
+    std::string _movementIcon = "Interface/Move";
+    std::string _throwRangeIcon = "Interface/Throw";
     engine::LocalizedString _hpBonusTitle{"MatchEndTable", "levelup_hp_title"};
     engine::LocalizedString _movementRangeBonusTitle{"MatchEndTable", "levelup_move_title"};
     engine::LocalizedString _throwRangeBonusTitle{"MatchEndTable", "levelup_throw_title"};

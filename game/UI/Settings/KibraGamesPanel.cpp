@@ -12,6 +12,7 @@
 #include "game/Core/Managers/TransitionManager.h"
 #include "game/Core/Transitions/BlinkTransition.h"
 #include "game/UI/Settings/SettingsUIButton.h"
+#include "game/UI/Story/CreditsCanvasHandler.h"
 #include "game/UI/Utils/DesignerRef.h"
 #include "kestrel/core/Service.h"
 
@@ -86,6 +87,8 @@ void KibraGamesPanel::OnCreditsPressed(SettingsUIButton*) {
         VirelLog::Error(std::string("The credits scene '") + kCreditsScene + "' does not exist");
         return;
     }
+    // The credits then end with a way back to the lobby.
+    CreditsCanvasHandler::ArrivedFromLobby = true;
     engine::AsyncOperation* load = engine::SceneManager::LoadSceneAsync(kCreditsScene, engine::LoadSceneMode::Single);
     if (load == nullptr) {
         return;

@@ -2,6 +2,9 @@
 
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "game/Core/Logging/VirelLog.h"
+#include "game/MetaGame/LobbyFlowHandler.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Popups/ConfirmationPopup.h"
@@ -61,6 +64,12 @@ void SaveDataPanel::OnConfirmDelete() {
     }
     if (kestrel::Service<CanvasManager>::IsValid()) {
         kestrel::Service<CanvasManager>::Instance()->ShowLobby();
+    }
+    // With the progress gone, the lobby's flow sends the player into the tutorial run.
+    if (LobbyFlowHandler* flow = engine::FindObjectOfType<LobbyFlowHandler>()) {
+        flow->CheckNextStep();
+    } else {
+        VirelLog::Error("SaveDataPanel: no LobbyFlowHandler in the loaded scenes; the lobby stays shown");
     }
 }
 

@@ -19,6 +19,7 @@ class MemoriaIcon : public engine::Component {
 public:
     void SetMemoria(MemoriaTypes memoria);
     void SetIconLookup(MemoriaIconLookup lookup) { _iconLookup = std::move(lookup); }
+    engine::ui::Image* image() const { return _image.get(); }
 
     void Serialize(engine::Archive& archive) override;
     void Awake() override;

@@ -297,6 +297,11 @@ void PhysicsWorld::SyncBody(Rigidbody* body) {
         body->RebuildShape();
     }
     if (!body->_inWorld) {
+        // Left out while its object was switched off, and switched on again by a hook of that
+        // same change before the body itself was: it joins again here.
+        if (body->isActiveAndEnabled()) {
+            InsertBody(body);
+        }
         return;
     }
     btRigidBody* rb = body->_body.get();
@@ -397,7 +402,10 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     collider->_id = NextId();
     collider->_synced = false;
     _colliders.push_back(collider);
-    collider->RebuildParts(collider->transform()->lossyScale());
+    const glm::vec3 scale = collider->transform()->lossyScale();
+    if (!collider->_partsCurrent || scale != collider->_partsScale) {
+        collider->RebuildParts(scale);
+    }
     Rigidbody* body = FindBodyFor(collider);
     collider->_link = PhysicsLink{};
     collider->_link.layer = collider->gameObject()->layer();

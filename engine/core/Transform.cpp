@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseChanges.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -128,6 +129,7 @@ void Transform::DetachFromParent() {
 }
 
 void Transform::MarkWorldChanged() {
+    PoseChanges::Note();
     if (_worldStale) {
         return;
     }

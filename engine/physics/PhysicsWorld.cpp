@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseChanges.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactReporter.h"
@@ -260,6 +261,13 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // Nothing the walk reads has changed since the last one began, so it would find nothing to do.
+    const std::uint64_t poseChanges = PoseChanges::Count();
+    if (!_syncNeeded && poseChanges == _syncedPoseChanges) {
+        return;
+    }
+    _syncNeeded = false;
+    _syncedPoseChanges = poseChanges;
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         SyncBody(_bodies[i]);
     }
@@ -392,6 +400,7 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
 }
 
 void PhysicsWorld::AddCollider(Collider* collider) {
+    SyncNeeded();
     if (collider->_world == this) {
         return;
     }
@@ -421,6 +430,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider* collider) {
+    SyncNeeded();
     if (collider->_world != this) {
         return;
     }
@@ -477,18 +487,21 @@ void PhysicsWorld::RefreshColliderObject(Collider* collider) {
 }
 
 void PhysicsWorld::InsertColliderObject(Collider* collider) {
+    SyncNeeded();
     _world->addCollisionObject(collider->_object.get(), kFilterGroup, kFilterMask);
     collider->_objectInWorld = true;
     QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::ExtractColliderObject(Collider* collider) {
+    SyncNeeded();
     _world->removeCollisionObject(collider->_object.get());
     collider->_objectInWorld = false;
     QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::AddRigidbody(Rigidbody* body) {
+    SyncNeeded();
     if (body->_world == this) {
         return;
     }
@@ -519,6 +532,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
 }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
+    SyncNeeded();
     if (body->_world != this) {
         return;
     }
@@ -553,6 +567,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
 }
 
 void PhysicsWorld::InsertBody(Rigidbody* body) {
+    SyncNeeded();
     if (body->_inWorld) {
         return;
     }
@@ -571,6 +586,7 @@ void PhysicsWorld::InsertBody(Rigidbody* body) {
 }
 
 void PhysicsWorld::ExtractBody(Rigidbody* body) {
+    SyncNeeded();
     if (!body->_inWorld) {
         return;
     }

@@ -174,6 +174,9 @@ void Rigidbody::MovePosition(const glm::vec3& position) {
     }
     _movePosition = position;
     _hasMoveTarget = true;
+    if (_world != nullptr) {
+        _world->SyncNeeded();
+    }
 }
 
 void Rigidbody::MoveRotation(const glm::quat& rotation) {
@@ -186,6 +189,9 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
     }
     _moveRotation = glm::normalize(rotation);
     _hasMoveTarget = true;
+    if (_world != nullptr) {
+        _world->SyncNeeded();
+    }
 }
 
 void Rigidbody::Serialize(Archive& archive) {

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -120,13 +121,16 @@ BENCHMARK_CAPTURE(BM_PlanOneAction, WalledCorridors, std::string("WalledCorridor
 
 // A whole computer turn on a shipped level, every computer pawn given `points` action points when
 // the turn opens (99 stands for unlimited, 0 for the points the level gives): the time summed over the turn's frames and the longest
-// single frame, which the spread-out planning keeps short, and the turn's cost above idle frames.
+// single frame, which the spread-out planning keeps short, the turn's cost above idle frames, and
+// the plannings alone summed over the turn.
 void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsset) {
     const int points = static_cast<int>(state.range(0));
     double longestMs = 0.0;
     double turnMs = 0.0;
     double idleMs = 0.0;
+    double planningMs = 0.0;
     int frames = 0;
+    int planningFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         virel::ThrowHelper::MemoScope::Forget();
@@ -156,9 +160,14 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
         longestMs = 0.0;
         turnMs = 0.0;
         frames = 0;
+        planningFrames = 0;
+        double waitMs = 0.0;
+        int waitFrames = 0;
+        std::vector<double> planningFrameMs;
         for (int i = 0; i < 60 * 60 * 3 && shipped->match->CurrentActiveTeam() == Team::Team2 &&
                         shipped->match->CurrentState() == virel::MatchManager::State::Match;
              ++i) {
+            const std::uint64_t scopesBefore = virel::ThrowHelper::MemoScope::OpenedCount();
             // The thread's own processor time: the machine's other load does not count.
             const double start = ThreadMilliseconds();
             shipped->Frames(1);
@@ -166,7 +175,21 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
             longestMs = std::max(longestMs, ms);
             turnMs += ms;
             ++frames;
+            if (virel::ThrowHelper::MemoScope::OpenedCount() != scopesBefore) {
+                planningFrameMs.push_back(ms);
+            } else if (planningFrameMs.empty()) {
+                // The wait before the first planning: the turn's own idle frames.
+                waitMs += ms;
+                ++waitFrames;
+            }
         }
+        // A planning frame's share of the planning: what it cost above the turn's idle frames.
+        const double idleFrameMs = waitFrames > 0 ? waitMs / waitFrames : 0.0;
+        planningMs = 0.0;
+        for (double ms : planningFrameMs) {
+            planningMs += std::max(0.0, ms - idleFrameMs);
+        }
+        planningFrames = static_cast<int>(planningFrameMs.size());
         state.PauseTiming();
         shipped.reset();
         state.ResumeTiming();
@@ -176,6 +199,10 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
     state.counters["frames"] = frames;
     // The turn's cost above idling: the planning, and the moves and throws it plays.
     state.counters["beyond_idle_ms"] = std::max(0.0, turnMs - idleMs * frames);
+    // The turn's plannings summed: the frames that planned (opened a throw-line memo), each less
+    // the average frame of the wait that opens the turn.
+    state.counters["planning_ms"] = planningMs;
+    state.counters["planning_frames"] = planningFrames;
 }
 
 BENCHMARK_CAPTURE(BM_ComputerTurnFrames, OpenField, std::string("OpenField"))

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PoseChanges.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     _layer = layer;
+    PoseChanges::Note();
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseChanges.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -128,10 +129,17 @@ void Transform::DetachFromParent() {
 }
 
 void Transform::MarkWorldChanged() {
+    PoseChanges::Note();
     if (_worldStale) {
         return;
     }
-    std::vector<Transform*> stack{this};
+    _worldStale = true;
+    _inverseStale = true;
+    ++_worldVersion;
+    if (_children.empty()) {
+        return;  // the common case (a moved leaf) needs no walk
+    }
+    std::vector<Transform*> stack(_children.begin(), _children.end());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -178,7 +186,7 @@ const glm::mat4& Transform::WorldToLocal() const {
     return _world.worldToLocal;
 }
 
-std::uint64_t Transform::worldVersion() const {
+std::uint64_t Transform::StaleWorldVersion() const {
     // Working the pose out now means the next change marks it stale again and counts.
     World();
     return _worldVersion;

@@ -73,7 +73,7 @@ public:
 
     // Changes whenever the world pose or scale may have changed (its own or an ancestor's
     // local values, or the parent); equal values mean nothing changed in between.
-    std::uint64_t worldVersion() const;
+    std::uint64_t worldVersion() const { return _worldStale ? StaleWorldVersion() : _worldVersion; }
 
 private:
     friend class GameObject;
@@ -90,6 +90,7 @@ private:
     };
     const WorldPose& World() const;
     const glm::mat4& WorldToLocal() const;
+    std::uint64_t StaleWorldVersion() const;
     // Marks this branch's world poses stale. A stale transform's whole branch is stale (a pose
     // is worked out only after its parent's), so the walk stops at one already marked.
     void MarkWorldChanged();

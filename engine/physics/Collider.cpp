@@ -59,6 +59,7 @@ void Collider::OnDestroy() {
 
 void Collider::ShapeChanged() {
     if (_world == nullptr) {
+        _partsCurrent = false;
         return;
     }
     // The old shapes stay alive until Bullet has let go of them.
@@ -75,6 +76,7 @@ void Collider::ShapeChanged() {
 void Collider::RebuildParts(const glm::vec3& scale) {
     _parts = BuildParts(scale);
     _partsScale = scale;
+    _partsCurrent = true;
 }
 
 btCollisionShape* Collider::StandaloneShape(btTransform& offset) {

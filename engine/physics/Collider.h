@@ -89,6 +89,8 @@ private:
     Rigidbody* _body = nullptr;
     std::vector<Part> _parts;
     glm::vec3 _partsScale{1.0f};
+    // The parts stand for the shape as it is now: a collider switched off and on again keeps them.
+    bool _partsCurrent = false;
     std::unique_ptr<btCompoundShape> _ownCompound;
     std::unique_ptr<btCollisionObject> _object;  // for static colliders and triggers
     bool _objectInWorld = false;

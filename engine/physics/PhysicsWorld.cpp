@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseChanges.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactReporter.h"
@@ -260,6 +261,13 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // Nothing the walk reads has changed since the last one began, so it would find nothing to do.
+    const std::uint64_t poseChanges = PoseChanges::Count();
+    if (!_syncNeeded && poseChanges == _syncedPoseChanges) {
+        return;
+    }
+    _syncNeeded = false;
+    _syncedPoseChanges = poseChanges;
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         SyncBody(_bodies[i]);
     }
@@ -297,6 +305,11 @@ void PhysicsWorld::SyncBody(Rigidbody* body) {
         body->RebuildShape();
     }
     if (!body->_inWorld) {
+        // Left out while its object was switched off, and switched on again by a hook of that
+        // same change before the body itself was: it joins again here.
+        if (body->isActiveAndEnabled()) {
+            InsertBody(body);
+        }
         return;
     }
     btRigidBody* rb = body->_body.get();
@@ -387,6 +400,7 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
 }
 
 void PhysicsWorld::AddCollider(Collider* collider) {
+    SyncNeeded();
     if (collider->_world == this) {
         return;
     }
@@ -397,7 +411,10 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     collider->_id = NextId();
     collider->_synced = false;
     _colliders.push_back(collider);
-    collider->RebuildParts(collider->transform()->lossyScale());
+    const glm::vec3 scale = collider->transform()->lossyScale();
+    if (!collider->_partsCurrent || scale != collider->_partsScale) {
+        collider->RebuildParts(scale);
+    }
     Rigidbody* body = FindBodyFor(collider);
     collider->_link = PhysicsLink{};
     collider->_link.layer = collider->gameObject()->layer();
@@ -413,6 +430,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider* collider) {
+    SyncNeeded();
     if (collider->_world != this) {
         return;
     }
@@ -469,18 +487,21 @@ void PhysicsWorld::RefreshColliderObject(Collider* collider) {
 }
 
 void PhysicsWorld::InsertColliderObject(Collider* collider) {
+    SyncNeeded();
     _world->addCollisionObject(collider->_object.get(), kFilterGroup, kFilterMask);
     collider->_objectInWorld = true;
     QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::ExtractColliderObject(Collider* collider) {
+    SyncNeeded();
     _world->removeCollisionObject(collider->_object.get());
     collider->_objectInWorld = false;
     QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::AddRigidbody(Rigidbody* body) {
+    SyncNeeded();
     if (body->_world == this) {
         return;
     }
@@ -511,6 +532,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
 }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
+    SyncNeeded();
     if (body->_world != this) {
         return;
     }
@@ -545,6 +567,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
 }
 
 void PhysicsWorld::InsertBody(Rigidbody* body) {
+    SyncNeeded();
     if (body->_inWorld) {
         return;
     }
@@ -563,6 +586,7 @@ void PhysicsWorld::InsertBody(Rigidbody* body) {
 }
 
 void PhysicsWorld::ExtractBody(Rigidbody* body) {
+    SyncNeeded();
     if (!body->_inWorld) {
         return;
     }

@@ -107,6 +107,7 @@ private:
     void Step(float dt);
     std::uint32_t NextId() { return _nextId++; }
     void QueriesMaySeeAChange();
+    void SyncNeeded() { _syncNeeded = true; }
 
     std::unique_ptr<btCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -130,6 +131,10 @@ private:
     long long _stepCount = 0;
     std::uint64_t _queryRevision = 0;
     std::uint32_t _nextId = 1;
+    // The sync walk is skipped while no pose or layer changed since the last walk began and
+    // nothing joined, left or was given a move since then.
+    std::uint64_t _syncedPoseChanges = 0;
+    bool _syncNeeded = true;
 };
 
 } // namespace engine

@@ -174,6 +174,9 @@ void Rigidbody::MovePosition(const glm::vec3& position) {
     }
     _movePosition = position;
     _hasMoveTarget = true;
+    if (_world != nullptr) {
+        _world->SyncNeeded();
+    }
 }
 
 void Rigidbody::MoveRotation(const glm::quat& rotation) {
@@ -186,6 +189,9 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
     }
     _moveRotation = glm::normalize(rotation);
     _hasMoveTarget = true;
+    if (_world != nullptr) {
+        _world->SyncNeeded();
+    }
 }
 
 void Rigidbody::Serialize(Archive& archive) {
@@ -264,7 +270,9 @@ void Rigidbody::AttachCollider(Collider* collider) {
     }
     _colliders.push_back(collider);
     collider->_body = this;
-    if (!collider->isTrigger()) {
+    // A body not yet in a world (its object is being switched on, colliders first) is shaped
+    // when it joins.
+    if (!collider->isTrigger() && _world != nullptr) {
         RebuildShape();
     }
 }
@@ -286,6 +294,9 @@ void Rigidbody::RebuildShape() {
     if (inWorld) {
         _world->ExtractBody(this);
     }
+    // A body whose object is being switched off leaves the world next: it is not put back
+    // for that moment.
+    const bool putBack = inWorld && isActiveAndEnabled();
     const glm::vec3 basePosition = gameObject() != nullptr ? transform()->position() : glm::vec3(0.0f);
     const glm::quat baseRotation = gameObject() != nullptr ? transform()->rotation() : glm::quat(1, 0, 0, 0);
     _children.clear();
@@ -324,7 +335,7 @@ void Rigidbody::RebuildShape() {
     _body->setCollisionShape(shape);
     ApplyMassProperties();
     ApplyContinuousDetection();
-    if (inWorld) {
+    if (putBack) {
         _world->InsertBody(this);
     }
 }

@@ -11,6 +11,7 @@ namespace {
 using engine::Physics;
 using engine::QueryTriggerInteraction;
 using engine::RaycastHit;
+using engine::Rigidbody;
 
 class PhysicsQueries : public PhysicsTest {};
 
@@ -101,6 +102,39 @@ TEST_F(PhysicsQueries, SphereCastMeetsOtherSeesWhatTheFullCastReportsBesidesTheT
         EXPECT_EQ(Physics::SphereCastMeetsOther(origin, 0.1f, along, c.length, c.mask, c.triggers, c.ignoredA,
                                                 c.ignoredB),
                   c.meets);
+    }
+}
+
+TEST_F(PhysicsQueries, AChangeAfterQueriesThatFoundNothingToSyncIsSeenByTheNextQuery) {
+    Physics::SetAutoSimulation(false);
+    struct Case {
+        const char* label;
+        void (*change)(GameObject* box);
+    };
+    const Case cases[] = {
+        {"moved by its transform", [](GameObject* box) { box->transform()->SetPosition(glm::vec3(9.0f, 0.0f, 0.0f)); }},
+        {"moved by its parent", [](GameObject* box) {
+             box->transform()->parent()->SetPosition(glm::vec3(0.0f, 0.0f, 9.0f));
+         }},
+        {"switched off", [](GameObject* box) { box->SetActive(false); }},
+        {"a kinematic body's move", [](GameObject* box) {
+             auto* body = box->AddComponent<Rigidbody>();
+             body->SetIsKinematic(true);
+             Physics::SyncTransforms();
+             body->MovePosition(glm::vec3(-9.0f, 0.0f, 0.0f));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameObject* holder = GameObject::Create("Holder");
+        GameObject* box = MakeBox("Box", glm::vec3(0.0f), glm::vec3(1.0f), holder->transform());
+        RaycastHit hit;
+        // The second query has nothing to bring up to date.
+        ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+        ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+        c.change(box);
+        EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f, 5.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+        engine::Object::DestroyImmediate(holder);
     }
 }
 

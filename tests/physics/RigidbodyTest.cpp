@@ -222,6 +222,37 @@ TEST_F(PhysicsBodies, AddingAndRemovingABodyTurnsCollidersDynamicAndStaticAgain)
     EXPECT_TRUE(Physics::Raycast(glm::vec3(0.0f, fallen + 3.0f, 0.0f), glm::vec3(0, -1, 0)));
 }
 
+// Switches its own object back on while the object is being switched off, as a hook may.
+class SwitchBackOn : public engine::Component {
+public:
+    void OnDisable() override {
+        if (armed) {
+            armed = false;
+            gameObject()->SetActive(true);
+        }
+    }
+    bool armed = false;
+};
+
+TEST_F(PhysicsBodies, ABodySwitchedBackOnByAHookOfItsOwnSwitchOffStaysInTheWorld) {
+    // The hook runs after the collider has left the body and before the body itself is switched off.
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition(glm::vec3(0.0f, 5.0f, 0.0f));
+    ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    auto* hook = ball->AddComponent<SwitchBackOn>();
+    ball->AddComponent<Rigidbody>();
+    Step();
+    hook->armed = true;
+    ball->SetActive(false);
+    ASSERT_TRUE(ball->activeInHierarchy());
+    const float before = ball->transform()->position().y;
+    Step(5);
+    EXPECT_LT(ball->transform()->position().y, before) << "the body no longer falls";
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f, 20.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider->gameObject(), ball);
+}
+
 TEST_F(PhysicsBodies, DesignerFieldsComeFromTemplates) {
     engine::Templates::Register("test/Ball", engine::Json::parse(R"({
         "name": "Ball", "tag": "Ball", "layer": 3,

@@ -38,6 +38,7 @@ struct LineQuestionHash {
 };
 
 int g_memoDepth = 0;
+std::uint64_t g_memoScopesOpened = 0;
 bool g_memoChecked = false;  // the answers were checked against the world in the open scope
 std::uint64_t g_memoRevision = 0;
 std::unordered_map<LineQuestion, bool, LineQuestionHash> g_lineAnswers;
@@ -68,9 +69,12 @@ void ThrowHelper::MemoScope::Forget() {
     g_memoRevision = 0;
 }
 
+std::uint64_t ThrowHelper::MemoScope::OpenedCount() { return g_memoScopesOpened; }
+
 ThrowHelper::MemoScope::MemoScope() {
     if (g_memoDepth++ == 0) {
         g_memoChecked = false;
+        ++g_memoScopesOpened;
     }
 }
 

@@ -3,6 +3,7 @@
 // without flying the ball: the computer team, several abilities and the
 // character quips ask them. The line runs between tile centres lifted to the
 // throw height and is swept by a sphere of the ball's query radius.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -49,6 +50,9 @@ public:
     public:
         // Drops the kept answers, so that a measurement starts cold.
         static void Forget();
+        // How many outermost scopes have been opened: a measurement tells the frames that
+        // planned by it moving.
+        static std::uint64_t OpenedCount();
         MemoScope();
         ~MemoScope();
         MemoScope(const MemoScope&) = delete;

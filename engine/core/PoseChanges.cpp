@@ -1,0 +1,7 @@
+#include "engine/core/PoseChanges.h"
+
+namespace engine {
+
+std::uint64_t PoseChanges::_count = 0;
+
+} // namespace engine

@@ -317,6 +317,28 @@ TEST_F(FinalScenes, TheVoidHidesTheStandardButtonsUntilItIsLeftAndTheCatchKeepsI
     }
 }
 
+TEST_F(FinalScenes, CatchScenePlayedByTheComputerOnBothSidesEndsInAWinAfterItsFourExchanges) {
+    virel::MatchSeed::SetFixed(5);
+    MakeSave();
+    ASSERT_TRUE(LoadScene("Level_MumCatch"));
+    ASSERT_TRUE(Started());
+    ComputerPlaysThePlayer();
+    match->EndTurn(Team::Team1);
+    auto* script = SceneScript<virel::MumCatchLevelScript>();
+    ASSERT_NE(script, nullptr);
+    std::vector<int> exchanges{script->ExchangesDone()};
+    constexpr int kFrameCap = 60 * 60 * 5;
+    for (int frame = 0; frame < kFrameCap && !Concluded(); ++frame) {
+        Frames(1);
+        if (script->ExchangesDone() != exchanges.back()) {
+            exchanges.push_back(script->ExchangesDone());
+        }
+    }
+    ASSERT_TRUE(Concluded()) << "after the exchanges " << ::testing::PrintToString(exchanges);
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+    EXPECT_EQ(exchanges, (std::vector<int>{0, 1, 2, 3, 4})) << "the ball goes back and forth four times, turn by turn";
+}
+
 TEST_F(FinalScenes, CatchSceneIsWonOnlyAfterTheFourthExchangeAndSavesNothing) {
     MakeSave();
     ASSERT_TRUE(LoadScene("Level_MumCatch"));

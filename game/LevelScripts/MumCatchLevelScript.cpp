@@ -25,7 +25,8 @@ void MumCatchLevelScript::Serialize(engine::Archive& archive) {
 }
 
 void MumCatchLevelScript::OnPreSetup() {
-    SetStandardButtonGroupVisibility(false);
+    // The standard buttons stay: they hold the end-turn button, and with unlimited points only the end of the
+    // heroine's turn lets Mum throw the ball back.
     if (MatchManager* match = Match()) {
         match->UseDiscreteTurnStarts = true;
     }
@@ -42,7 +43,6 @@ void MumCatchLevelScript::OnPostSetup() {
 
 void MumCatchLevelScript::OnDestroy() {
     BossLevelScript::OnDestroy();
-    SetStandardButtonGroupVisibility(true);
     if (MatchManager* match = Match()) {
         match->UseDiscreteTurnStarts = false;
     }

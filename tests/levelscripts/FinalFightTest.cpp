@@ -291,7 +291,7 @@ TEST_F(FinalScenes, UnlimitedActionPointsTurnsOfBothSidesEnd) {
         << "turns so far: " << ::testing::PrintToString(events);
 }
 
-TEST_F(FinalScenes, BothScriptedScenesHideTheStandardButtonsUntilTheyAreLeft) {
+TEST_F(FinalScenes, TheVoidHidesTheStandardButtonsUntilItIsLeftAndTheCatchKeepsItsEndTurn) {
     for (const char* scene : {"Level_MumVoid", "Level_MumCatch"}) {
         SCOPED_TRACE(scene);
         save = nullptr;
@@ -302,19 +302,41 @@ TEST_F(FinalScenes, BothScriptedScenesHideTheStandardButtonsUntilTheyAreLeft) {
         auto* hud = dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas());
         ASSERT_NE(hud, nullptr);
         engine::GameObject* buttons = hud->StandardCanvasGroup()->gameObject();
-        ASSERT_TRUE(RunUntil([&] { return !buttons->activeSelf(); }, 120)) << "no end turn, undo or pause here";
         if (auto* catchScene = SceneScript<virel::MumCatchLevelScript>()) {
             catchScene->Boss()->HoldBall();
             ASSERT_TRUE(RunUntil([&] { return catchScene->ExchangesDone() == 1; }, 1800));
-            EXPECT_FALSE(buttons->activeSelf()) << "the HUD shown again between the exchanges keeps them hidden";
-        } else {
-            Frames(120);
-            EXPECT_FALSE(buttons->activeSelf());
+            EXPECT_TRUE(buttons->activeSelf()) << "the heroine's turn must be able to end for Mum to throw back";
+            continue;
         }
+        ASSERT_TRUE(RunUntil([&] { return !buttons->activeSelf(); }, 120)) << "no end turn, undo or pause here";
+        Frames(120);
+        EXPECT_FALSE(buttons->activeSelf());
         extraLevelObjects = engine::Json::array();
         ASSERT_TRUE(LoadMatchAsset("OpenField"));
         EXPECT_TRUE(buttons->activeSelf()) << "the next level has its buttons back";
     }
+}
+
+TEST_F(FinalScenes, CatchScenePlayedByTheComputerOnBothSidesEndsInAWinAfterItsFourExchanges) {
+    virel::MatchSeed::SetFixed(5);
+    MakeSave();
+    ASSERT_TRUE(LoadScene("Level_MumCatch"));
+    ASSERT_TRUE(Started());
+    ComputerPlaysThePlayer();
+    match->EndTurn(Team::Team1);
+    auto* script = SceneScript<virel::MumCatchLevelScript>();
+    ASSERT_NE(script, nullptr);
+    std::vector<int> exchanges{script->ExchangesDone()};
+    constexpr int kFrameCap = 60 * 60 * 5;
+    for (int frame = 0; frame < kFrameCap && !Concluded(); ++frame) {
+        Frames(1);
+        if (script->ExchangesDone() != exchanges.back()) {
+            exchanges.push_back(script->ExchangesDone());
+        }
+    }
+    ASSERT_TRUE(Concluded()) << "after the exchanges " << ::testing::PrintToString(exchanges);
+    EXPECT_EQ(match->WinningTeam(), Team::Team1);
+    EXPECT_EQ(exchanges, (std::vector<int>{0, 1, 2, 3, 4})) << "the ball goes back and forth four times, turn by turn";
 }
 
 TEST_F(FinalScenes, CatchSceneIsWonOnlyAfterTheFourthExchangeAndSavesNothing) {

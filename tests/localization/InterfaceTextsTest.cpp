@@ -8,8 +8,10 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -59,8 +61,8 @@ protected:
         Frames(2);
     }
 
-    // Every text of the interface, shown or not, by its object's path.
-    std::map<std::string, std::string> Texts() const {
+    // Every text below the given objects, shown or not, by its object's path.
+    static std::map<std::string, std::string> TextsBelow(const std::vector<engine::Transform*>& roots) {
         std::map<std::string, std::string> texts;
         std::function<void(engine::Transform*, const std::string&)> walk = [&](engine::Transform* at, const std::string& path) {
             if (auto* text = at->gameObject()->GetComponent<virel::VirelText>()) {
@@ -70,8 +72,39 @@ protected:
                 walk(child, path + "/" + child->gameObject()->name());
             }
         };
-        walk(root, root->gameObject()->name());
+        for (engine::Transform* at : roots) {
+            walk(at, at->gameObject()->name());
+        }
         return texts;
+    }
+    std::map<std::string, std::string> Texts() const { return TextsBelow({root}); }
+    // A scene's texts, the scene loaded after the language is chosen.
+    std::map<std::string, std::string> SceneTexts(const char* scene, const char* code) {
+        EXPECT_TRUE(engine::LocalizationSettings::SetSelectedLocale(code));
+        engine::SceneManager::LoadScene(scene);
+        Frames(2);
+        std::vector<engine::Transform*> roots;
+        for (engine::GameObject* object : engine::SceneManager::GetActiveScene()->GetRootGameObjects()) {
+            roots.push_back(object->transform());
+        }
+        return TextsBelow(roots);
+    }
+    static void ExpectTranslated(const std::map<std::string, std::string>& english,
+                                 const std::map<std::string, std::string>& shown) {
+        // Written the same in every language: the game's title, words shared by these languages,
+        // the names of libraries and the names printed on the gamepads' buttons.
+        static const std::set<std::string> international = {
+            "VIREL", "Virel", "Design", "Discord", "Facebook", "Instagram", "Twitter", "Memoria", "Info", "OK", "Cloud", "Pause",
+            "Normal", "Options", "Menu", "View", "Touchpad", "+ ▼ / View", "+ ▼ / Touchpad",
+            "SDL2, Bullet, FFmpeg, HarfBuzz, FreeType, FriBidi", "GLM, nlohmann-json, Dear ImGui, stb, GoogleTest"};
+        static const std::regex word("[A-Za-z]{3,}");
+        for (const auto& [path, text] : english) {
+            const auto other = shown.find(path);
+            if (other != shown.end() && other->second == text && !international.contains(text) &&
+                std::regex_search(text, word)) {
+                ADD_FAILURE() << path << " still reads \"" << text << "\"";
+            }
+        }
     }
 
     engine::Transform* root = nullptr;
@@ -81,22 +114,20 @@ TEST_F(InterfaceTexts, NoLabelKeepsItsEnglishWordsInAnotherLanguage) {
     BuildIn("en");
     const std::map<std::string, std::string> english = Texts();
     ASSERT_GT(english.size(), 50u);
-    // Written the same in every language: the game's title, words shared by these languages,
-    // and the names printed on the gamepads' buttons.
-    static const std::set<std::string> international = {"VIREL", "Discord", "Facebook", "Instagram", "Twitter", "Memoria",
-                                                        "Info", "OK", "Cloud", "Pause", "Normal", "Options", "Menu", "View",
-                                                        "Touchpad", "+ ▼ / View", "+ ▼ / Touchpad"};
-    static const std::regex word("[A-Za-z]{3,}");
     for (const char* code : {"fr", "es", "de", "ar"}) {
         SCOPED_TRACE(code);
         BuildIn(code);
-        const std::map<std::string, std::string> shown = Texts();
-        for (const auto& [path, text] : english) {
-            const auto other = shown.find(path);
-            if (other != shown.end() && other->second == text && !international.contains(text) &&
-                std::regex_search(text, word)) {
-                ADD_FAILURE() << path << " still reads \"" << text << "\"";
-            }
+        ExpectTranslated(english, Texts());
+    }
+}
+
+TEST_F(InterfaceTexts, TheCreditsAndTheIntroSpeakTheChosenLanguage) {
+    for (const char* scene : {"EndCredits", "IntroVideo"}) {
+        const std::map<std::string, std::string> english = SceneTexts(scene, "en");
+        ASSERT_FALSE(english.empty()) << scene;
+        for (const char* code : {"fr", "es", "de", "ar"}) {
+            SCOPED_TRACE(std::string(scene) + " in " + code);
+            ExpectTranslated(english, SceneTexts(scene, code));
         }
     }
 }

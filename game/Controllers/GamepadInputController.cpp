@@ -29,6 +29,7 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/Core/Managers/TeamManager.h"
+#include "game/MetaGame/ChallengeDefinition.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/Core/Managers/UIFadeManager.h"
@@ -894,25 +895,41 @@ void GamepadInputController::OpenProfile() {
     if (AudioManager* sound = ServiceOrNull<AudioManager>()) {
         sound->PlayPauseEvent();
     }
-    if (VirelInput::InMapOverview()) {
-        RunManager* run = ServiceOrNull<RunManager>();
-        const bool challenge = run != nullptr && run->InChallengeFloor();
-        MatchProfileCanvas::SetOverride(
-            pawn->CharacterType,
-            [challenge] {
-                if (CanvasManager* manager = ServiceOrNull<CanvasManager>()) {
-                    if (challenge) {
-                        manager->ShowChallengeMapOverview();
-                    } else {
-                        manager->ShowMatchIntroScreen();
-                    }
-                }
-            },
-            true);
+    RunManager* run = ServiceOrNull<RunManager>();
+    const bool challenge = run != nullptr && run->InChallengeFloor() && run->ChallengeLevelData() != nullptr;
+    const bool overview = VirelInput::InMapOverview();
+    // Where the profile returns when closed: the map overview it came from, else the match.
+    auto back = [challenge, overview] {
+        CanvasManager* manager = ServiceOrNull<CanvasManager>();
+        if (manager == nullptr) {
+            return;
+        }
+        if (!overview) {
+            manager->ShowMatchHud();
+        } else if (challenge) {
+            manager->ShowChallengeMapOverview();
+        } else {
+            manager->ShowMatchIntroScreen();
+        }
+    };
+    bool popup = false;
+    if (challenge && pawn->PawnTeam == Team::Team1) {
+        if (const std::optional<ChallengeCharacterDefinition> member =
+                run->ChallengeLevelData()->GetChallengeCharacterDefinition(pawn->CharacterType)) {
+            MatchProfileCanvas::SetChallengeOverride(*member, back, overview);
+            popup = true;
+        }
     }
-    auto show = [] {
+    if (!popup && overview) {
+        MatchProfileCanvas::SetOverride(pawn->CharacterType, back, true);
+    }
+    auto show = [popup] {
         if (CanvasManager* manager = ServiceOrNull<CanvasManager>()) {
-            manager->ShowMatchProfileCanvas();
+            if (popup) {
+                manager->ShowMatchProfileCanvasAsPopup();
+            } else {
+                manager->ShowMatchProfileCanvas();
+            }
         }
     };
     if (UIFadeManager* fade = ServiceOrNull<UIFadeManager>()) {

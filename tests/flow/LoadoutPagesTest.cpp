@@ -159,6 +159,22 @@ TEST_F(LoadoutPages, AllyButtonsShowWhoCanBeChosenAndTheSlotsShowTheChosenAllies
     EXPECT_TRUE(On(james.SelectedContent));
 }
 
+TEST_F(LoadoutPages, TheSelectionPagesOfferTheEquippedChoiceFirst) {
+    MatchIntroCanvas* intro = Intro({Lu}, {CharacterTypes::Virel, Lu});
+    ASSERT_NE(intro, nullptr);
+    save->GetAcquiredVirelAbilities() = {AbilityTypes::PowerShot, AbilityTypes::Teleport};
+    save->SetVirelAbility(AbilityTypes::Teleport);
+    intro->SetState(Page::AbilitySelect);
+    EXPECT_EQ(intro->GetGamepadNavigationObjectToSelect(), intro->AbilityButton(1).Button->gameObject());
+    save->SetVirelAbility(AbilityTypes::ExplodingThrow);
+    EXPECT_EQ(intro->GetGamepadNavigationObjectToSelect(), nullptr) << "an ability not in the list has no button";
+
+    save->GetAcquiredVirelMemoria() = {virel::MemoriaTypes::APOnCatch};
+    save->SetVirelMemoria(virel::MemoriaTypes::APOnCatch);
+    intro->SetState(Page::MemoriaSelect);
+    EXPECT_EQ(intro->GetGamepadNavigationObjectToSelect(), intro->MemoriaButton(0).Button->gameObject());
+}
+
 class LoadoutHearts : public LoadoutPages, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LoadoutHearts, TheHeroinesHeartsShowOnlyInANightmareRun) {

@@ -117,7 +117,7 @@ TEST_F(AbilityButton, EachButtonShowsTheSelectedPawnsAbilityIconFromTheSheet) {
     PawnHandler* dasher = Member(virel::CharacterTypes::James);
     PawnHandler* passive = Member(virel::CharacterTypes::Lu);
     ASSERT_TRUE(heroine && dasher && passive);
-    ASSERT_EQ(hud->AbilityIcons().size(), 4u) << "one icon per ability button";
+    ASSERT_EQ(hud->AbilityIcons().size(), 5u) << "one icon per ability button and one on the pawn's panel";
     auto icons = [&] {
         std::vector<std::string> names;
         for (const auto& icon : hud->AbilityIcons()) {
@@ -141,6 +141,33 @@ TEST_F(AbilityButton, EachButtonShowsTheSelectedPawnsAbilityIconFromTheSheet) {
         EXPECT_EQ(name, "-") << "no ability, no icon";
     }
     EXPECT_TRUE(_log.errors().empty());
+}
+
+class OpponentAbility : public HudMatch {};
+
+TEST_F(OpponentAbility, TheSelectedPawnsPanelShowsAnOpponentsAbilityThoughItHasNoButton) {
+    // The one-against-two tutorial level's opponents are a kid and a big shot, whose power shot is a passive ability.
+    StartOn("T_OneVTwo", {virel::CharacterTypes::Virel});
+    int bigShots = 0;
+    for (PawnHandler* opponent : TeamOf(Team::Team2)) {
+        const virel::AbilityTypes ability = opponent->GetAbilityType();
+        if (ability != virel::AbilityTypes::PowerShot && ability != virel::AbilityTypes::None) {
+            continue;
+        }
+        SCOPED_TRACE(virel::ToString(opponent->CharacterType));
+        board->SetSelectedCharacter(opponent);
+        Frames(1);
+        const virel::AbilityMemoriaIcon* panelIcon = hud->AbilityIcons().back().get();
+        const bool shown = ability == virel::AbilityTypes::PowerShot;
+        bigShots += shown ? 1 : 0;
+        EXPECT_EQ(panelIcon->gameObject()->activeInHierarchy(), shown);
+        if (shown) {
+            ASSERT_TRUE(panelIcon->image()->sprite());
+            EXPECT_EQ(panelIcon->image()->sprite()->name, "AbilityIcons/PowerShot");
+        }
+        EXPECT_FALSE(hud->AbilityPassiveButton()->gameObject()->activeInHierarchy()) << "no button for an opponent's ability";
+    }
+    EXPECT_GT(bigShots, 0) << "the level holds a big shot";
 }
 
 TEST_F(AbilityButton, ThePlayerDashesThroughTheAbilityButtonAndATappedTile) {

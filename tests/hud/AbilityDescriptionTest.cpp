@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
@@ -153,8 +155,18 @@ TEST_F(AbilityDescription, ThePlayerOpensTheSelectedPawnsAbilityFromTheHudAndClo
     const virel::UIAbilityDescription* expected = dasher->GetAbilityDescription();
     ASSERT_NE(expected, nullptr);
     const int menusBefore = virel::VirelInput::MenusVisible();
+    engine::RecordingAudioBackend* recorder = engine::Audio::recorder();
+    ASSERT_NE(recorder, nullptr);
+    auto posts = [&](const std::string& name) {
+        int count = 0;
+        for (const engine::AudioRecord& record : recorder->records()) {
+            count += record.kind == engine::AudioRecord::Kind::Post && record.name == name;
+        }
+        return count;
+    };
 
     TapButton(hud->AbilityInfoButton());
+    EXPECT_EQ(posts("Play_UI_ShowAbility"), 1);
     ASSERT_EQ(Current(), "AbilityDescription");
     EXPECT_FALSE(Shown(hud)) << "one screen at a time";
     EXPECT_EQ(TextOf("Panel/Name"), expected->abilityName.GetLocalizedString());
@@ -181,6 +193,7 @@ TEST_F(AbilityDescription, ThePlayerOpensTheSelectedPawnsAbilityFromTheHudAndClo
     EXPECT_EQ(Current(), "AbilityDescription");
 
     Tap(CentreOf(Part("Panel/Close")->GetComponent<virel::UIButton>()));
+    EXPECT_EQ(posts("Play_UI_CloseAbility"), 1);
     EXPECT_EQ(Current(), "MatchHud");
     EXPECT_TRUE(Shown(hud));
     EXPECT_EQ(virel::VirelInput::MenusVisible(), menusBefore);

@@ -14,6 +14,10 @@
 #include "game/Controllers/GamepadInputController.h"
 #include "game/Core/Abilities/ToggleableAbilityComponent.h"
 #include "game/Core/Input/VirelInput.h"
+#include "game/MetaGame/ChallengeDefinition.h"
+#include "game/MetaGame/RunManager.h"
+#include "game/UI/Profile/MatchProfileCanvas.h"
+#include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Popups/EndTurnPopup.h"
 #include "tests/hud/HudFixture.h"
 
@@ -407,6 +411,27 @@ TEST_F(GamepadPlay, TheRightStickTurnsTheCameraAndUpOnThePadOpensTheSelectedPawn
         << "the profile opens behind a fade";
     Push(pad->buttonSouth());
     EXPECT_EQ(gamepad->GetState(), State::CharacterSelect) << "the match takes no button while the profile is up";
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(GamepadPlay, OnAChallengeFloorTheProfileShowsTheChallengesCharacterAsAPopup) {
+    auto challenge = std::make_shared<virel::ChallengeDefinition>();
+    challenge->TeamMember1 = virel::ChallengeCharacterDefinition{virel::CharacterTypes::Virel, 7, 5};
+    AddRunService()->SetCurrentChallengeLevel(challenge);
+    ASSERT_TRUE(RunUntil([&] { return gamepad->GetState() == State::CharacterSelect; }, 30));
+    ASSERT_EQ(board->SelectedPawn(), heroine);
+    Push(pad->dpad()->GetChild("up"));
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    auto* profile = dynamic_cast<virel::MatchProfileCanvas*>(canvases->MatchProfileCanvas());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return profile->gameObject()->activeInHierarchy(); }, 120));
+    EXPECT_TRUE(profile->ShowingAsPopUp);
+    EXPECT_NE(profile->MaxHealthText()->text().find('7'), std::string::npos) << "the challenge's hit points";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Window.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteSheet.h"
@@ -96,6 +97,34 @@ TEST_F(MatchHud, ShowsWhoseTurnItIsAndTheEndTurnButtonOnlyInThePlayersTurn) {
     ASSERT_TRUE(RunUntil([this] { return match->CurrentActiveTeam() == Team::Team1 && EndTurnShown(); }, 60 * 60))
         << "the computer's turn ends and the button comes back";
     EXPECT_EQ(hud->TurnText()->text(), "Your turn");
+}
+
+// The interface is laid out for a 720-pixel-high screen and scaled with the window's height, so a
+// full-HD window shows the same HUD larger and still under the finger.
+TEST_F(MatchHud, TheInterfaceScalesWithTheWindowsHeightAndStaysTappable) {
+    struct Restore {
+        ~Restore() { engine::Window::SetHeadlessSize(1280, 720); }
+    } restore;
+    const auto heightOf = [](engine::Component* element) {
+        const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        return corners[2].y - corners[0].y;
+    };
+    const float at720 = heightOf(hud->EndTurnButton());
+    ASSERT_GT(at720, 0.0f);
+
+    engine::Window::SetHeadlessSize(1920, 1080);
+    Frames(2);
+    EXPECT_NEAR(heightOf(hud->EndTurnButton()), at720 * 1.5f, 0.5f);
+    const glm::vec2 centre = CentreOf(hud->EndTurnButton());
+    EXPECT_GT(centre.x, 1280.0f) << "a right-anchored button moves out with the wider screen";
+    Tap(centre);
+    EXPECT_TRUE(RunUntil([this] { return hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy(); }, 30))
+        << "the scaled button still answers the finger";
+
+    // 3000 x 1000 is wider than the 2.4 the layout allows: matched on the height, the scale still follows it.
+    engine::Window::SetHeadlessSize(3000, 1000);
+    Frames(2);
+    EXPECT_NEAR(heightOf(hud->EndTurnButton()), at720 * (1000.0f / 720.0f), 0.5f);
 }
 
 TEST_F(MatchHud, TheEndTurnLabelCarriesTheActionPointIconFromTheInterfaceSheet) {

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,7 @@
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
+#include "game/Core/Input/VirelInput.h"
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -175,6 +177,39 @@ TEST_F(Profile, TheRecruitPopupsInfoShowsTheRecruitAndClosingGivesThePopupBack) 
     ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeSelf(); }, 120));
     EXPECT_EQ(canvases->CurrentScreenCanvas(), nullptr) << "the popup stands alone again";
     EXPECT_FALSE(MatchProfileCanvas::HasOverride()) << "closing clears the override";
+}
+
+// With the input layer the game starts before its first scene, so the action maps exist.
+class ProfileWithInput : public Profile {
+protected:
+    void SetUp() override {
+        Profile::SetUp();
+        virel::VirelInput::ResetForTests();
+        virel::VirelInput::Bootstrap();
+    }
+    void TearDown() override {
+        Profile::TearDown();
+        virel::VirelInput::ResetForTests();
+    }
+};
+
+TEST_F(ProfileWithInput, TheRecruitPopupOpensTheRecruitsProfileFromTheGamepadsSecondaryButton) {
+    ASSERT_TRUE(Open(true));
+    auto* pad = sim->AddGamepad("XInputController", true);
+    ASSERT_NE(pad, nullptr);
+    Frames(1);
+    auto* popup = canvases->ShowCustomPopup<virel::AllyRecruitScreen>("ui/AllyRecruitPopup", nullptr);
+    ASSERT_NE(popup, nullptr);
+    popup->SetUpWithCharacter(CharacterTypes::Sun, false);
+    Frames(2);
+    sim->Press(pad->buttonWest());
+    Frames(1);
+    sim->Release(pad->buttonWest());
+    ASSERT_TRUE(ProfileShown()) << "the secondary button stands in for the info button";
+    EXPECT_EQ(profile->ShownCharacter(), CharacterTypes::Sun);
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
+    Tap(profile->CloseButton());
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeSelf(); }, 120));
 }
 
 TEST_F(Profile, TheLoadoutsSlotAndMapOverviewLeadToTheProfileAndBackToTheSamePage) {

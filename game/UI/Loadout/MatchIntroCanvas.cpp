@@ -976,6 +976,21 @@ engine::GameObject* MatchIntroCanvas::GetGamepadNavigationObjectToSelect() {
         case State::AllySelect:
             return GetSelectedAllyCount() < GetChoosableAllyCount() ? _allyButtons[0]->Button->gameObject()
                                                                    : _allyStart->gameObject();
+        case State::AbilitySelect: {
+            // The equipped ability's button; none when it is not listed or has no button.
+            const SaveGameManager* saves = Saves();
+            const std::vector<AbilityTypes> abilities = GetAbilities();
+            const auto at = saves != nullptr ? std::find(abilities.begin(), abilities.end(), saves->VirelAbility()) : abilities.end();
+            const auto index = static_cast<std::size_t>(at - abilities.begin());
+            return at != abilities.end() && index < _abilityButtons.size() ? _abilityButtons[index]->Button->gameObject() : nullptr;
+        }
+        case State::MemoriaSelect: {
+            const SaveGameManager* saves = Saves();
+            const std::vector<MemoriaTypes> memoria = GetMemoria();
+            const auto at = saves != nullptr ? std::find(memoria.begin(), memoria.end(), saves->VirelMemoria()) : memoria.end();
+            const auto index = static_cast<std::size_t>(at - memoria.begin());
+            return at != memoria.end() && index < _memoriaButtons.size() ? _memoriaButtons[index]->Button->gameObject() : nullptr;
+        }
         default: return nullptr;
     }
 }

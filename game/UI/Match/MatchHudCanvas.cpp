@@ -309,6 +309,24 @@ void MatchHudCanvas::BuildWidgets() {
                            glm::vec2(-58.0f, 0.0f));
         }
         _abilityLabels.emplace_back(label);
+        if (look.slot == &_abilityPassiveButton) {
+            // The selected pawn's panel shows the ability of any pawn, the opponents' too, on a disc at its side.
+            engine::GameObject* panel = _characterInfoGroup.get();
+            engine::ui::Image* disc = MakePanel("AbilityIconDisc", panel->transform(), {1.0f, 0.5f}, {58.0f, 0.0f},
+                                                {56.0f, 56.0f}, kPanelColor, "Interface/Circle");
+            disc->SetType(engine::ui::Image::Type::Simple);
+            disc->SetRaycastTarget(false);
+            engine::ui::RectTransform* panelIconRect =
+                MakeElement("AbilityIcon", disc->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+            auto* panelIconImage = panelIconRect->gameObject()->AddComponent<engine::ui::Image>();
+            panelIconImage->SetPreserveAspect(true);
+            panelIconImage->SetRaycastTarget(false);
+            auto* panelIcon = panelIconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
+            panelIcon->SetImage(panelIconImage);
+            panelIcon->SetIconLookup(abilityIcons);
+            _abilityIcons.emplace_back(panelIcon);
+            _panelAbilityDisc = disc->gameObject();
+        }
         button->gameObject()->SetActive(false);
     }
     _abilityUseButton->onClick().Add([this] { OnAbilityUsePressed(); });
@@ -696,28 +714,29 @@ void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
     engine::ui::CanvasGroup* group = MakeGroup("AccessibilityControls", root);
     _accessibilityControls = group->gameObject();
     engine::Transform* parent = group->transform();
-    // Throw on the right, above the start-aim button; cancel on the left, above the pawn's panel.
-    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {1.0f, 0.0f}, {-140.0f, 344.0f}, {240.0f, 76.0f},
+    // Throw on the right, above the start-aim button and the rest floor's way on; cancel on the left, above the
+    // pawn's panel.
+    UIButton* confirm = MakeButton("ConfirmThrowButton", parent, {1.0f, 0.0f}, {-140.0f, 440.0f}, {240.0f, 76.0f},
                                    kUseColor, "hud_confirm_throw", 28.0f);
     UIButton* cancel = MakeButton("CancelThrowButton", parent, {0.0f, 0.0f}, {140.0f, 172.0f}, {240.0f, 76.0f},
                                   kCancelColor, "hud_cancel_throw", 26.0f);
     group->gameObject()->AddComponent<AccessibilityMatchHUD>()->SetButtons(confirm, cancel);
 
     auto holdButton = [parent](const std::string& name, glm::vec2 anchor, glm::vec2 position, const char* label) {
-        engine::ui::Image* image = MakePanel(name, parent, anchor, position, {110.0f, 110.0f}, engine::Color::White(),
+        engine::ui::Image* image = MakePanel(name, parent, anchor, position, {100.0f, 100.0f}, engine::Color::White(),
                                              "Interface/Button");
         auto* button = image->gameObject()->AddComponent<UIHoldButton>();
         Localise(MakeLabel(name + "Text", image->transform(), 44.0f), label);
         return button;
     };
-    // At the screen's edges in the upper half, clear of the button columns and the pause button.
-    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 0.5f}, {70.0f, 110.0f}, "hud_turn_left");
-    UIHoldButton* right = holdButton("TurnRightButton", {1.0f, 0.5f}, {-70.0f, 110.0f}, "hud_turn_right");
+    // Side by side in the top left corner, clear of the button columns, the turn banner and the pause button.
+    UIHoldButton* left = holdButton("TurnLeftButton", {0.0f, 1.0f}, {70.0f, -70.0f}, "hud_turn_left");
+    UIHoldButton* right = holdButton("TurnRightButton", {0.0f, 1.0f}, {190.0f, -70.0f}, "hud_turn_right");
     group->gameObject()->AddComponent<AccessibilityCameraControl>()->SetButtons(left, right);
 }
 
 void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
-    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -120.0f}, {260.0f, 0.0f});
+    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -250.0f}, {260.0f, 0.0f});
     // The shadow grows with the prompts shown, top down.
     engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f}, kPanelColor);
     shadow->SetRaycastTarget(false);
@@ -950,6 +969,7 @@ void MatchHudCanvas::OnSelectionChanged(PawnHandler* pawn) {
             SetActiveIfChanged(shown->gameObject(), _abilityType != AbilityTypes::None);
         }
     }
+    SetActiveIfChanged(_panelAbilityDisc.get(), _abilityType != AbilityTypes::None);
     // Labels in the order the buttons were made: use, cancel, inactive, passive.
     const std::string labels[] = {name, Format(Text("hud_ability_stop"), name), name,
                                   Format(Text("hud_ability_passive"), name)};

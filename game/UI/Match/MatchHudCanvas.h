@@ -122,7 +122,8 @@ public:
     QuipUIHandler* QuipUI() const { return _quipUIManager.get(); }
 
     AbilityButtonState CurrentAbilityButtonState() const { return _abilityButtonState; }
-    // The ability's icon on each ability button, in the order use, cancel, inactive, passive.
+    // The ability's icon on each ability button, in the order use, cancel, inactive, passive, then on the
+    // selected pawn's panel.
     const std::vector<engine::Ref<AbilityMemoriaIcon>>& AbilityIcons() const { return _abilityIcons; }
     bool CancelUiState() const { return _cancelUiState; }
     bool CanPause() const { return _canPause; }
@@ -227,6 +228,7 @@ private:
     engine::Ref<UIButton> _abilityInfoButton;
     std::vector<engine::Ref<engine::ui::Text>> _abilityLabels;
     std::vector<engine::Ref<AbilityMemoriaIcon>> _abilityIcons;
+    engine::Ref<engine::GameObject> _panelAbilityDisc;
     engine::Ref<engine::ui::Text> _endTurnLabel;
     engine::Ref<engine::GameObject> _startAimGroup;
     engine::Ref<engine::GameObject> _accessibilityControls;

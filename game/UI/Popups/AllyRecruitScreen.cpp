@@ -1,3 +1,6 @@
+#include "engine/input/InputAction.h"
+#include "game/Core/Input/VirelInputActions.h"
+#include "game/Core/Input/VirelInput.h"
 #include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Popups/AllyRecruitScreen.h"
 
@@ -140,8 +143,31 @@ void AllyRecruitScreen::SetUpWithCharacter(CharacterTypes type, bool isChallenge
 
 void AllyRecruitScreen::UpdateInfoButtonVisbility() {
     const CanvasManager* canvases = Canvases();
-    // The ally's profile screen is where the info leads; without one there is nothing to open.
-    _infoButton->gameObject()->SetActive(canvases != nullptr && canvases->MatchProfileCanvas() != nullptr);
+    // The ally's profile screen is where the info leads; without one there is nothing to open. A gamepad
+    // reaches it through its own button instead.
+    _infoButton->gameObject()->SetActive(canvases != nullptr && canvases->MatchProfileCanvas() != nullptr &&
+                                         !VirelInput::InGamepadMode());
+}
+
+void AllyRecruitScreen::OnEnable() {
+    CustomPopUpCanvas::OnEnable();
+    VirelInput::InputDeviceModeChanged().Add(this, [this] { UpdateInfoButtonVisbility(); });
+    _secondaryAction.Reset();
+    if (VirelInputActions* actions = VirelInput::Actions()) {
+        if (engine::InputAction* secondary = actions->Menu().ButtonSecondary()) {
+            _secondaryAction = secondary->performed().Subscribe(
+                [this](const engine::InputAction::CallbackContext&) { HandleInfoClicked(); });
+        }
+    }
+    if (_infoButton) {
+        UpdateInfoButtonVisbility();
+    }
+}
+
+void AllyRecruitScreen::OnDisable() {
+    _secondaryAction.Reset();
+    VirelInput::InputDeviceModeChanged().RemoveAll(this);
+    CustomPopUpCanvas::OnDisable();
 }
 
 void AllyRecruitScreen::HandleInfoClicked() {

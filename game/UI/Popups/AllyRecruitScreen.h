@@ -42,6 +42,9 @@ public:
 
     void Serialize(engine::Archive& archive) override;
     void Awake() override;
+    // While shown: the menu's "Button Secondary" opens the ally's profile, and the info button follows the input mode.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -56,6 +59,7 @@ private:
     engine::Ref<VirelText> _characterUnlockedText;
     engine::Ref<VirelText> _joinTheTeamText;
     engine::Ref<UIButton> _infoButton;
+    engine::Subscription _secondaryAction;
     engine::Ref<UIButton> _nextButton;
     engine::AudioEvent _SFX;
     engine::AudioEvent _restFloorsSFX;

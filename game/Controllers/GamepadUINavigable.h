@@ -1,0 +1,9 @@
+#pragma once
+// A gamepad marker for interface elements: no data, no behaviour.
+#include "engine/core/Component.h"
+
+namespace virel {
+
+class GamepadUINavigable : public engine::Component {};
+
+} // namespace virel

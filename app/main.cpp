@@ -29,6 +29,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/SettingsPref.h"
 #include "game/MetaGame/VideoConfig.h"
 #include "game/PostProcessing/PostProcessLUT.h"
 #include "quorvia-sdk/crashreporting/CrashReporter.h"
@@ -160,6 +161,11 @@ int main(int argc, char** argv) {
             engine::DevOverlay::SetShownInCaptures(true);
         }
 #endif
+        // The start-up scene reads the stored settings during sign-in; a scene opened directly keeps the
+        // player's language too.
+        if (scene != app::kStartupScene) {
+            virel::SettingsPref::Load();
+        }
         engine.Start(scene);
         if (matchOnLevel) {
             // Queued now, the match scene joins the level in the first frame, before anything starts.

@@ -30,8 +30,8 @@ engine::ui::RectTransform* FullScreen(const std::string& name, engine::Transform
     return rect;
 }
 
-void AddLine(engine::Transform* parent, const std::string& text, float fontSize, float y, bool bold,
-             const engine::Color& color) {
+VirelText* AddLine(engine::Transform* parent, const std::string& text, float fontSize, float y, bool bold,
+                   const engine::Color& color) {
     engine::GameObject* object = engine::GameObject::Create("Line");
     object->transform()->SetParent(parent, false);
     auto* rect = object->AddComponent<engine::ui::RectTransform>();
@@ -46,6 +46,7 @@ void AddLine(engine::Transform* parent, const std::string& text, float fontSize,
     label->SetSettings(settings);
     label->SetRaycastTarget(false);
     label->SetText(text);
+    return label;
 }
 
 } // namespace
@@ -80,11 +81,13 @@ void FirstTimeSplash::BuildWidgets() {
     engine::ui::RectTransform* logo = FullScreen("Logo", transform());
     _logoGroup = logo->gameObject()->AddComponent<engine::ui::CanvasGroup>();
     AddLine(logo->transform(), "VIREL", 120.0f, 20.0f, true, engine::Color(0.98f, 0.85f, 0.35f, 1.0f));
-    AddLine(logo->transform(), "a game of throws", 30.0f, -80.0f, false, engine::Color(0.85f, 0.88f, 0.95f, 1.0f));
+    AddLine(logo->transform(), std::string(), 30.0f, -80.0f, false, engine::Color(0.85f, 0.88f, 0.95f, 1.0f))
+        ->SetLocalizedText(engine::LocalizedString{"StoryTable", "splash_tagline"});
 
     engine::ui::RectTransform* headphones = FullScreen("Headphones", transform());
     _headphonesGroup = headphones->gameObject()->AddComponent<engine::ui::CanvasGroup>();
-    AddLine(headphones->transform(), "Best played with headphones", 40.0f, 0.0f, true, engine::Color::White());
+    AddLine(headphones->transform(), std::string(), 40.0f, 0.0f, true, engine::Color::White())
+        ->SetLocalizedText(engine::LocalizedString{"StoryTable", "splash_headphones"});
     _logoGroup->SetAlpha(0.0f);
     _headphonesGroup->SetAlpha(0.0f);
 }

@@ -34,6 +34,8 @@ AllySelectButton* AllySelectButton::Make(const std::string& name, engine::Transf
     // A place for an ally the game has not made known: an empty card.
     choice->FutureContent = loadoutui::MakeCover("Future", card, engine::Color(0.11f, 0.13f, 0.19f, 0.92f), "");
     choice->NightmareKO = loadoutui::MakeCover("NightmareKO", card, engine::Color(0.30f, 0.08f, 0.10f, 0.7f), "K.O.");
+    choice->NightmareKO->transform()->Find("Text")->gameObject()->GetComponent<VirelText>()->SetLocalizedText(
+        engine::LocalizedString{"LobbyTable", "loadout_knocked_out"});
 
     UIButton* info = lobbyui::MakeButton("InfoButton", card, {1.0f, 0.5f}, {-70.0f, 0.0f}, {40.0f, 40.0f}, "", "");
     lobbyui::MakeLabel("Text", info->transform(), 24.0f)->SetText("i");

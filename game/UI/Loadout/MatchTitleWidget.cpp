@@ -8,10 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
+#include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Localisation/VirelText.h"
 
 namespace virel {
@@ -61,8 +63,11 @@ engine::Routine MatchTitleWidget::ShowTitles() {
     run->GetCurrentBucketIntroTitles(title, subtitle);
     if (title.empty()) {
         const int chapter = run->CurrentChapterIndex();
-        _chapterTitle->SetText(chapter <= 0 ? std::string("Prologue") : "Chapter " + std::to_string(chapter));
-        _encounterTitle->SetText("Encounter " + std::to_string(run->CurrentLevelIndex() + 1));
+        auto text = [](const char* key) { return engine::LocalizationSettings::GetLocalizedString("MenusTable", key); };
+        _chapterTitle->SetText(chapter <= 0 ? text("prologue_title")
+                                            : LocalisationUtils::FormatString(text("chapter_title"), {std::to_string(chapter)}));
+        _encounterTitle->SetText(
+            LocalisationUtils::FormatString(text("encounter_title"), {std::to_string(run->CurrentLevelIndex() + 1)}));
         _encounterTitle->gameObject()->SetActive(true);
     } else {
         _chapterTitle->SetText(title);

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputAction.h"
+#include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Character/CharacterDefAsset.h"
@@ -27,6 +28,7 @@
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
 #include "game/UI/Settings/AccessibilitySettings.h"
@@ -192,7 +194,10 @@ void ChallengeMapOverviewCanvas::OnMapOverviewPawnSelected(PawnHandler* pawn) {
     }
     const bool points = pawn->MaxAP() > 0 && !pawn->HasInfiniteAP();
     _actionPointGroup->SetActive(points);
-    _actionPointText->SetText(points ? "AP " + std::to_string(pawn->MaxAP()) : std::string());
+    _actionPointText->SetText(points ? LocalisationUtils::FormatString(
+                                             engine::LocalizationSettings::GetLocalizedString("MenusTable", "ap_short"),
+                                             {std::to_string(pawn->MaxAP())})
+                                       : std::string());
     _characterInfoName->SetText(pawn->DisplayName);
 
     const CanvasManager* canvases = Canvases();

@@ -33,6 +33,7 @@
 #include "game/Core/Managers/TeamManager.h"
 #include "game/Core/Managers/UIFadeManager.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Match/PawnHUDManager.h"
@@ -900,12 +901,14 @@ void MatchHudCanvas::FillSelectedPawnPanel(PawnHandler* pawn) {
         _shownPanel.clear();
         return;
     }
-    std::string points = "HP " + std::to_string(pawn->HP()) + "/" + std::to_string(pawn->MaxHP());
+    std::string points =
+        LocalisationUtils::FormatString(Text("hud_points_hp"), {std::to_string(pawn->HP()), std::to_string(pawn->MaxHP())});
     if (!pawn->HasInfiniteAP()) {
-        points += "   AP " + std::to_string(pawn->AP()) + "/" + std::to_string(pawn->MaxAP());
+        points += "   " + LocalisationUtils::FormatString(Text("hud_points_ap"),
+                                                          {std::to_string(pawn->AP()), std::to_string(pawn->MaxAP())});
     }
     if (pawn->IsHoldingBall()) {
-        points += "   Ball";
+        points += "   " + Text("hud_points_ball");
     }
     const std::string shown = pawn->DisplayName + "|" + points;
     if (shown == _shownPanel && group->activeSelf()) {

@@ -1,4 +1,6 @@
 #include "game/UI/Widgets/CharacterPortrait.h"
+#include "engine/localization/LocalizationSettings.h"
+#include "game/UI/Localisation/LocalisationUtils.h"
 #include "game/UI/Popups/AllyLevelUpScreen.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -56,7 +58,8 @@ void AllyLevelUpScreen::Show(const CharacterProgressionResult& result, int level
     _characterName->SetText(name);
     CharacterPortrait::Fill(_avatarImage.get(), _avatarInitial.get(), definition != nullptr ? definition->Avatar : std::string(),
                             name, ScreenBuilder::kWinColor);
-    _levelText->SetText("lv." + std::to_string(level));
+    _levelText->SetText(LocalisationUtils::FormatString(
+        engine::LocalizationSettings::GetLocalizedString("MenusTable", "level_short"), {std::to_string(level)}));
     if (definition == nullptr) {
         _levelUpInfoText->SetText("");
         return;

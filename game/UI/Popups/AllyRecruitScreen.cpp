@@ -74,15 +74,15 @@ void AllyRecruitScreen::BuildWidgets() {
     };
     _characterName = row("Name", -190.0f, 60.0f, 40.0f, false);
     _joinTheTeamText = row("JoinTheTeam", -250.0f, 44.0f, 26.0f, false);
-    _joinTheTeamText->SetText("joins the team!");
+    _joinTheTeamText->SetLocalizedText(engine::LocalizedString{"MenusTable", "recruit_joins"});
     _characterUnlockedText = row("Unlocked", -250.0f, 44.0f, 26.0f, false);
     _abilityNameTexts.emplace_back(row("AbilityName", -300.0f, 48.0f, 30.0f, false));
     _abilityNameTexts.back()->SetColor(ScreenBuilder::kBarColor);
     _abilityDescriptionText = row("AbilityDescription", -350.0f, 90.0f, 22.0f, true);
     _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 76.0f},
-                                        "Next", 30.0f);
+                                        engine::LocalizedString{"MenusTable", "next"}, 30.0f);
     _infoButton = ScreenBuilder::Button("InfoButton", body->transform(), {1.0f, 1.0f}, {-70.0f, -60.0f},
-                                        {90.0f, 64.0f}, "Info", 22.0f);
+                                        {90.0f, 64.0f}, engine::LocalizedString{"MenusTable", "info"}, 22.0f);
     _infoClick = _infoButton->onClick().Subscribe([this] { HandleInfoClicked(); });
     UpdateInfoButtonVisbility();
 }

@@ -131,7 +131,7 @@ void BaseLevelUpScreen::BuildWidgets() {
     _abilityDescription = textRow("Description", ability->transform(), -110.0f, 150.0f, 24.0f, true);
 
     _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 36.0f}, {280.0f, 80.0f},
-                                        "Next", 30.0f);
+                                        engine::LocalizedString{"MenusTable", "next"}, 30.0f);
 }
 
 void BaseLevelUpScreen::OnEnable() {

@@ -53,7 +53,7 @@ void ChooseAbilityScreen::BuildWidgets() {
                                                    ScreenBuilder::kPanelColor);
     engine::ui::RectTransform* titleRow =
         ScreenBuilder::Element("Title", body->transform(), {0.5f, 1.0f}, {0.0f, -24.0f}, {840.0f, 70.0f});
-    ScreenBuilder::Label("Text", titleRow->transform(), 38.0f)->SetText("Choose an ability");
+    ScreenBuilder::Label("Text", titleRow->transform(), 38.0f)->SetLocalizedText(engine::LocalizedString{"MenusTable", "choose_ability_title"});
     for (int option = 1; option <= 2; ++option) {
         const float x = option == 1 ? -215.0f : 215.0f;
         engine::ui::Image* column = ScreenBuilder::Panel(option == 1 ? "Option1" : "Option2", body->transform(),
@@ -97,7 +97,7 @@ void ChooseAbilityScreen::BuildWidgets() {
         (option == 1 ? _ability1Description : _ability2Description) = description;
     }
     _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {280.0f, 80.0f},
-                                        "Next", 30.0f);
+                                        engine::LocalizedString{"MenusTable", "next"}, 30.0f);
 }
 
 void ChooseAbilityScreen::Show(AbilityTypes abilityType1, AbilityTypes abilityType2,

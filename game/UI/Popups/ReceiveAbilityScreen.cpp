@@ -120,7 +120,7 @@ void ReceiveAbilityScreen::BuildWidgets() {
     engine::ui::RectTransform* descriptionRow =
         ScreenBuilder::Element("Description", body->transform(), {0.5f, 1.0f}, {0.0f, -330.0f}, {700.0f, 110.0f});
     _description = ScreenBuilder::Label("Text", descriptionRow->transform(), 22.0f, engine::TextAlignment::Center, true);
-    ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {260.0f, 76.0f}, "Next", 30.0f);
+    ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {260.0f, 76.0f}, engine::LocalizedString{"MenusTable", "next"}, 30.0f);
 }
 
 void ReceiveAbilityScreen::Show(AbilityTypes ability) {

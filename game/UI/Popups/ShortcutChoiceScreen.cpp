@@ -65,7 +65,7 @@ void ShortcutChoiceScreen::BuildWidgets() {
         engine::ui::Image* panel = ScreenBuilder::Panel(name, body->transform(), {0.5f, 0.5f}, {x, 20.0f},
                                                         {400.0f, 420.0f}, engine::Color{0.17f, 0.20f, 0.28f, 1.0f});
         button = ScreenBuilder::Button("Button", panel->transform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {340.0f, 76.0f},
-                                       label, 28.0f);
+                                       engine::LocalizedString{"MenusTable", label}, 28.0f);
         engine::ui::RectTransform* infoRect =
             ScreenBuilder::Element("Info", panel->transform(), {0.5f, 0.0f}, {0.0f, 20.0f}, {360.0f, 280.0f});
         description = ScreenBuilder::Label("Description", infoRect->transform(), 22.0f, engine::TextAlignment::Left, true);
@@ -73,15 +73,15 @@ void ShortcutChoiceScreen::BuildWidgets() {
         info->SetActive(false);
         return panel;
     };
-    column("Buff", -215.0f, "Stronger heroine", _takeBuffButton, _takeBuffInfoRoot, _takeBuffDescription);
-    engine::ui::Image* shortcut = column("Shortcut", 215.0f, "Take the shortcut", _takeShortcutButton,
+    column("Buff", -215.0f, "shortcut_take_buff", _takeBuffButton, _takeBuffInfoRoot, _takeBuffDescription);
+    engine::ui::Image* shortcut = column("Shortcut", 215.0f, "shortcut_take_shortcut", _takeShortcutButton,
                                          _takeShortcutInfoRoot, _takeShortcutDescription);
     engine::ui::RectTransform* preview =
         ScreenBuilder::Element("Preview", shortcut->transform(), {0.5f, 1.0f}, {0.0f, -110.0f}, {340.0f, 120.0f});
     _shorctutPreviewImage = preview->gameObject()->AddComponent<engine::ui::RawImage>();
     _shorctutPreviewImage->SetRaycastTarget(false);
     _nextButton = ScreenBuilder::Button("NextButton", body->transform(), {0.5f, 0.0f}, {0.0f, 30.0f}, {280.0f, 80.0f},
-                                        "Next", 30.0f);
+                                        engine::LocalizedString{"MenusTable", "next"}, 30.0f);
     _clicks += _takeShortcutButton->onClick().Subscribe([this] { ChooseShortcut(); });
     _clicks += _takeBuffButton->onClick().Subscribe([this] { ChooseBuff(); });
 }

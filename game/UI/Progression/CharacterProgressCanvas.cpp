@@ -71,7 +71,7 @@ void CharacterProgressCanvas::BuildWidgets() {
     _mainGroup = main->gameObject()->AddComponent<engine::ui::CanvasGroup>();
     engine::ui::RectTransform* titleRow =
         ScreenBuilder::Element("Title", main->transform(), {0.5f, 1.0f}, {0.0f, -56.0f}, {800.0f, 72.0f});
-    ScreenBuilder::Label("Text", titleRow->transform(), 44.0f)->SetText("Progress");
+    ScreenBuilder::Label("Text", titleRow->transform(), 44.0f)->SetLocalizedText(engine::LocalizedString{"MenusTable", "progress_title"});
 
     auto row = [&](const char* name, float y) {
         engine::ui::Image* panel = ScreenBuilder::Panel(name, main->transform(), {0.5f, 0.5f}, {0.0f, y},
@@ -86,7 +86,7 @@ void CharacterProgressCanvas::BuildWidgets() {
                                       ->AddComponent<CharacterProgressWidget>());
     }
     _continueButton = ScreenBuilder::Button("ContinueButton", main->transform(), {0.5f, 0.0f}, {0.0f, 56.0f},
-                                            {300.0f, 80.0f}, "Continue", 30.0f);
+                                            {300.0f, 80.0f}, engine::LocalizedString{"MenusTable", "continue"}, 30.0f);
     _continueClick = _continueButton->onClick().Subscribe([this] { OnContinueButtonPressed(); });
 
     engine::ui::RectTransform* preview = ScreenBuilder::FullScreen("RewardPreview", transform());

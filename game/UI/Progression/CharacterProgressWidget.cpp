@@ -88,7 +88,7 @@ void CharacterProgressWidget::BuildWidgets() {
     ping->SetType(engine::ui::Image::Type::Simple);
     _levelUpPing = ping->gameObject();
     _levelUpPing->SetActive(false);
-    UIButton* hint = ScreenBuilder::Button("RewardHint", root, {1.0f, 0.0f}, {-16.0f, 12.0f}, {120.0f, 48.0f}, "Reward", 20.0f);
+    UIButton* hint = ScreenBuilder::Button("RewardHint", root, {1.0f, 0.0f}, {-16.0f, 12.0f}, {120.0f, 48.0f}, engine::LocalizedString{"MenusTable", "reward"}, 20.0f);
     _rewardHintGroup = hint->gameObject();
     _rewardHintButton = hint;
     _rewardHintClick = hint->onClick().Subscribe([this] {

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputAction.h"
+#include "engine/localization/LocalizationSettings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Core/Character/CharacterDefAsset.h"
@@ -64,7 +65,7 @@ void RewardPreview::BuildWidgets() {
         ScreenBuilder::Element("Reward", panel->transform(), {0.0f, 0.5f}, {190.0f, 30.0f}, {380.0f, 120.0f});
     _rewardText = ScreenBuilder::Label("Text", textRow->transform(), 30.0f, engine::TextAlignment::Left, true);
     _closeButton = ScreenBuilder::Button("CloseButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 56.0f},
-                                         {220.0f, 68.0f}, "Close", 26.0f);
+                                         {220.0f, 68.0f}, engine::LocalizedString{"MenusTable", "close"}, 26.0f);
     _closeClick = _closeButton->onClick().Subscribe([this] { Close(); });
 }
 
@@ -112,7 +113,7 @@ void RewardPreview::Show(const CharacterProgressionResult& result) {
     SetIcon(std::string());
     CharacterLevelReward reward;
     if (definition == nullptr || !definition->TryGetRewardForReachingLevel(result.CurrentLevel + 1, reward)) {
-        _rewardText->SetText("No reward");
+        _rewardText->SetText(engine::LocalizationSettings::GetLocalizedString("MenusTable", "no_reward"));
         return;
     }
     std::string icon;

@@ -119,7 +119,7 @@ void TutorialPopupService::BuildWidgets() {
     okSettings.verticalAlignment = engine::TextVerticalAlignment::Middle;
     okLabel->SetSettings(okSettings);
     okLabel->SetRaycastTarget(false);
-    okLabel->SetText("OK");
+    okLabel->SetLocalizedText(engine::LocalizedString{"MenusTable", "ok"});
 }
 
 void TutorialPopupService::Start() {

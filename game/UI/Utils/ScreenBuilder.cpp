@@ -70,6 +70,14 @@ UIButton* ScreenBuilder::Button(const std::string& name, engine::Transform* pare
     return button;
 }
 
+UIButton* ScreenBuilder::Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
+                                glm::vec2 position, glm::vec2 size, const engine::LocalizedString& label,
+                                float fontSize) {
+    UIButton* button = Button(name, parent, anchor, position, size, std::string(), fontSize);
+    button->transform()->Find("Label")->gameObject()->GetComponent<VirelText>()->SetLocalizedText(label);
+    return button;
+}
+
 engine::ui::Slider* ScreenBuilder::Bar(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                                        glm::vec2 position, glm::vec2 size, const engine::Color& fill) {
     engine::ui::Image* track = Panel(name, parent, anchor, position, size, engine::Color{0.05f, 0.06f, 0.09f, 1.0f},

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/localization/LocalizedString.h"
 #include "engine/render/Color.h"
 #include "engine/text/TextSettings.h"
 
@@ -45,6 +46,9 @@ public:
     // A button with a label child named "Label".
     static UIButton* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position,
                             glm::vec2 size, const std::string& label, float fontSize = 28.0f);
+    // The same with a label from a string table, following every change of language.
+    static UIButton* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position,
+                            glm::vec2 size, const engine::LocalizedString& label, float fontSize = 28.0f);
     // A bar from 0 to 1 that shows a value and never takes the pointer.
     static engine::ui::Slider* Bar(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                                    glm::vec2 position, glm::vec2 size, const engine::Color& fill = kBarColor);

@@ -19,6 +19,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "engine/io/Application.h"
 #include "game/MetaGame/ChallengeDefinition.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
 #include "game/UI/Lobby/ChallengeSlotUI.h"
@@ -284,6 +285,10 @@ TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
         return summary != nullptr;
     }, 60));
     EXPECT_EQ(summary->TitleText()->text(), c.title);
+    EXPECT_TRUE(summary->PreviewFrame()->activeInHierarchy()) << "every shipped challenge has its board picture";
+    const engine::ui::SpriteRef preview = summary->PreviewImage()->sprite();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview, engine::ui::SpriteSheet::Find(virel::ChallengeListCanvas::SelectedChallengeDefinition()->PreviewImage));
     Tap(summary->ConfirmButton());
     ASSERT_TRUE(ReachMatchOn(c.scene)) << ::testing::PrintToString(scenesLoaded);
     EXPECT_TRUE(Runs()->InChallengeFloor());
@@ -542,6 +547,66 @@ TEST_F(Lobby, ASaveFromANewerVersionLeavesOnlyTheWayOutOfTheGame) {
     Tap(popup->ConfirmButton());
     Frames(2);
     EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+// One picture, none, and a name on no sheet: only the first shows a frame, and a
+// summary opened after the picture's does not keep the picture.
+TEST_F(Lobby, TheChallengeSummaryShowsThePreviewPictureAndHidesTheFrameWithoutOne) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    ASSERT_FALSE(Screen()->Notices()->IsOpen());
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    auto* list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->ChallengeListCanvas());
+    ASSERT_NE(list, nullptr);
+    list->SetDefinitions(virel::ChallengeDefinitions::FromJson(engine::Json::parse(R"({"ChallengeSets": [
+        {"DisplayName": "s", "ChallengeList": [
+            {"Scene": "Level_Courtyard", "UnlockKey": "PICTURE", "CanUnlock": true, "PreviewImage": "ChallengePreviews/Courtyard",
+             "TeamMember1": {"Type": "Virel"}},
+            {"Scene": "Level_Courtyard", "UnlockKey": "NO_PICTURE", "CanUnlock": true, "TeamMember1": {"Type": "Virel"}},
+            {"Scene": "Level_Courtyard", "UnlockKey": "LOST_PICTURE", "CanUnlock": true,
+             "PreviewImage": "ChallengePreviews/NoSuchBoard", "TeamMember1": {"Type": "Virel"}},
+            {"Scene": "Level_Courtyard", "UnlockKey": "LAST", "CanUnlock": true, "TeamMember1": {"Type": "Virel"}}]}]})"),
+                                                               "test"));
+    Tap(Screen()->ChallengesButton());
+    ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == list; }, 120));
+
+    struct Case {
+        const char* key;
+        bool picture;
+    };
+    for (const Case& c : {Case{"PICTURE", true}, Case{"NO_PICTURE", false}, Case{"LOST_PICTURE", false}}) {
+        SCOPED_TRACE(c.key);
+        virel::ChallengeSlotUI* slot = list->SlotOf(c.key);
+        ASSERT_NE(slot, nullptr);
+        Tap(slot);
+        virel::ChallengeSummaryCanvas* summary = nullptr;
+        ASSERT_TRUE(RunUntil([&] {
+            summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(canvases->CurrentScreenCanvas());
+            return summary != nullptr;
+        }, 60));
+        Frames(2);
+        EXPECT_EQ(summary->PreviewFrame()->activeInHierarchy(), c.picture);
+        EXPECT_EQ(summary->PreviewImage()->sprite() != nullptr, c.picture);
+        if (c.picture) {
+            EXPECT_EQ(summary->PreviewImage()->sprite(), engine::ui::SpriteSheet::Find("ChallengePreviews/Courtyard"));
+        }
+        Tap(summary->BackButton());
+        ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == list; }, 60));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -607,6 +608,81 @@ TEST_F(Lobby, TheChallengeSummaryShowsThePreviewPictureAndHidesTheFrameWithoutOn
         Tap(summary->BackButton());
         ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == list; }, 60));
     }
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+// The discard question with a pad only: south presses the screen's start button and then the
+// question's own choice (keep), east declines, the stick moves to the other answer.
+TEST_F(Lobby, AGamepadStartsAChallengeAndAnswersTheDiscardQuestion) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+        saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    Tap(Screen()->ChallengesButton());
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->CurrentScreenCanvas())) != nullptr; }, 120));
+    Tap(list->SlotOf("CHALLENGE_PILLAR_GAUNTLET"));
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(canvases->CurrentScreenCanvas())) != nullptr; }, 60));
+
+    engine::Gamepad* pad = sim->AddGamepad("XInputController", true);
+    Frames(2);
+    const auto push = [&](engine::InputControl* button) {
+        sim->Press(button);
+        Frames(1);
+        sim->Release(button);
+        Frames(1);
+    };
+    const auto popupNow = [] { return engine::FindObjectOfType<virel::ConfirmationPopup>(); };
+    const auto asked = [&]() -> virel::ConfirmationPopup* {
+        push(pad->buttonSouth());
+        virel::ConfirmationPopup* popup = nullptr;
+        RunUntil([&] { return (popup = popupNow()) != nullptr; }, 60);
+        Frames(60);
+        return popup;
+    };
+    const auto closed = [&] { return RunUntil([&] { return popupNow() == nullptr; }, 60); };
+
+    virel::ConfirmationPopup* popup = asked();
+    ASSERT_NE(popup, nullptr) << "south presses the summary's start button";
+    push(pad->buttonSouth());
+    ASSERT_TRUE(closed()) << "south takes the question's own choice: keep the saved match";
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD");
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), summary);
+
+    popup = asked();
+    ASSERT_NE(popup, nullptr);
+    push(pad->buttonEast());
+    ASSERT_TRUE(closed()) << "east declines";
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD");
+
+    popup = asked();
+    ASSERT_NE(popup, nullptr);
+    const bool confirmIsRight = CentreOf(popup->ConfirmButton()).x > CentreOf(popup->CloseButton()).x;
+    const auto towardsConfirm = [&] {
+        sim->Set(pad->leftStick(), glm::vec2(confirmIsRight ? 1.0f : -1.0f, 0.0f));
+        Frames(1);
+        sim->Set(pad->leftStick(), glm::vec2(0.0f));
+        Frames(1);
+    };
+    towardsConfirm();  // the first push puts the focus on the question's own choice
+    towardsConfirm();
+    push(pad->buttonSouth());
+    ASSERT_TRUE(ReachMatchOn("Level_Challenge_StonePillars")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_NE(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "confirming ends the saved match";
 }
 
 } // namespace

@@ -286,3 +286,40 @@ TEST_F(LobbySettings, TheDialogueLineQuestionIgnoresTheMenusCancelAndItsCloseBut
 
 } // namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+// Hidden assists leave no hole: the dialogue-choice button sits under the last shown row
+// as it sits under the last assist when every row shows.
+TEST_F(LobbySettings, TheGameplayPagesShownRowsCloseUpOverTheHiddenAssists) {
+    const std::string page = "FullSettings/Frame/Gameplay/";
+    const auto gapUnder = [&](const char* row) {
+        const auto rowCorners = Find(page + row)->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        const auto button = Find(page + "DialogueChoice")->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        return rowCorners[0].y - button[1].y;  // the row's bottom edge to the button's top edge
+    };
+    const auto openGameplay = [&] {
+        Click("FullSettings/Frame/Main/GameplayButton");
+        Frames(2);
+        ASSERT_TRUE(Shown(page + "DialogueChoice"));
+    };
+
+    ASSERT_FALSE(save->IsTutorialCompleted());
+    openGameplay();
+    ASSERT_FALSE(Shown(page + "LastStand")) << "the assists wait for the tutorial";
+    ASSERT_TRUE(Shown(page + "UIScale"));
+    const float closedUp = gapUnder("UIScale");
+    EXPECT_GT(closedUp, 0.0f) << "the button does not cover the row";
+
+    Escape();
+    ASSERT_FALSE(Shown(page + "DialogueChoice"));
+    save->SetTutorialComplete();
+    openGameplay();
+    ASSERT_TRUE(Shown(page + "StartWithHPTile"));
+    EXPECT_NEAR(gapUnder("StartWithHPTile"), closedUp, 0.5f) << "the same spacing under the last row";
+    EXPECT_GT(gapUnder("UIScale"), closedUp + 100.0f) << "the four assists stand between them again";
+}
+
+} // namespace
+} // namespace vtest

@@ -1,5 +1,6 @@
-// capture_challenge_summary <png> <unlock key> : draws the challenge summary of the shipped
-// challenge with that unlock key in a window (SDL_VIDEODRIVER=offscreen works) and writes it.
+// capture_challenge_summary <png> <unlock key> [<studio png>] : draws the challenge summary of the
+// shipped challenge with that unlock key in a window (SDL_VIDEODRIVER=offscreen works) and writes it;
+// with a third file, then the lobby settings' studio page.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Settings/SettingsUIButton.h"
+#include "engine/core/Transform.h"
 
 namespace {
 
@@ -26,8 +29,8 @@ int Fail(const char* step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: capture_challenge_summary <png> <unlock key>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: capture_challenge_summary <png> <unlock key> [<studio png>]\n");
         return 2;
     }
     std::string reason;
@@ -69,6 +72,20 @@ int main(int argc, char** argv) {
         engine.RunFrames(30, 1.0f / 60.0f);
         if (!engine::ScreenCapture::CaptureToPng(argv[1])) {
             status = Fail("the summary could not be written");
+        }
+        if (argc == 4) {
+            canvases->ShowFullSettings();
+            engine.RunFrames(2, 1.0f / 60.0f);
+            engine::Transform* studio = canvases->transform()->Find("FullSettings/Frame/Main/StudioButton");
+            auto* button = studio != nullptr ? studio->gameObject()->GetComponent<virel::SettingsUIButton>() : nullptr;
+            if (button == nullptr) {
+                return Fail("no studio button on the settings screen");
+            }
+            button->OnButtonPressed.Invoke(button);
+            engine.RunFrames(30, 1.0f / 60.0f);
+            if (!engine::ScreenCapture::CaptureToPng(argv[3])) {
+                status = Fail("the studio page could not be written");
+            }
         }
     }
     engine::Window::Close();

@@ -617,7 +617,7 @@ namespace flowtest {
 namespace {
 
 // The discard question with a pad only: south presses the screen's start button and then the
-// question's own choice (keep), east declines, the stick moves to the other answer.
+// question's own choice (keep), east declines, the d-pad moves to the other answer.
 TEST_F(Lobby, AGamepadStartsAChallengeAndAnswersTheDiscardQuestion) {
     RelaunchAfter([](virel::SaveGameManager& saves) {
         saves.SetTutorialComplete();
@@ -672,14 +672,10 @@ TEST_F(Lobby, AGamepadStartsAChallengeAndAnswersTheDiscardQuestion) {
     popup = asked();
     ASSERT_NE(popup, nullptr);
     const bool confirmIsRight = CentreOf(popup->ConfirmButton()).x > CentreOf(popup->CloseButton()).x;
-    const auto towardsConfirm = [&] {
-        sim->Set(pad->leftStick(), glm::vec2(confirmIsRight ? 1.0f : -1.0f, 0.0f));
-        Frames(1);
-        sim->Set(pad->leftStick(), glm::vec2(0.0f));
-        Frames(1);
-    };
-    towardsConfirm();  // the first push puts the focus on the question's own choice
-    towardsConfirm();
+    engine::InputControl* towardsConfirm = pad->dpad()->GetChild(confirmIsRight ? "right" : "left");
+    ASSERT_NE(towardsConfirm, nullptr);
+    push(towardsConfirm);  // the first push puts the focus on the question's own choice
+    push(towardsConfirm);
     push(pad->buttonSouth());
     ASSERT_TRUE(ReachMatchOn("Level_Challenge_StonePillars")) << ::testing::PrintToString(scenesLoaded);
     EXPECT_NE(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "confirming ends the saved match";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputSimulator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,7 @@
 #include "game/Core/Managers/MatchManager.h"
 #include "engine/io/Application.h"
 #include "game/MetaGame/ChallengeDefinition.h"
+#include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
 #include "game/UI/Lobby/ChallengeSlotUI.h"
@@ -284,6 +286,10 @@ TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
         return summary != nullptr;
     }, 60));
     EXPECT_EQ(summary->TitleText()->text(), c.title);
+    EXPECT_TRUE(summary->PreviewFrame()->activeInHierarchy()) << "every shipped challenge has its board picture";
+    const engine::ui::SpriteRef preview = summary->PreviewImage()->sprite();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview, engine::ui::SpriteSheet::Find(virel::ChallengeListCanvas::SelectedChallengeDefinition()->PreviewImage));
     Tap(summary->ConfirmButton());
     ASSERT_TRUE(ReachMatchOn(c.scene)) << ::testing::PrintToString(scenesLoaded);
     EXPECT_TRUE(Runs()->InChallengeFloor());
@@ -542,6 +548,137 @@ TEST_F(Lobby, ASaveFromANewerVersionLeavesOnlyTheWayOutOfTheGame) {
     Tap(popup->ConfirmButton());
     Frames(2);
     EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+// One picture, none, and a name on no sheet: only the first shows a frame, and a
+// summary opened after the picture's does not keep the picture.
+TEST_F(Lobby, TheChallengeSummaryShowsThePreviewPictureAndHidesTheFrameWithoutOne) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    ASSERT_FALSE(Screen()->Notices()->IsOpen());
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    auto* list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->ChallengeListCanvas());
+    ASSERT_NE(list, nullptr);
+    list->SetDefinitions(virel::ChallengeDefinitions::FromJson(engine::Json::parse(R"({"ChallengeSets": [
+        {"DisplayName": "s", "ChallengeList": [
+            {"Scene": "Level_Courtyard", "UnlockKey": "PICTURE", "CanUnlock": true, "PreviewImage": "ChallengePreviews/Courtyard",
+             "TeamMember1": {"Type": "Virel"}},
+            {"Scene": "Level_Courtyard", "UnlockKey": "NO_PICTURE", "CanUnlock": true, "TeamMember1": {"Type": "Virel"}},
+            {"Scene": "Level_Courtyard", "UnlockKey": "LOST_PICTURE", "CanUnlock": true,
+             "PreviewImage": "ChallengePreviews/NoSuchBoard", "TeamMember1": {"Type": "Virel"}},
+            {"Scene": "Level_Courtyard", "UnlockKey": "LAST", "CanUnlock": true, "TeamMember1": {"Type": "Virel"}}]}]})"),
+                                                               "test"));
+    Tap(Screen()->ChallengesButton());
+    ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == list; }, 120));
+
+    struct Case {
+        const char* key;
+        bool picture;
+    };
+    for (const Case& c : {Case{"PICTURE", true}, Case{"NO_PICTURE", false}, Case{"LOST_PICTURE", false}}) {
+        SCOPED_TRACE(c.key);
+        virel::ChallengeSlotUI* slot = list->SlotOf(c.key);
+        ASSERT_NE(slot, nullptr);
+        Tap(slot);
+        virel::ChallengeSummaryCanvas* summary = nullptr;
+        ASSERT_TRUE(RunUntil([&] {
+            summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(canvases->CurrentScreenCanvas());
+            return summary != nullptr;
+        }, 60));
+        Frames(2);
+        EXPECT_EQ(summary->PreviewFrame()->activeInHierarchy(), c.picture);
+        EXPECT_EQ(summary->PreviewImage()->sprite() != nullptr, c.picture);
+        if (c.picture) {
+            EXPECT_EQ(summary->PreviewImage()->sprite(), engine::ui::SpriteSheet::Find("ChallengePreviews/Courtyard"));
+        }
+        Tap(summary->BackButton());
+        ASSERT_TRUE(RunUntil([&] { return canvases->CurrentScreenCanvas() == list; }, 60));
+    }
+}
+
+} // namespace
+} // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+// The discard question with a pad only: south presses the screen's start button and then the
+// question's own choice (keep), east declines, the d-pad moves to the other answer.
+TEST_F(Lobby, AGamepadStartsAChallengeAndAnswersTheDiscardQuestion) {
+    RelaunchAfter([](virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+        saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
+    });
+    ASSERT_TRUE(ReachLobbyScreen());
+    Frames(10);
+    Tap(Screen()->ChallengesButton());
+    auto* canvases = kestrel::Service<virel::CanvasManager>::Instance();
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (list = dynamic_cast<virel::ChallengeListCanvas*>(canvases->CurrentScreenCanvas())) != nullptr; }, 120));
+    Tap(list->SlotOf("CHALLENGE_PILLAR_GAUNTLET"));
+    virel::ChallengeSummaryCanvas* summary = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (summary = dynamic_cast<virel::ChallengeSummaryCanvas*>(canvases->CurrentScreenCanvas())) != nullptr; }, 60));
+
+    engine::Gamepad* pad = sim->AddGamepad("XInputController", true);
+    Frames(2);
+    const auto push = [&](engine::InputControl* button) {
+        sim->Press(button);
+        Frames(1);
+        sim->Release(button);
+        Frames(1);
+    };
+    const auto popupNow = [] { return engine::FindObjectOfType<virel::ConfirmationPopup>(); };
+    const auto asked = [&]() -> virel::ConfirmationPopup* {
+        push(pad->buttonSouth());
+        virel::ConfirmationPopup* popup = nullptr;
+        RunUntil([&] { return (popup = popupNow()) != nullptr; }, 60);
+        Frames(60);
+        return popup;
+    };
+    const auto closed = [&] { return RunUntil([&] { return popupNow() == nullptr; }, 60); };
+
+    virel::ConfirmationPopup* popup = asked();
+    ASSERT_NE(popup, nullptr) << "south presses the summary's start button";
+    push(pad->buttonSouth());
+    ASSERT_TRUE(closed()) << "south takes the question's own choice: keep the saved match";
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD");
+    EXPECT_EQ(canvases->CurrentScreenCanvas(), summary);
+
+    popup = asked();
+    ASSERT_NE(popup, nullptr);
+    push(pad->buttonEast());
+    ASSERT_TRUE(closed()) << "east declines";
+    EXPECT_EQ(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD");
+
+    popup = asked();
+    ASSERT_NE(popup, nullptr);
+    const bool confirmIsRight = CentreOf(popup->ConfirmButton()).x > CentreOf(popup->CloseButton()).x;
+    engine::InputControl* towardsConfirm = pad->dpad()->GetChild(confirmIsRight ? "right" : "left");
+    ASSERT_NE(towardsConfirm, nullptr);
+    push(towardsConfirm);  // the first push puts the focus on the question's own choice
+    push(towardsConfirm);
+    push(pad->buttonSouth());
+    ASSERT_TRUE(ReachMatchOn("Level_Challenge_StonePillars")) << ::testing::PrintToString(scenesLoaded);
+    EXPECT_NE(Saves()->GetSavedChallengeKey(), "CHALLENGE_COURTYARD") << "confirming ends the saved match";
 }
 
 } // namespace

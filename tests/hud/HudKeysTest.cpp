@@ -155,5 +155,34 @@ TEST_F(HudKeys, TheGamepadsBackButtonAnswersNoToTheEndTurnQuestion) {
     EXPECT_TRUE(hud->EndTurnButton()->interactable());
 }
 
+// Answered with the pad alone: south presses the question's own choice, yes.
+TEST_F(HudKeys, TheGamepadsSouthButtonAnswersYesToTheEndTurnQuestion) {
+    auto* pad = sim->AddGamepad("XInputController", true);
+    ASSERT_NE(pad, nullptr);
+    Frames(1);
+    auto* popup = hud->EndTurnPopupGroup();
+    auto push = [&](engine::InputControl* button) {
+        sim->Press(button);
+        Frames(1);
+        sim->Release(button);
+        Frames(1);
+    };
+    int confirms = 0;
+    int cancels = 0;
+    popup->OnEndTurnConfirm.Add([&] { ++confirms; });
+    popup->OnEndTurnCancel.Add([&] { ++cancels; });
+
+    push(pad->buttonSouth());
+    EXPECT_EQ(confirms + cancels, 0) << "no question, no answer";
+    EXPECT_EQ(match->CurrentActiveTeam(), virel::Team::Team1);
+
+    TapButton(hud->EndTurnButton());
+    ASSERT_TRUE(RunUntil([&] { return popup->gameObject()->activeInHierarchy(); }, 30));
+    push(pad->buttonSouth());
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(cancels, 0);
+    ASSERT_TRUE(RunUntil([&] { return match->CurrentActiveTeam() == virel::Team::Team2; }, 600)) << "the turn ends";
+}
+
 } // namespace
 } // namespace vtest

@@ -30,6 +30,10 @@
 #include "game/MetaGame/LobbyFlowHandler.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/UI/Story/CreditsCanvasHandler.h"
+#include "game/UI/Settings/KibraGamesPanel.h"
+#include "game/UI/Settings/SettingsUIButton.h"
+#include "engine/io/Application.h"
+#include "engine/core/Archive.h"
 
 namespace vtest {
 namespace {
@@ -227,21 +231,36 @@ TEST_F(LobbySettings, DeletingTheSaveInTheLobbySendsThePlayerIntoTheTutorialRun)
 namespace vtest {
 namespace {
 
-TEST_F(LobbySettings, TheStudioPageOffersCreditsSupportAndLegalAndItsCreditsBlinkIntoTheEndCredits) {
+TEST_F(LobbySettings, TheStudioPageOffersCreditsAndTheLinksThisBuildHasAddressesForAndItsCreditsBlinkIntoTheEndCredits) {
     virel::CreditsCanvasHandler::ArrivedFromLobby = false;
+    // This build has a legal page but no support page (blank counts as none).
+    auto* studio = Find("FullSettings/Frame/Studio")->GetComponent<virel::KibraGamesPanel>();
+    ASSERT_NE(studio, nullptr);
+    const engine::Json addresses = {{"_customerSupportURL", "  "}, {"_customerLegalURL", "https://example.org/legal"}};
+    engine::Archive reader = engine::Archive::Reader(addresses, "studio addresses");
+    studio->Serialize(reader);
+    std::vector<std::string> opened;
+    engine::Application::SetLauncher([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.empty() ? std::string() : argv.back());
+        return true;
+    });
     Click("FullSettings/Frame/Main/StudioButton");
     ASSERT_TRUE(Shown("FullSettings/Frame/Studio"));
     EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Credits"));
-    EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Support"));
+    EXPECT_FALSE(Shown("FullSettings/Frame/Studio/Support")) << "no address, no button";
     EXPECT_TRUE(Shown("FullSettings/Frame/Studio/Legal"));
     for (const char* social : {"Twitter", "Facebook", "Instagram", "Discord", "Website"}) {
         EXPECT_FALSE(Shown(std::string("FullSettings/Frame/Studio/") + social)) << social << " stays hidden";
     }
+    Click("FullSettings/Frame/Studio/Legal");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/legal"});
+    engine::Application::SetLauncher({});
     {
-        // This build sets no addresses: a link button says so in the log and opens nothing.
+        // Pressed anyway (the button is hidden), a blank address is logged and opens nothing.
         LogRecorder log;
-        Click("FullSettings/Frame/Studio/Support");
-        EXPECT_EQ(log.errors(), std::vector<std::string>{"URL passed for Support was: \"\""});
+        studio->OnURLButtonPressed(Find("FullSettings/Frame/Studio/Support")->GetComponent<virel::SettingsUIButton>());
+        EXPECT_EQ(log.errors(), std::vector<std::string>{"URL passed for Support was: \"  \""});
+        EXPECT_EQ(opened.size(), 1u);
     }
     Click("FullSettings/Frame/Studio/Credits");
     EXPECT_FALSE(engine::SceneManager::IsSceneLoaded("EndCredits")) << "not before the blink has covered the screen";
@@ -282,6 +301,43 @@ TEST_F(LobbySettings, TheDialogueLineQuestionIgnoresTheMenusCancelAndItsCloseBut
         Frames(30);
         EXPECT_EQ(Question(), nullptr);
     }
+}
+
+} // namespace
+} // namespace vtest
+
+namespace vtest {
+namespace {
+
+// Hidden assists leave no hole: the dialogue-choice button sits under the last shown row
+// as it sits under the last assist when every row shows.
+TEST_F(LobbySettings, TheGameplayPagesShownRowsCloseUpOverTheHiddenAssists) {
+    const std::string page = "FullSettings/Frame/Gameplay/";
+    const auto gapUnder = [&](const char* row) {
+        const auto rowCorners = Find(page + row)->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        const auto button = Find(page + "DialogueChoice")->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
+        return rowCorners[0].y - button[1].y;  // the row's bottom edge to the button's top edge
+    };
+    const auto openGameplay = [&] {
+        Click("FullSettings/Frame/Main/GameplayButton");
+        Frames(2);
+        ASSERT_TRUE(Shown(page + "DialogueChoice"));
+    };
+
+    ASSERT_FALSE(save->IsTutorialCompleted());
+    openGameplay();
+    ASSERT_FALSE(Shown(page + "LastStand")) << "the assists wait for the tutorial";
+    ASSERT_TRUE(Shown(page + "UIScale"));
+    const float closedUp = gapUnder("UIScale");
+    EXPECT_GT(closedUp, 0.0f) << "the button does not cover the row";
+
+    Escape();
+    ASSERT_FALSE(Shown(page + "DialogueChoice"));
+    save->SetTutorialComplete();
+    openGameplay();
+    ASSERT_TRUE(Shown(page + "StartWithHPTile"));
+    EXPECT_NEAR(gapUnder("StartWithHPTile"), closedUp, 0.5f) << "the same spacing under the last row";
+    EXPECT_GT(gapUnder("UIScale"), closedUp + 100.0f) << "the four assists stand between them again";
 }
 
 } // namespace

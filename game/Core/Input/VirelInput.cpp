@@ -1,6 +1,7 @@
 #include "game/Core/Input/VirelInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <glm/geometric.hpp>
@@ -11,11 +12,17 @@
 #include "engine/core/Scene.h"
 #include "engine/input/EnhancedTouchSupport.h"
 #include "engine/input/EventSystem.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
 #include "engine/input/Pen.h"
 #include "engine/input/Touchscreen.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/PointerEventData.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Manager/GameScreenCanvas.h"
 
 namespace virel {
 
@@ -38,6 +45,7 @@ struct State {
     }();
     engine::Ref<engine::GameObject> pendingSelectionChange;
     bool hasPendingSelectionChange = false;
+    int gamepadNavigateDirection = -1;  // the direction the gamepad held last frame, -1 for none
     int inputDisableCount = 0;
     VirelInput::MatchStateSource matchStateSource;
 };
@@ -338,6 +346,7 @@ void VirelInput::ResetForTests() {
     state.menusVisible = 0;
     state.isInMatch = false;
     state.activePopups.clear();
+    state.gamepadNavigateDirection = -1;
     state.pendingSelectionChange.reset();
     state.hasPendingSelectionChange = false;
     state.inputDisableCount = 0;
@@ -388,10 +397,89 @@ void VirelInput::UnhookMatchState() {
     }
 }
 
+namespace {
+
+bool FromGamepad(const engine::InputAction* action) {
+    const engine::InputControl* control = action->activeControl();
+    return control != nullptr && dynamic_cast<const engine::Gamepad*>(control->device()) != nullptr;
+}
+
+// Left, up, right, down as the event system numbers them; -1 inside the dead zone.
+int NavigateDirection(glm::vec2 value) {
+    constexpr float kThreshold = 0.5f;
+    if (std::max(std::abs(value.x), std::abs(value.y)) < kThreshold) {
+        return -1;
+    }
+    if (std::abs(value.x) >= std::abs(value.y)) {
+        return value.x < 0.0f ? 0 : 2;
+    }
+    return value.y > 0.0f ? 1 : 3;
+}
+
+} // namespace
+
+engine::GameObject* VirelInput::GamepadFallbackSelection() {
+    // The topmost open popup's choice, else the shown screen's.
+    for (auto it = S().activePopups.rbegin(); it != S().activePopups.rend(); ++it) {
+        if (IPopup* popup = it->get()) {
+            return popup->GetDefaultSelection();
+        }
+    }
+    CanvasManager* canvases = kestrel::ServiceOrNull<CanvasManager>();
+    GameScreenCanvas* screen = canvases != nullptr ? canvases->CurrentScreenCanvas() : nullptr;
+    return screen != nullptr && screen->gameObject()->activeInHierarchy() ? screen->GetGamepadNavigationObjectToSelect()
+                                                                          : nullptr;
+}
+
+void VirelInput::ForwardGamepadMenuInput() {
+    VirelInputActions* actions = Actions();
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (actions == nullptr || events == nullptr) {
+        return;
+    }
+    engine::InputAction* confirm = actions->Menu().Confirm();
+    engine::InputAction* navigate = actions->Menu().Navigate();
+    int direction = -1;
+    if (navigate != nullptr && navigate->enabled() && FromGamepad(navigate)) {
+        direction = NavigateDirection(navigate->ReadValue<glm::vec2>());
+    }
+    const bool moved = direction >= 0 && direction != S().gamepadNavigateDirection;
+    S().gamepadNavigateDirection = direction;
+    const bool submitted = confirm != nullptr && confirm->enabled() && confirm->WasPressedThisFrame() && FromGamepad(confirm);
+    if (!moved && !submitted) {
+        return;
+    }
+    // Pointer play leaves nothing selected, so a gamepad's first press takes the popup's or screen's own choice.
+    engine::GameObject* selected = events->currentSelectedGameObject();
+    if (selected == nullptr || !selected->activeInHierarchy()) {
+        selected = GamepadFallbackSelection();
+        if (selected == nullptr) {
+            return;
+        }
+        events->SetSelectedGameObject(selected);
+        if (!submitted) {
+            return;  // the first push only shows where the focus is
+        }
+    }
+    if (moved) {
+        static const glm::vec2 kVectors[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+        engine::AxisEventData axis(events);
+        axis.moveDir = static_cast<engine::MoveDirection>(direction);
+        axis.moveVector = kVectors[direction];
+        engine::ExecuteEvents::Execute<engine::IMoveHandler>(selected, [&](engine::IMoveHandler& h) { h.OnMove(axis); });
+        selected = events->currentSelectedGameObject();
+    }
+    if (submitted && selected != nullptr) {
+        engine::BaseEventData data(events);
+        engine::ExecuteEvents::Execute<engine::ISubmitHandler>(selected, [&](engine::ISubmitHandler& h) { h.OnSubmit(data); });
+    }
+}
+
 void VirelInput::LateUpdate() {
     if (_hasFocus) {
         CheckForInputModeChange();
     }
+    ForwardGamepadMenuInput();
     State& state = S();
     if (state.hasPendingSelectionChange) {
         if (engine::EventSystem* events = engine::EventSystem::current()) {

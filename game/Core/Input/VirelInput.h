@@ -113,6 +113,10 @@ protected:
 private:
     static void PrunePopups();
     static void CheckForInputModeChange();
+    // A gamepad's menu buttons on the interface: the "Menu" map's Confirm submits and Navigate moves
+    // the selection, as Enter and the arrow keys do.
+    static void ForwardGamepadMenuInput();
+    static engine::GameObject* GamepadFallbackSelection();
     void HookMatchState();
     void UnhookMatchState();
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SpriteSheet.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Logging/VirelLog.h"
@@ -93,9 +94,15 @@ void ChallengeSummaryCanvas::BuildWidgets() {
     engine::ui::RectTransform* titleRow = lobbyui::MakeRect("Title", root, {0.5f, 1.0f}, {60.0f, -70.0f}, {640.0f, 90.0f});
     _titleText = lobbyui::MakeLabel("Text", titleRow->transform(), 44.0f, engine::TextAlignment::Left);
 
-    engine::ui::Image* preview =
-        lobbyui::MakePanel("Preview", root, {0.5f, 0.5f}, {-300.0f, 40.0f}, {360.0f, 240.0f}, lobbyui::kCardColor);
-    _previewImage = preview;
+    // The frame holds the picture; without a picture the whole frame goes, not just its content.
+    engine::ui::Image* previewFrame =
+        lobbyui::MakePanel("Preview", root, {0.5f, 0.5f}, {-300.0f, 40.0f}, {372.0f, 252.0f}, lobbyui::kCardColor);
+    previewFrame->SetRaycastTarget(false);
+    _previewFrame = previewFrame->gameObject();
+    engine::ui::RectTransform* picture =
+        lobbyui::MakeRect("Picture", previewFrame->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 240.0f});
+    _previewImage = picture->gameObject()->AddComponent<engine::ui::Image>();
+    _previewImage->SetRaycastTarget(false);
 
     engine::ui::RectTransform* team = lobbyui::MakeRect("Team", root, {0.5f, 0.5f}, {210.0f, 40.0f}, {3 * kPortraitWidth, 220.0f});
     _portraitRow = team->gameObject();
@@ -190,9 +197,9 @@ void ChallengeSummaryCanvas::Show() {
         }
         ++slot;
     }
-    if (!challenge.PreviewImage.empty()) {
-        _previewImage->SetSprite(challenge.PreviewImage);
-    }
+    // An unknown picture name is logged by the sprite lookup and treated like no picture.
+    _previewImage->SetSprite(engine::ui::SpriteSheet::Find(challenge.PreviewImage));
+    _previewFrame->SetActive(_previewImage->sprite() != nullptr);
     if (challenge.RewardCharacter != CharacterTypes::None) {
         const CharacterDefAsset* definition = DefinitionOf(challenge.RewardCharacter);
         PortraitOrInitial::Show(_rewardCharacterImage.get(), _rewardCharacterInitial.get(),

@@ -55,6 +55,8 @@ public:
     engine::GameObject* EmptyPortraitFrameRight() const { return _emptyPortraitFrameRight.get(); }
     engine::GameObject* RewardCharacterButtonRoot() const { return _rewardCharacterButtonRoot.get(); }
     ChallengeRewardPreviewUI* RewardPreview() const { return _challengeRewardPreviewUI.get(); }
+    engine::ui::Image* PreviewImage() const { return _previewImage.get(); }
+    engine::GameObject* PreviewFrame() const { return _previewFrame.get(); }
 
 private:
     void BuildWidgets();
@@ -68,6 +70,7 @@ private:
     engine::Ref<engine::GameObject> _portraitRow;
     engine::Ref<engine::GameObject> _emptyPortraitFrameLeft;
     engine::Ref<engine::GameObject> _emptyPortraitFrameRight;
+    engine::Ref<engine::GameObject> _previewFrame;
     engine::Ref<engine::ui::Image> _previewImage;
     engine::Ref<engine::ui::Image> _rewardCharacterImage;
     engine::Ref<VirelText> _rewardCharacterInitial;

@@ -1,7 +1,10 @@
 #include "game/UI/Settings/GameplayPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Core/Analytics/AnalyticsService.h"
 #include "game/Core/Managers/MatchManager.h"
 #include "game/MetaGame/GameStateManager.h"
@@ -135,6 +138,52 @@ void GameplayPanel::Show() {
     for (const engine::Ref<engine::GameObject>& object : _disableDuringTutorialNightmareChallenges) {
         if (object) {
             object->SetActive(!restricted);
+        }
+    }
+    CloseUpRows();
+}
+
+void GameplayPanel::CloseUpRows() {
+    if (_rowSlots.empty()) {
+        for (const engine::Ref<SettingsUIOptions>& option : _options) {
+            if (option) {
+                if (auto* rect = option->gameObject()->GetComponent<engine::ui::RectTransform>()) {
+                    _rowSlots.push_back({option->gameObject(), rect->anchoredPosition().y});
+                }
+            }
+        }
+        std::stable_sort(_rowSlots.begin(), _rowSlots.end(), [](const RowSlot& a, const RowSlot& b) { return a.y > b.y; });
+        for (engine::GameObject* button : {_abandonRun ? _abandonRun->gameObject() : nullptr,
+                                           _zorPopupButton ? _zorPopupButton->gameObject() : nullptr}) {
+            if (button != nullptr) {
+                if (auto* rect = button->GetComponent<engine::ui::RectTransform>()) {
+                    _buttonSlots.push_back({button, rect->anchoredPosition().y});
+                }
+            }
+        }
+    }
+    if (_rowSlots.empty()) {
+        return;
+    }
+    std::size_t next = 0;
+    for (const RowSlot& slot : _rowSlots) {
+        engine::GameObject* row = slot.row.get();
+        if (row == nullptr || !row->activeSelf()) {
+            continue;
+        }
+        auto* rect = row->GetComponent<engine::ui::RectTransform>();
+        rect->SetAnchoredPosition({rect->anchoredPosition().x, _rowSlots[next].y});
+        ++next;
+    }
+    if (next == 0) {
+        return;
+    }
+    // The buttons keep their distance to the lowest row, now the lowest shown one.
+    const float rise = _rowSlots[next - 1].y - _rowSlots.back().y;
+    for (const RowSlot& slot : _buttonSlots) {
+        if (engine::GameObject* button = slot.row.get()) {
+            auto* rect = button->GetComponent<engine::ui::RectTransform>();
+            rect->SetAnchoredPosition({rect->anchoredPosition().x, slot.y + rise});
         }
     }
 }

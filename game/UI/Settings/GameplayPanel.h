@@ -17,6 +17,7 @@
 // "_startWithHPTileStrings"; "_abandonRunString", "_abandonNightmareString" (localised
 // strings); "_confirmationPopup" (popup template); "_confirmationLocale",
 // "_zorPopupLocale" (ConfirmationPopupTexts).
+// Hidden rows leave no gap: the rows shown close up and the buttons follow them.
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ private:
     void SetOption(Option option, int index);
     void OnConfirmAbandon();
     bool AssistsRestricted() const;
+    // Shown rows take the stacked slots in order, and the buttons below follow the last shown row.
+    void CloseUpRows();
 
     engine::Ref<SettingsUIOptions> _options[kOptionCount];
     std::vector<engine::LocalizedString> _optionLabels[kOptionCount];
@@ -91,6 +94,12 @@ private:
     std::string _zorPopupButtonPath;
     std::vector<std::string> _restrictedPaths;
     engine::SubscriptionList _listeners;
+    struct RowSlot {
+        engine::Ref<engine::GameObject> row;
+        float y;  // its place in the designer's layout
+    };
+    std::vector<RowSlot> _rowSlots;  // top first
+    std::vector<RowSlot> _buttonSlots;
 };
 
 } // namespace virel

@@ -27,6 +27,10 @@ constexpr const char* kButtonFields[] = {"_customerSupportButton", "_customerLeg
 constexpr const char* kUrlFields[] = {"_customerSupportURL", "_customerLegalURL",   "_socialTwitterURL",
                                       "_socialFacebookURL",  "_socialInstagramURL", "_discordURL",
                                       "_kibraGamesWebsiteURL"};
+
+bool IsBlank(const std::string& url) {
+    return std::all_of(url.begin(), url.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
 } // namespace
 
 void KibraGamesPanel::Serialize(engine::Archive& archive) {
@@ -54,7 +58,8 @@ void KibraGamesPanel::InitialiseOnce() {
     for (int i = 0; i < LinkCount; ++i) {
         if (SettingsUIButton* button = _linkButtons[i].get()) {
             _listeners += button->OnButtonPressed.Subscribe([this](SettingsUIButton* b) { OnURLButtonPressed(b); });
-            if (i >= Twitter) {
+            // A build without the address has nothing to open: no button rather than one that does nothing.
+            if (i >= Twitter || IsBlank(_urls[i])) {
                 button->gameObject()->SetActive(false);
             }
         }
@@ -72,8 +77,7 @@ void KibraGamesPanel::OnURLButtonPressed(SettingsUIButton* button) {
             continue;
         }
         const std::string& url = _urls[i];
-        const bool blank = std::all_of(url.begin(), url.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-        if (blank) {
+        if (IsBlank(url)) {
             VirelLog::Error("URL passed for " + button->gameObject()->name() + " was: \"" + url + "\"");
             return;
         }

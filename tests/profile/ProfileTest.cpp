@@ -5,6 +5,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "game/UI/Utils/ColourGradientImage.h"
 #include <glm/glm.hpp>
 
 #include "engine/audio/Audio.h"
@@ -157,6 +159,35 @@ TEST_F(Profile, TheHudsButtonShowsTheSelectedPawnPausesTheGameAndClosesBackToThe
     Tap(hud->MatchProfileButton());
     ASSERT_TRUE(ProfileShown());
     EXPECT_EQ(profile->OpenTabConfig(), &profile->AbilityTab());
+}
+
+TEST_F(Profile, TheOpenTabIsTheBrightestAndTheClosedOnesAreDimmed) {
+    ASSERT_TRUE(Open(true));
+    auto* hud = dynamic_cast<virel::MatchHudCanvas*>(canvases->CurrentScreenCanvas());
+    ASSERT_NE(hud, nullptr);
+    PawnHandler* lu = PawnOf(CharacterTypes::Lu);
+    ASSERT_NE(lu, nullptr);
+    TapAt(ScreenOf(lu->transform()->position()));
+    Tap(hud->MatchProfileButton());
+    ASSERT_TRUE(ProfileShown());
+    // The tint over the button at its brightest and darkest ends.
+    auto brightness = [](const virel::MatchProfileCanvas::TabButtonConfig& tab) {
+        const virel::ColourGradientImage* gradient = tab._colourGradient.get();
+        auto luma = [](const engine::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        return std::pair{luma(gradient->GradientStart()), luma(gradient->GradientEnd())};
+    };
+    for (const bool story : {false, true}) {
+        if (story) {
+            Tap(profile->StoryTab().button.get());
+        }
+        const auto& open = story ? profile->StoryTab() : profile->AbilityTab();
+        const auto& closed = story ? profile->AbilityTab() : profile->StoryTab();
+        ASSERT_EQ(profile->OpenTabConfig(), &open);
+        const auto [openTop, openBottom] = brightness(open);
+        const auto [closedTop, closedBottom] = brightness(closed);
+        EXPECT_GT(openTop, closedTop + 0.2f) << (story ? "story open" : "ability open");
+        EXPECT_GT(openBottom, closedBottom + 0.2f) << (story ? "story open" : "ability open");
+    }
 }
 
 TEST_F(Profile, TheRecruitPopupsInfoShowsTheRecruitAndClosingGivesThePopupBack) {

@@ -36,7 +36,7 @@
 #include "game/UI/Widgets/UICharacterPointsHandler.h"
 #include "game/UI/Lobby/ChallengeListTypes.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
-#include "game/UI/Lobby/PortraitOrInitial.h"
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Utils/UIButton.h"
 #include "kestrel/core/Service.h"
@@ -89,7 +89,7 @@ void ChallengeMapOverviewCanvas::BuildWidgets() {
                                           lobbyui::kAccentColor, "Interface/Circle");
     _characterAvatar->SetType(engine::ui::Image::Type::Simple);
     _characterAvatar->SetRaycastTarget(false);
-    _characterAvatarInitial = PortraitOrInitial::MakeInitialLabel(_characterAvatar.get(), 56.0f);
+    _characterAvatarInitial = lobbyui::MakeLabel("Initial", _characterAvatar.get()->transform(), 56.0f);
     engine::ui::RectTransform* name =
         lobbyui::MakeRect("Name", panel->transform(), {0.0f, 1.0f}, {270.0f, -34.0f}, {300.0f, 50.0f});
     _characterInfoName = lobbyui::MakeLabel("Text", name->transform(), 28.0f, engine::TextAlignment::Left);
@@ -203,8 +203,8 @@ void ChallengeMapOverviewCanvas::OnMapOverviewPawnSelected(PawnHandler* pawn) {
     const CanvasManager* canvases = Canvases();
     const CharacterDefinitionList* definitions = canvases != nullptr ? canvases->CharacterDefinitions() : nullptr;
     const CharacterDefAsset* definition = definitions != nullptr ? definitions->GetCharacter(pawn->CharacterType) : nullptr;
-    PortraitOrInitial::Show(_characterAvatar.get(), _characterAvatarInitial.get(),
-                            definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName);
+    CharacterPortrait::Fill(_characterAvatar.get(), _characterAvatarInitial.get(),
+                            definition != nullptr ? definition->Avatar : std::string(), pawn->DisplayName, lobbyui::kAccentColor);
 
     const AccessibilitySettings* settings = canvases != nullptr ? canvases->AccessibilitySettings() : nullptr;
     const AccessibilitySettings::ColorPresetData preset =

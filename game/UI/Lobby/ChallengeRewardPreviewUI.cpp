@@ -10,7 +10,7 @@
 #include "game/Core/Character/CharacterDefinitionList.h"
 #include "game/Core/Input/VirelInput.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
-#include "game/UI/Lobby/PortraitOrInitial.h"
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Utils/UIButton.h"
@@ -38,7 +38,7 @@ void ChallengeRewardPreviewUI::BuildWidgets() {
         lobbyui::MakeRect("Portrait", panel->transform(), {0.5f, 1.0f}, {0.0f, -110.0f}, {140.0f, 140.0f});
     _rewardCharacterImage = portrait->gameObject()->AddComponent<engine::ui::Image>();
     _rewardCharacterImage->SetRaycastTarget(false);
-    _rewardCharacterInitial = PortraitOrInitial::MakeInitialLabel(_rewardCharacterImage.get(), 72.0f);
+    _rewardCharacterInitial = lobbyui::MakeLabel("Initial", _rewardCharacterImage.get()->transform(), 72.0f);
     engine::ui::RectTransform* text =
         lobbyui::MakeRect("Description", panel->transform(), {0.5f, 0.5f}, {0.0f, -40.0f}, {560.0f, 110.0f});
     _descriptionText = lobbyui::MakeLabel("Text", text->transform(), 28.0f, engine::TextAlignment::Center, true);
@@ -54,8 +54,8 @@ void ChallengeRewardPreviewUI::Show(CharacterTypes rewardCharacter) {
                                                     : nullptr;
     const CharacterDefAsset* definition = characters != nullptr ? characters->GetCharacter(rewardCharacter) : nullptr;
     std::string name = definition != nullptr ? definition->GetDisplayName() : ToString(rewardCharacter);
-    PortraitOrInitial::Show(_rewardCharacterImage.get(), _rewardCharacterInitial.get(),
-                            definition != nullptr ? definition->AvatarSmall : std::string(), name);
+    CharacterPortrait::Fill(_rewardCharacterImage.get(), _rewardCharacterInitial.get(),
+                            definition != nullptr ? definition->AvatarSmall : std::string(), name, lobbyui::kAccentColor);
     std::string description = _descriptionLocaString.GetLocalizedString();
     for (std::size_t at = description.find("{0}"); at != std::string::npos; at = description.find("{0}", at + name.size())) {
         description.replace(at, 3, name);

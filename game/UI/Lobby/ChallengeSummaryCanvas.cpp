@@ -24,7 +24,7 @@
 #include "game/UI/Lobby/ChallengeListCanvas.h"
 #include "game/UI/Lobby/ChallengeRewardPreviewUI.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
-#include "game/UI/Lobby/PortraitOrInitial.h"
+#include "game/UI/Widgets/CharacterPortrait.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Manager/CanvasManager.h"
 #include "game/UI/Profile/MatchProfileCanvas.h"
@@ -122,7 +122,7 @@ void ChallengeSummaryCanvas::BuildWidgets() {
         lobbyui::MakeRect("Avatar", reward->transform(), {0.0f, 0.5f}, {44.0f, 0.0f}, {60.0f, 60.0f});
     _rewardCharacterImage = avatar->gameObject()->AddComponent<engine::ui::Image>();
     _rewardCharacterImage->SetRaycastTarget(false);
-    _rewardCharacterInitial = PortraitOrInitial::MakeInitialLabel(_rewardCharacterImage.get(), 30.0f);
+    _rewardCharacterInitial = lobbyui::MakeLabel("Initial", _rewardCharacterImage.get()->transform(), 30.0f);
     reward->onClick().Add([this] { RewardCharacterButtonPressed(); });
 
     _backButton = lobbyui::MakeButton("BackButton", root, {0.0f, 0.0f}, {150.0f, 60.0f}, {240.0f, 76.0f}, "LobbyTable",
@@ -168,9 +168,9 @@ void ChallengeSummaryCanvas::Show() {
             lobbyui::MakeRect("Avatar", card->transform(), {0.5f, 1.0f}, {0.0f, -70.0f}, {100.0f, 100.0f});
         auto* avatarImage = avatar->gameObject()->AddComponent<engine::ui::Image>();
         avatarImage->SetRaycastTarget(false);
-        PortraitOrInitial::Show(avatarImage, PortraitOrInitial::MakeInitialLabel(avatarImage, 52.0f),
+        CharacterPortrait::Fill(avatarImage, lobbyui::MakeLabel("Initial", avatarImage->transform(), 52.0f),
                                 definition != nullptr ? definition->AvatarSmall : std::string(),
-                                definition != nullptr ? definition->GetDisplayName() : ToString(member.Type));
+                                definition != nullptr ? definition->GetDisplayName() : ToString(member.Type), lobbyui::kAccentColor);
         engine::ui::RectTransform* nameRow =
             lobbyui::MakeRect("Name", card->transform(), {0.5f, 0.0f}, {0.0f, 36.0f}, {kPortraitWidth - 20.0f, 50.0f});
         lobbyui::MakeLabel("Text", nameRow->transform(), 24.0f)
@@ -202,9 +202,9 @@ void ChallengeSummaryCanvas::Show() {
     _previewFrame->SetActive(_previewImage->sprite() != nullptr);
     if (challenge.RewardCharacter != CharacterTypes::None) {
         const CharacterDefAsset* definition = DefinitionOf(challenge.RewardCharacter);
-        PortraitOrInitial::Show(_rewardCharacterImage.get(), _rewardCharacterInitial.get(),
+        CharacterPortrait::Fill(_rewardCharacterImage.get(), _rewardCharacterInitial.get(),
                                 definition != nullptr ? definition->AvatarSmall : std::string(),
-                                definition != nullptr ? definition->GetDisplayName() : ToString(challenge.RewardCharacter));
+                                definition != nullptr ? definition->GetDisplayName() : ToString(challenge.RewardCharacter), lobbyui::kAccentColor);
         _rewardCharacterButtonRoot->SetActive(true);
     } else {
         _rewardCharacterButtonRoot->SetActive(false);

@@ -225,8 +225,16 @@ void MatchHudCanvas::BuildWidgets() {
     panel->SetRaycastTarget(false);
     _profileBackground = panel;
     _characterInfoGroup = panel->gameObject();
-    engine::ui::RectTransform* avatarSlot = MakeElement("AvatarSlot", panel->transform(), {0.0f, 0.5f}, {10.0f, 0.0f}, {88.0f, 88.0f});
-    _characterAvatar = CharacterPortrait::Make("Avatar", avatarSlot->transform(), 88.0f, kPlayerColor);
+    // The portrait is the profile button: a ring that lights up when pressed, the picture inside it.
+    engine::ui::Image* portraitRing = MakePanel(kPortraitButtonName, panel->transform(), {0.0f, 0.5f}, {6.0f, 0.0f},
+                                                {96.0f, 96.0f}, engine::Color::White(), "Interface/Circle");
+    portraitRing->SetType(engine::ui::Image::Type::Simple);
+    _matchProfileButton = portraitRing->gameObject()->AddComponent<UIButton>();
+    _matchProfileButton->onClick().Add([this] { OnProfilePressed(); });
+    _characterAvatar = CharacterPortrait::Make("Avatar", portraitRing->transform(), 88.0f, kPlayerColor);
+    if (engine::ui::Image* picture = _characterAvatar->Image()) {
+        picture->SetRaycastTarget(false);
+    }
     engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
     _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
     engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
@@ -271,10 +279,6 @@ void MatchHudCanvas::BuildWidgets() {
             board->Undo();
         }
     });
-    _matchProfileButton = MakeButton("ProfileButton", standard, {0.0f, 0.0f}, {484.0f, 70.0f}, {120.0f, 76.0f},
-                                     engine::Color::White(), "hud_profile", 24.0f);
-    _matchProfileButton->onClick().Add([this] { OnProfilePressed(); });
-    _matchProfileButton->gameObject()->SetActive(false);
 
     // One button per ability state at the same place; exactly one (or none) is shown.
     struct AbilityButtonLook {
@@ -304,10 +308,18 @@ void MatchHudCanvas::BuildWidgets() {
         icon->SetImage(iconImage);
         icon->SetIconLookup(abilityIcons);
         _abilityIcons.emplace_back(icon);
+        // The name takes the rest, clear of the rounded edge; a long name wraps to two lines or shrinks.
         if (auto* labelRect = label->gameObject()->GetComponent<engine::ui::RectTransform>()) {
-            labelRect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(25.0f, 0.0f),
-                           glm::vec2(-58.0f, 0.0f));
+            labelRect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(34.0f, 0.0f),
+                           glm::vec2(-88.0f, -12.0f));
         }
+        engine::TextSettings labelSettings = label->settings();
+        labelSettings.wrap = true;
+        labelSettings.autoSize = true;
+        labelSettings.minSize = 12.0f;
+        labelSettings.maxSize = 20.0f;
+        labelSettings.overflow = engine::TextOverflow::Ellipsis;
+        label->SetSettings(labelSettings);
         _abilityLabels.emplace_back(label);
         if (look.slot == &_abilityPassiveButton) {
             // The selected pawn's panel shows the ability of any pawn, the opponents' too, on a disc at its side.

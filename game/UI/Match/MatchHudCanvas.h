@@ -62,6 +62,8 @@ public:
 
     // The HUD's texts, by key, in the current locale.
     static constexpr const char* kTextTable = "MatchHudTable";
+    // The selected pawn's portrait, a button that opens its profile; tutorial overlays find it by this name.
+    static constexpr const char* kPortraitButtonName = "characterImage Mask";
     static std::string Text(std::string_view key);
 
     // The preference that puts the throw-cancel zone on the right when not 0.

@@ -61,8 +61,9 @@ public:
         engine::Ref<UIButton> button;
         engine::Ref<ColourGradientImage> _colourGradient;
         engine::Ref<engine::GameObject> tabGroup;
-        engine::Color _openColourGradientStart{1.0f, 0.80f, 0.55f, 1.0f};
-        engine::Color _openColourGradientEnd{0.95f, 0.45f, 0.35f, 1.0f};
+        // The open tab is drawn at the button's full brightness; the closed ones are dimmed by the designer's colours.
+        engine::Color _openColourGradientStart{1.0f, 1.0f, 1.0f, 1.0f};
+        engine::Color _openColourGradientEnd{0.9f, 0.95f, 1.0f, 1.0f};
         std::vector<engine::Ref<engine::GameObject>> _otherObjects;
     };
 

@@ -24,6 +24,8 @@ public:
     static const std::string& GetShader();
 
     void SetGradient(const engine::Color& start, const engine::Color& end);
+    const engine::Color& GradientStart() const { return _gradientStart; }
+    const engine::Color& GradientEnd() const { return _gradientEnd; }
     std::shared_ptr<engine::Material> GetModifiedMaterial(std::shared_ptr<engine::Material> material) override;
 
     // "_gradientStart", "_gradientEnd".

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteSheet.h"
 #include "game/Core/Character/CharacterDefAsset.h"
 #include "game/UI/Localisation/VirelText.h"
 #include "game/UI/Utils/ScreenBuilder.h"
@@ -44,21 +45,25 @@ bool CharacterPortrait::Fill(engine::ui::Image* image, VirelText* initial, const
                              const std::string& name, const engine::Color& discColor) {
     bool picture = false;
     if (image != nullptr) {
-        if (!sprite.empty()) {
-            image->SetSprite(sprite);
-        }
         // A sprite name that the sheets do not hold falls back to the letter too.
-        picture = !sprite.empty() && image->sprite() != nullptr;
-        if (!picture) {
-            image->SetSprite("Interface/Circle");
-        }
+        picture = !sprite.empty() && engine::ui::SpriteSheet::Find(sprite) != nullptr;
+        image->SetSprite(picture ? sprite : std::string("Interface/Circle"));
+        image->SetType(engine::ui::Image::Type::Simple);
         image->SetPreserveAspect(true);
         image->SetColor(picture ? engine::Color::White() : discColor);
     }
     if (initial != nullptr) {
-        initial->SetText(picture || name.empty() ? std::string() : name.substr(0, 1));
+        initial->SetText(picture || name.empty() ? std::string() : FirstLetter(name));
     }
     return picture;
+}
+
+std::string CharacterPortrait::FirstLetter(const std::string& name) {
+    size_t length = name.empty() ? 0 : 1;
+    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return name.substr(0, length);
 }
 
 void CharacterPortrait::Show(const std::string& sprite, const std::string& name) {

@@ -33,6 +33,8 @@ public:
     // True when the sprite was found.
     static bool Fill(engine::ui::Image* image, VirelText* initial, const std::string& sprite, const std::string& name,
                      const engine::Color& discColor);
+    // The first character of `name`, whole in UTF-8 (a letter of several bytes is never cut).
+    static std::string FirstLetter(const std::string& name);
     static const std::string& Picture(const CharacterDefAsset& definition, Kind kind);
 
     void Show(const CharacterDefAsset* definition, Kind kind = Kind::Avatar);

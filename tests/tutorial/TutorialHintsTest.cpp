@@ -143,5 +143,28 @@ TEST_F(TutorialHints, FromChapterTwoSelectingShowsTheDeselectHintAndATapOnTheWor
     EXPECT_EQ(dismissals, 1);
 }
 
+TEST_F(TutorialHints, APawnLookedAtOnTheLoadoutsMapShowsNoHintButTheFirstSelectionInTheMatchDoes) {
+    AddSaveService(true);
+    save->saveData()->RunShufflerData.ChapterIndex = 3;
+    AddRunService();
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    Frames(2);
+    ASSERT_TRUE(kestrel::Service<TutorialManager>::IsValid());
+    hints = kestrel::Service<TutorialManager>::Instance();
+    shown = TutorialManager::OnTutorialTextNeeded.Subscribe([this](const std::string& text) { texts.push_back(text); });
+    ASSERT_NE(match->CurrentState(), virel::MatchManager::State::Match) << "the match waits behind its loadout";
+    board->SetSelectedCharacter(FirstOf(virel::Team::Team2));
+    Frames(2);
+    EXPECT_TRUE(texts.empty()) << "an opponent chosen on the map is no pawn to deselect";
+    EXPECT_EQ(Active(), "none");
+
+    board->SetSelectedCharacter(nullptr);
+    ASSERT_TRUE(StartMatch());
+    board->SetSelectedCharacter(FirstOf(virel::Team::Team1));
+    Frames(2);
+    EXPECT_EQ(Active(), TutorialManager::TutorialDeselectCharacter);
+    EXPECT_EQ(texts.size(), 1u);
+}
+
 } // namespace
 } // namespace vtest

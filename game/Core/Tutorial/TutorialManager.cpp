@@ -105,6 +105,11 @@ void TutorialManager::HandlePawnSelected(PawnHandler* pawn) {
     if (_currentActiveTutorial || pawn == nullptr) {
         return;
     }
+    // A pawn picked on the loadout's map is looked at, not played: the hint waits for the match itself.
+    MatchManager* playing = ServiceOrNull<MatchManager>();
+    if (playing != nullptr && playing->CurrentState() != MatchManager::State::Match) {
+        return;
+    }
     _selected.Reset();
     if (MatchManager* match = ServiceOrNull<MatchManager>()) {
         _turnEnded = match->OnTeamTurnEnded.Subscribe([this](Team) { HandleTurnEnded(); });

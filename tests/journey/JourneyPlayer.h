@@ -231,8 +231,18 @@ protected:
         }
         // Chapter zero's lessons want the moves they teach; its own player knows them.
         virel::RunManager* runs = Live<virel::RunManager>();
-        if (runs != nullptr && runs->CurrentChapterIndex() >= 1 && (winByKnockOuts ? KnockOutMove() : MatchMove())) {
-            return true;
+        if (runs != nullptr && runs->CurrentChapterIndex() >= 1) {
+            if (winByKnockOuts) {
+                // The board is left alone between knock-outs: the final fight's scenes play themselves.
+                if (KnockOutMove()) {
+                    return true;
+                }
+                if (PlayersTurn()) {
+                    return false;
+                }
+            } else if (MatchMove()) {
+                return true;
+            }
         }
         return Act();
     }
@@ -343,6 +353,9 @@ protected:
             }
             if (board->SelectedPawn() != pawn) {
                 TapWorld(pawn->transform()->position());
+                if (Live<virel::BoardManager>() != board) {
+                    return true;
+                }
                 if (board->SelectedPawn() != pawn) {
                     doneThisTurn.push_back(pawn);
                     continue;

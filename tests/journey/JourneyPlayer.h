@@ -18,6 +18,9 @@
 #include "game/LevelScripts/MumCatchLevelScript.h"
 #include "game/LevelScripts/MumVoidLevelScript.h"
 #include "game/UI/Loadout/MatchIntroCanvas.h"
+#include "game/UI/Lobby/ChallengeListCanvas.h"
+#include "game/UI/Lobby/ChallengeMapOverviewCanvas.h"
+#include "game/UI/Lobby/ChallengeSummaryCanvas.h"
 #include "game/UI/Lobby/LobbyCanvas.h"
 #include "game/UI/Lobby/NotificationPopupHandler.h"
 #include "game/UI/Match/MatchHudCanvas.h"
@@ -186,6 +189,19 @@ protected:
         if (auto* intro = CurrentScreen<virel::MatchIntroCanvas>()) {
             return AnswerLoadout(intro);
         }
+        if (auto* challenge = CurrentScreen<virel::ChallengeSummaryCanvas>(); challenge != nullptr && Shown(challenge->ConfirmButton())) {
+            Press(challenge->ConfirmButton(), "challenge summary");
+            return true;
+        }
+        // Back from the list, once a challenge has been played.
+        if (auto* list = CurrentScreen<virel::ChallengeListCanvas>(); list != nullptr && Met("challenge map") && Shown(list->BackButton())) {
+            Press(list->BackButton(), "challenge list after");
+            return true;
+        }
+        if (auto* overview = CurrentScreen<virel::ChallengeMapOverviewCanvas>(); overview != nullptr && Shown(overview->ContinueButton())) {
+            Press(overview->ContinueButton(), "challenge map");
+            return true;
+        }
         // The story films: held to skip; the slides: tapped through.
         if (engine::Scene* active = engine::SceneManager::GetActiveScene(); active != nullptr) {
             if (active->name() == "IntroVideo") {
@@ -231,7 +247,7 @@ protected:
         }
         // Chapter zero's lessons want the moves they teach; its own player knows them.
         virel::RunManager* runs = Live<virel::RunManager>();
-        if (runs != nullptr && runs->CurrentChapterIndex() >= 1) {
+        if (runs != nullptr && (runs->CurrentChapterIndex() >= 1 || runs->InChallengeFloor())) {
             if (winByKnockOuts) {
                 // The board is left alone between knock-outs: the final fight's scenes play themselves.
                 if (KnockOutMove()) {

@@ -2,7 +2,11 @@
 // launched from its first scene, every step a touch on the rendered interface, frame by frame.
 #include <gtest/gtest.h>
 
+#include "engine/ui/ScrollRect.h"
 #include "game/HelperClasses/MatchSeed.h"
+#include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Lobby/ChallengeListCanvas.h"
+#include "game/UI/Lobby/ChallengeSlotUI.h"
 #include "tests/journey/JourneyPlayer.h"
 
 namespace vtest {
@@ -63,6 +67,51 @@ TEST_F(Journey, ANewPlayerGoesFromTheSplashThroughAWholeRunToTheCreditsAndBackTo
         EXPECT_TRUE(Met(screen)) << screen << " was never met: " << Where();
     }
     EXPECT_FALSE(Saves()->ActiveRunExists()) << "the finished run is closed";
+
+    // A challenge from the lobby's list, played and won, back to the lobby.
+    ASSERT_TRUE(PlayUntil(LobbyReady, 600)) << Where();
+    virel::UIButton* challenges = CurrentScreen<virel::LobbyCanvas>()->ChallengesButton();
+    ASSERT_TRUE(Shown(challenges) && challenges->interactable()) << "the finished game opens the challenges";
+    Press(challenges, "lobby");
+    virel::ChallengeListCanvas* list = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (list = CurrentScreen<virel::ChallengeListCanvas>()) != nullptr; }, 120)) << Where();
+    Frames(30);
+    virel::ChallengeSlotUI* slot = nullptr;
+    for (const auto& set : list->ChallengeSetSlots()) {
+        for (virel::ChallengeSlotUI* candidate : set) {
+            if (slot == nullptr && Shown(candidate->Button()) && candidate->Button()->interactable()) {
+                slot = candidate;
+            }
+        }
+    }
+    ASSERT_NE(slot, nullptr) << "the list offers a challenge";
+    Press(slot->Button(), "challenge list");
+    ASSERT_TRUE(PlayUntil([] { return Runs()->InChallengeFloor(); }, 60 * 60)) << Where();
+    ASSERT_TRUE(PlayUntil(LobbyReady, 60 * 60 * 5)) << Where();
+    EXPECT_TRUE(Met("challenge summary") && Met("challenge map")) << Where();
+
+    // The settings: the music a step quieter, then back out to the lobby.
+    const float music = virel::SettingsPref::MusicVolume();
+    Press(CurrentScreen<virel::LobbyCanvas>()->SettingsButton(), "lobby");
+    ASSERT_TRUE(RunUntil([] { return engine::GameObject::Find("FullSettings") != nullptr &&
+                                     Live<virel::CanvasManager>()->CurrentScreenCanvas() != nullptr &&
+                                     Live<virel::CanvasManager>()->CurrentScreenCanvas()->gameObject()->name() == "FullSettings"; },
+                         120))
+        << Where();
+    Frames(30);
+    engine::Transform* settings = Live<virel::CanvasManager>()->CurrentScreenCanvas()->transform();
+    auto tapPath = [&](const std::string& path) {
+        engine::Transform* found = settings->Find(path);
+        ASSERT_TRUE(found != nullptr && found->gameObject()->activeInHierarchy()) << path << " is not shown: " << Where();
+        Press(found->gameObject()->GetComponent<engine::ui::RectTransform>(), "settings");
+        Frames(10);
+    };
+    tapPath("Frame/Main/AudioButton");
+    tapPath("Frame/Audio/Music/Decrement");
+    EXPECT_LT(virel::SettingsPref::MusicVolume(), music) << "the music is quieter";
+    tapPath("Frame/Back");
+    tapPath("Frame/Back");
+    EXPECT_TRUE(RunUntil(LobbyReady, 300)) << "back out of the settings to the lobby: " << Where();
 }
 
 } // namespace

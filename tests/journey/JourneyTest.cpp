@@ -2,6 +2,11 @@
 // launched from its first scene, every step a touch on the rendered interface, frame by frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/platform/Base64.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/HelperClasses/MatchSeed.h"
 #include "game/MetaGame/SettingsPref.h"
@@ -112,6 +117,68 @@ TEST_F(Journey, ANewPlayerGoesFromTheSplashThroughAWholeRunToTheCreditsAndBackTo
     tapPath("Frame/Back");
     tapPath("Frame/Back");
     EXPECT_TRUE(RunUntil(LobbyReady, 300)) << "back out of the settings to the lobby: " << Where();
+}
+
+// The profile's cloud copy of the save holds the run the device has written.
+class ReturningPlayer : public Journey {
+protected:
+    std::string CloudSave() const {
+        const auto outcome = _platform->blobStore().Read("qv-player-1", "SaveSlot1_1");
+        if (outcome.code != 0 || !outcome.blob || !outcome.blob->base64) {
+            return {};
+        }
+        const auto bytes = engine::Base64::Decode(*outcome.blob->base64);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    }
+    // The program ends on this device and starts on another with an empty data folder of its own.
+    void MoveToAnotherDevice() {
+        Restart();
+        const std::filesystem::path other = _folder.path() / "device-b";
+        std::filesystem::create_directories(other);
+        engine::Application::SetPersistentDataPath(other.string());
+        engine::PlayerPrefs::Reload();
+        journal.clear();
+        choseTeam = false;
+        sim.emplace();
+        sim->AddTouchscreen();
+    }
+};
+
+TEST_F(ReturningPlayer, ContinuesOnASecondDeviceTheRunTheFirstLeftAtItsNextLoadout) {
+    FirstStart();
+    ASSERT_TRUE(LobbyReady());
+    winByKnockOuts = true;
+    Press(CurrentScreen<virel::LobbyCanvas>()->StartButton(), "lobby");
+    // Two matches won on the first device, the third's loadout left open.
+    ASSERT_TRUE(PlayUntil([] { return Runs()->CurrentLevelIndex() >= 4 && CurrentScreen<virel::MatchIntroCanvas>() != nullptr; },
+                          60 * 60 * 10))
+        << Where();
+    const std::string level = Runs()->CurrentMapSceneName;
+    const int levelIndex = Runs()->CurrentLevelIndex();
+    const std::vector<virel::CharacterTypes> roster = Saves()->Roster();
+    ASSERT_TRUE(RunUntil([] { return !Saves()->IsWriteRequested(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        const std::string cloud = CloudSave();
+        return cloud.find("\"LevelIndex\":" + std::to_string(levelIndex)) != std::string::npos;
+    })) << "the cloud copy follows the device's";
+
+    MoveToAnotherDevice();
+    Launch("qv-player-1", "en-US", "device-b");
+    ASSERT_TRUE(PlayUntil(LobbyReady, 60 * 60)) << Where();
+    EXPECT_FALSE(Met("intro video")) << "a returning player is not sent into the tutorial again";
+    auto* lobby = CurrentScreen<virel::LobbyCanvas>();
+    ASSERT_TRUE(Shown(lobby->ContinueButton())) << "the run from the other device can be continued";
+    EXPECT_FALSE(Shown(lobby->StartButton()));
+    Press(lobby->ContinueButton(), "lobby");
+    ASSERT_TRUE(PlayUntil([] { return CurrentScreen<virel::MatchIntroCanvas>() != nullptr; }, 60 * 60)) << Where();
+    EXPECT_EQ(Runs()->CurrentMapSceneName, level) << "the run goes on where the first device left it";
+    EXPECT_EQ(Runs()->CurrentLevelIndex(), levelIndex);
+    EXPECT_EQ(Saves()->Roster(), roster) << "with the allies recruited there";
+    // And on through that match to the next loadout.
+    ASSERT_TRUE(PlayUntil([&] { return Runs()->CurrentMapSceneName != level && CurrentScreen<virel::MatchIntroCanvas>() != nullptr; },
+                          60 * 60 * 10))
+        << Where();
+    EXPECT_TRUE(Met("summary") && Met("progression")) << Where();
 }
 
 } // namespace

@@ -119,7 +119,6 @@ protected:
             }
             if (Shown(intro->AllyPageStartButton()) && intro->AllyPageStartButton()->interactable()) {
                 choseTeam = true;
-                teamChosen = intro->GetSelectedAllyCount();
                 Press(intro->AllyPageStartButton(), "loadout allies");
                 return true;
             }
@@ -474,7 +473,6 @@ protected:
     int knockOuts = 0;
     int catchExchanges = 0;
     bool choseTeam = false;
-    int teamChosen = 0;
     std::vector<std::string> journal;
 };
 

@@ -23,7 +23,7 @@ class Journey : public JourneyPlayer {
 protected:
     void SetUp() override {
         JourneyPlayer::SetUp();
-        virel::MatchSeed::SetFixed(std::getenv("JOURNEY_SEED") ? std::atoi(std::getenv("JOURNEY_SEED")) : 5);
+        virel::MatchSeed::SetFixed(5);
         sim.emplace();
         sim->AddTouchscreen();
     }

@@ -301,6 +301,9 @@ protected:
             }
             if (board->SelectedPawn() != pawn) {
                 TapWorld(pawn->transform()->position());
+                if (Live<virel::BoardManager>() != board) {
+                    return true;  // the frames of the tap ended the match's scene
+                }
                 if (board->SelectedPawn() != pawn) {
                     continue;
                 }

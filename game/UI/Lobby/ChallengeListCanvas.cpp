@@ -12,6 +12,7 @@
 #include "game/Core/Logging/VirelLog.h"
 #include "game/Core/Managers/UIFadeManager.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
+#include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Lobby/ChallengeSlotUI.h"
 #include "game/UI/Lobby/LobbyWidgets.h"
@@ -149,6 +150,15 @@ void ChallengeListCanvas::OnSlotPressed(const std::shared_ptr<const ChallengeDef
 
 void ChallengeListCanvas::OnNavigateBack() {
     auto back = [] {
+        // Come back to after a challenge, the list is the state's own screen: the lobby is a state change
+        // too, or the lobby would run on as if a challenge were being chosen.
+        if (kestrel::Service<GameStateManager>::IsValid()) {
+            GameStateManager* states = kestrel::Service<GameStateManager>::Instance();
+            if (states->CurrentApplicationState() == GameStateManager::ApplicationState::ChallengeSelection) {
+                states->ShowLobbyScreen();
+                return;
+            }
+        }
         if (kestrel::Service<CanvasManager>::IsValid()) {
             kestrel::Service<CanvasManager>::Instance()->ShowLobby();
         }

@@ -40,6 +40,7 @@ public:
     void HandleEndClicked();
 
     bool endButtonShown() const;
+    UIButton* EndButton() const { return _endButton.get(); }
 
 private:
     void ShowEndButton(bool shown);

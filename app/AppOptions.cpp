@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "engine/io/FileUtil.h"
 
@@ -143,6 +145,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     }
     return options;
+}
+
+std::string LevelNameOf(const std::string& level, const std::vector<std::string>& shippedLevels) {
+    constexpr std::string_view kScenePrefix = "Level_";
+    if (std::find(shippedLevels.begin(), shippedLevels.end(), level) == shippedLevels.end() &&
+        level.rfind(kScenePrefix, 0) == 0) {
+        const std::string bare = level.substr(kScenePrefix.size());
+        if (std::find(shippedLevels.begin(), shippedLevels.end(), bare) != shippedLevels.end()) {
+            return bare;
+        }
+    }
+    return level;
 }
 
 bool CheckLevel(const std::string& level, const std::vector<std::string>& shippedLevels, std::string* error) {

@@ -26,6 +26,9 @@ struct AppOptions {
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string* error);
 std::string AppUsage();
 
+// The level a `--level` value names: a scene's own name ("Level_Boss_Sun") stands for its level ("Boss_Sun").
+std::string LevelNameOf(const std::string& level, const std::vector<std::string>& shippedLevels);
+
 // False with a message naming the shipped levels when `level` is not one of them.
 bool CheckLevel(const std::string& level, const std::vector<std::string>& shippedLevels, std::string* error);
 

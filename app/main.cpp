@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     // --level opens on the level's scene with the match scene loaded over it; without --level or --scene the
     // game goes through its start-up scene to the sign-in splash and the lobby.
     const bool matchOnLevel = options->scene.empty() && !options->level.empty();
+    if (matchOnLevel) {
+        options->level = app::LevelNameOf(options->level, app::PlayableLevels());
+    }
     if (matchOnLevel && !app::CheckLevel(options->level, app::PlayableLevels(), &error)) {
         std::fprintf(stderr, "virel: %s\n", error.c_str());
         return 1;

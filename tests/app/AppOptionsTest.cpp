@@ -67,6 +67,14 @@ TEST(AppOptions, FlagsAndTheirErrors) {
     EXPECT_EQ(courtyard->level, "Courtyard");
 }
 
+TEST(AppOptions, ALevelMayBeNamedByItsScene) {
+    const std::vector<std::string> shipped = {"Boss_Sun", "OpenField"};
+    EXPECT_EQ(app::LevelNameOf("Level_Boss_Sun", shipped), "Boss_Sun");
+    EXPECT_EQ(app::LevelNameOf("Boss_Sun", shipped), "Boss_Sun");
+    EXPECT_EQ(app::LevelNameOf("Level_Nowhere", shipped), "Level_Nowhere") << "left for the check to refuse";
+    EXPECT_EQ(app::LevelNameOf("Level_", shipped), "Level_");
+}
+
 TEST(AppOptions, UnknownLevelIsRefusedWithTheLevelsListed) {
     const std::vector<std::string> shipped = {"Courtyard", "OpenField"};
     std::string error;

@@ -24,6 +24,7 @@ EndStateEnumeration::EndStateEnumeration(const std::vector<const AIActionBase*>&
         _done = true;
         return;
     }
+    _stack.reserve(static_cast<std::size_t>(depth) + 1);
     Level root;
     root.state = currentState;
     root.levelsLeft = depth;
@@ -71,7 +72,8 @@ bool EndStateEnumeration::Advance(int expansions) {
                 return false;
             }
             --expansions;
-            top.outputs = _kinds[top.kind]->CalculateActionOutputs(top.state, _index).ToList();
+            top.outputs.clear();
+            _kinds[top.kind]->CalculateActionOutputs(top.state, _index).AppendTo(top.outputs);
             top.next = 0;
             top.expanded = true;
         }

@@ -38,6 +38,42 @@ std::size_t DistanceSlot(int startIndex, int goalIndex, std::uint64_t wallsSouth
 
 } // namespace
 
+bool AStar8x8::WalkingDistance(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
+                               std::uint64_t blocked, int& length) {
+    length = 0;
+    if (!Grid8x8::IsInGridBounds(start) || !Grid8x8::IsInGridBounds(goal)) {
+        return false;
+    }
+    if (start == goal) {
+        return true;
+    }
+    const std::uint64_t startMask = Grid8x8::MaskFromCoord(start);
+    const std::uint64_t goalMask = Grid8x8::MaskFromCoord(goal);
+    if ((blocked & (startMask | goalMask)) != 0) {
+        return false;
+    }
+    // Breadth first, one ring of cells per step, all cells of a ring at once. A cell's south wall
+    // parts it from the cell below, its west wall from the cell to its left.
+    constexpr std::uint64_t kWestColumn = 0x0101010101010101ull;
+    constexpr std::uint64_t kEastColumn = kWestColumn << 7;
+    const std::uint64_t open = ~blocked;
+    std::uint64_t reached = startMask;
+    std::uint64_t ring = startMask;
+    for (int steps = 1; ring != 0; ++steps) {
+        std::uint64_t next = (ring << 8) & ~wallsSouth;
+        next |= (ring & ~wallsSouth) >> 8;
+        next |= ((ring & ~kEastColumn) << 1) & ~wallsWest;
+        next |= (ring & ~wallsWest & ~kWestColumn) >> 1;
+        ring = next & open & ~reached;
+        if ((ring & goalMask) != 0) {
+            length = steps;
+            return true;
+        }
+        reached |= ring;
+    }
+    return false;
+}
+
 void AStar8x8::ForgetDistances() { Answers().fill(DistanceEntry{}); }
 
 bool AStar8x8::TryCalculateDistance(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
@@ -54,11 +90,11 @@ bool AStar8x8::TryCalculateDistance(TilePos start, TilePos goal, std::uint64_t w
         result.Length += entry.length;
         return entry.found;
     }
-    PathLengthResult own;
-    const bool found = Search(start, goal, wallsSouth, wallsWest, blocked, own);
+    int length = 0;
+    const bool found = WalkingDistance(start, goal, wallsSouth, wallsWest, blocked, length);
     entry = DistanceEntry{wallsSouth, wallsWest, blocked, static_cast<std::int8_t>(startIndex),
-                          static_cast<std::int8_t>(goalIndex), found, static_cast<std::uint8_t>(own.Length)};
-    result.Length += own.Length;
+                          static_cast<std::int8_t>(goalIndex), found, static_cast<std::uint8_t>(length)};
+    result.Length += length;
     return found;
 }
 

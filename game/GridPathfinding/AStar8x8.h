@@ -31,6 +31,10 @@ public:
 
     static bool TryCalculateDistance(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
                                      std::uint64_t blocked, PathLengthResult& result);
+    // The length of a shortest walk (what Search's path counts), found without a heap by widening
+    // the reached cells one step at a time over the masks; 0 when the ends are the same tile.
+    static bool WalkingDistance(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,
+                                std::uint64_t blocked, int& length);
     // Drops the remembered distances, so that a measurement starts cold.
     static void ForgetDistances();
     static bool TryCalculatePath(TilePos start, TilePos goal, std::uint64_t wallsSouth, std::uint64_t wallsWest,

@@ -111,10 +111,16 @@ public:
     // One walk into a list.
     std::vector<T> ToList() const {
         std::vector<T> items;
-        for (auto it = begin(); it != end(); ++it) {
-            items.push_back(std::move(*it));
-        }
+        AppendTo(items);
         return items;
+    }
+    // One walk appended to a list, which keeps its capacity from earlier walks.
+    void AppendTo(std::vector<T>& items) const {
+        // The walk is owned here alone, so it needs no shared handle as an iterator's does.
+        Generator<T> walk = _body();
+        while (walk.Next()) {
+            items.push_back(std::move(walk.Current()));
+        }
     }
 
 private:

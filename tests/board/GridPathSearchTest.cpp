@@ -98,11 +98,17 @@ TEST(AStar8x8, DistancesMatchBreadthFirstSearchOnRandomBoards) {
             ASSERT_EQ(found, expected >= 0) << "board " << board << " from " << start.x << "," << start.y << " to "
                                             << goal.x << "," << goal.y;
             if (!found) {
+                int widened = -1;
+                ASSERT_FALSE(AStar8x8::WalkingDistance(start, goal, m.south, m.west, m.blocked, widened));
                 ++unreachable;
                 continue;
             }
             ++reachable;
             ASSERT_EQ(length.Length, expected) << "board " << board;
+            // The heap-free widening gives the same walk length, asked directly past the remembered answers.
+            int widened = -1;
+            ASSERT_TRUE(AStar8x8::WalkingDistance(start, goal, m.south, m.west, m.blocked, widened));
+            ASSERT_EQ(widened, expected) << "board " << board;
 
             // The path has the same length and is a walk of legal steps ending at the goal.
             PathResult8x8 path;

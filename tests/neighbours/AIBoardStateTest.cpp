@@ -2,7 +2,9 @@
 // action slots, equality and hashing, and the position queries.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "game/Controllers/GoalAI/AIBoardState.h"
@@ -176,6 +178,48 @@ TEST_F(AIBoardStateTest, EqualityComparesPawnsAndBallsOnly) {
 
     std::unordered_set<AIBoardState> seen{root, walked, reordered};
     EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(AIBoardStateTest, HashOverAReferenceEqualsThePlainHashWhateverChanged) {
+    const AIBoardState root = Filled();
+    const AIBoardState::PawnList& reference = root.PawnStates();
+    std::vector<std::uint32_t> hashes;
+    for (const AIPawnState& pawn : reference) {
+        hashes.push_back(pawn.GetHashCode());
+    }
+    const std::vector<std::uint32_t> fewerHashes(hashes.begin(), hashes.begin() + 2);
+
+    struct Case {
+        const char* what;
+        void (*apply)(AIBoardState&);
+    };
+    const Case cases[] = {
+        {"nothing", [](AIBoardState&) {}},
+        {"travelled only", [](AIBoardState& s) { s.EditPawnStates()[1].DistanceTravelled = 4; }},
+        {"tile of the last", [](AIBoardState& s) { s.EditPawnStates()[3].MapPos = {2, 5}; }},
+        {"ap and ball of the first", [](AIBoardState& s) {
+             s.EditPawnStates()[0].AP = 0;
+             s.EditPawnStates()[0].HasBall = true;
+         }},
+        {"hp of two", [](AIBoardState& s) {
+             s.EditPawnStates()[1].HP = 0;
+             s.EditPawnStates()[2].HP = 1;
+         }},
+        {"a ball taken", [](AIBoardState& s) { s.EditStaticBallPositions().pop_back(); }},
+        {"an entry past the reference", [](AIBoardState& s) {
+             s.EditPawnStates().push_back(s.PawnStates()[0]);
+         }},
+        {"an entry fewer", [](AIBoardState& s) { s.EditPawnStates().pop_back(); }},
+    };
+    for (const Case& c : cases) {
+        AIBoardState state = root;
+        c.apply(state);
+        EXPECT_EQ(state.GetHashCode(reference, hashes), state.GetHashCode()) << c.what;
+        EXPECT_EQ(state.GetHashCode(reference, fewerHashes), state.GetHashCode()) << c.what;
+        EXPECT_EQ(state.GetHashCode() == root.GetHashCode(), state.Equals(root)) << c.what;
+    }
+    AIBoardState unfilled;
+    EXPECT_EQ(unfilled.GetHashCode(reference, hashes), unfilled.GetHashCode());
 }
 
 TEST_F(AIBoardStateTest, PositionQueriesAnswerTheFirstEntryInListOrder) {

@@ -1,5 +1,6 @@
 #include "game/Controllers/GoalAI/AIBoardState.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/Controllers/GoalAI/StateHash.h"
@@ -210,9 +211,18 @@ bool AIBoardState::Equals(const AIBoardState& other) const {
 }
 
 std::uint32_t AIBoardState::GetHashCode() const {
+    static const std::vector<std::uint32_t> kNoHashes;
+    return GetHashCode(kNoPawns, kNoHashes);
+}
+
+std::uint32_t AIBoardState::GetHashCode(const PawnList& reference,
+                                        const std::vector<std::uint32_t>& referenceHashes) const {
+    const std::size_t known = std::min(reference.size(), referenceHashes.size());
+    const PawnList& pawns = PawnStates();
     StateHash hash;
-    for (const AIPawnState& pawn : PawnStates()) {
-        hash.Add(pawn.GetHashCode());
+    for (std::size_t i = 0; i < pawns.size(); ++i) {
+        const bool asReference = i < known && AIPawnState::Equals(pawns[i], reference[i]);
+        hash.Add(asReference ? referenceHashes[i] : pawns[i].GetHashCode());
     }
     for (const TilePos& ball : StaticBallPositions()) {
         hash.Add(ball.x);

@@ -79,6 +79,10 @@ public:
     // Pawns and balls index by index; the actions and flags take no part.
     bool Equals(const AIBoardState& other) const;
     std::uint32_t GetHashCode() const;
+    // GetHashCode's value, taking a pawn entry's hash from `referenceHashes` (one per entry of
+    // `reference`'s pawn list) wherever the entry equals the reference's entry at the same index:
+    // states walked from one start share most of their pawns with it.
+    std::uint32_t GetHashCode(const PawnList& reference, const std::vector<std::uint32_t>& referenceHashes) const;
     friend bool operator==(const AIBoardState& a, const AIBoardState& b) { return a.Equals(b); }
 
 private:

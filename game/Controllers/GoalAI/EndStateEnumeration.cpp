@@ -12,13 +12,19 @@ namespace virel {
 EndStateEnumeration::EndStateEnumeration(const std::vector<const AIActionBase*>& kinds,
                                          const AIBoardState& currentState, int index, int depth, bool preferAbility,
                                          int maxEndStates)
-    : _kinds(kinds), _index(index), _preferAbility(preferAbility), _maxEndStates(maxEndStates) {
+    : _kinds(kinds), _index(index), _preferAbility(preferAbility), _maxEndStates(maxEndStates),
+      _startPawns(currentState.PawnStates()) {
+    _startPawnHashes.reserve(_startPawns.size());
+    for (const AIPawnState& pawn : _startPawns) {
+        _startPawnHashes.push_back(pawn.GetHashCode());
+    }
     if (depth <= 0) {
         Keep(currentState);
         _enumerated = 1;
         _done = true;
         return;
     }
+    _stack.reserve(static_cast<std::size_t>(depth) + 1);
     Level root;
     root.state = currentState;
     root.levelsLeft = depth;
@@ -26,7 +32,7 @@ EndStateEnumeration::EndStateEnumeration(const std::vector<const AIActionBase*>&
 }
 
 void EndStateEnumeration::Keep(const AIBoardState& state) {
-    const std::uint32_t hash = state.GetHashCode();
+    const std::uint32_t hash = state.GetHashCode(_startPawns, _startPawnHashes);
     auto found = _byHash.find(hash);
     if (found == _byHash.end()) {
         _byHash.emplace(hash, _distinct.size());
@@ -66,7 +72,8 @@ bool EndStateEnumeration::Advance(int expansions) {
                 return false;
             }
             --expansions;
-            top.outputs = _kinds[top.kind]->CalculateActionOutputs(top.state, _index).ToList();
+            top.outputs.clear();
+            _kinds[top.kind]->CalculateActionOutputs(top.state, _index).AppendTo(top.outputs);
             top.next = 0;
             top.expanded = true;
         }

@@ -48,6 +48,9 @@ private:
     std::vector<Level> _stack;
     std::vector<AIBoardState> _distinct;
     std::unordered_map<std::uint32_t, std::size_t> _byHash;
+    // The start's pawns and their hashes, which most end states repeat.
+    AIBoardState::PawnList _startPawns;
+    std::vector<std::uint32_t> _startPawnHashes;
     int _enumerated = 0;
     bool _cut = false;
     bool _done = false;

@@ -2,6 +2,7 @@
 // window (SDL_VIDEODRIVER=offscreen works) for a nightmare run with three recruits, one of
 // them knocked out, and writes the ally page, the heroine's page and the map overview
 // with an opponent chosen.
+#include "tests/support/HelperProgram.h"
 #include <cstdio>
 #include <string>
 
@@ -24,18 +25,9 @@
 
 namespace {
 
-using virel::CharacterTypes;
+using vtest::helper::RunUntil;
 
-template <class Done>
-bool RunUntil(engine::Engine& engine, Done done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) {
-            return true;
-        }
-        engine.RunFrames(1, 1.0f / 60.0f);
-    }
-    return done();
-}
+using virel::CharacterTypes;
 
 int Fail(const char* step) {
     std::fprintf(stderr, "capture_loadout: %s\n", step);

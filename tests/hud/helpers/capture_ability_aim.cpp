@@ -1,6 +1,7 @@
 // capture_ability_aim <png> [<selected png>] : draws a match on the open field in a window (SDL_VIDEODRIVER=offscreen
 // works), selects the grappling-hook pawn by a simulated touch, switches its ability on with the HUD's
 // button, pulls back from the pawn to aim it and writes the screen, finger still down, to <png>.
+#include "tests/support/HelperProgram.h"
 #include <cstdio>
 #include <string>
 
@@ -26,32 +27,15 @@
 
 namespace {
 
-using virel::Team;
+using vtest::helper::RunUntil;
+using vtest::helper::ScreenOf;
+using vtest::helper::CentreOf;
 
-template <class Done>
-bool RunUntil(engine::Engine& engine, Done done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) {
-            return true;
-        }
-        engine.RunFrames(1, 1.0f / 60.0f);
-    }
-    return done();
-}
+using virel::Team;
 
 int Fail(const char* step) {
     std::fprintf(stderr, "capture_ability_aim: %s\n", step);
     return 1;
-}
-
-glm::vec2 ScreenOf(const glm::vec3& world) {
-    const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
-    return glm::vec2(screen.x, screen.y);
-}
-
-glm::vec2 CentreOf(engine::Component* element) {
-    const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
-    return glm::vec2(corners[0] + corners[2]) * 0.5f;
 }
 
 } // namespace

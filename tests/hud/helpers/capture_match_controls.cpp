@@ -2,6 +2,7 @@
 // (SDL_VIDEODRIVER=offscreen works) with the button-based throw and camera controls switched on, selects the
 // first pawn by a simulated touch and writes the screen to the first file; then switches to a simulated
 // gamepad, chooses a move tile with its stick and writes the cursor and the prompts to the second.
+#include "tests/support/HelperProgram.h"
 #include <cstdio>
 #include <string>
 
@@ -30,32 +31,15 @@
 
 namespace {
 
-using virel::Team;
+using vtest::helper::RunUntil;
+using vtest::helper::ScreenOf;
+using vtest::helper::CentreOf;
 
-template <class Done>
-bool RunUntil(engine::Engine& engine, Done done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) {
-            return true;
-        }
-        engine.RunFrames(1, 1.0f / 60.0f);
-    }
-    return done();
-}
+using virel::Team;
 
 int Fail(const char* step) {
     std::fprintf(stderr, "capture_match_controls: %s\n", step);
     return 1;
-}
-
-glm::vec2 ScreenOf(const glm::vec3& world) {
-    const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
-    return glm::vec2(screen.x, screen.y);
-}
-
-glm::vec2 CentreOf(engine::Component* element) {
-    const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
-    return glm::vec2(corners[0] + corners[2]) * 0.5f;
 }
 
 } // namespace

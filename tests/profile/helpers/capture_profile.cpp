@@ -1,6 +1,7 @@
 // capture_profile <png> : draws a match on the open field in a window (SDL_VIDEODRIVER=offscreen
 // works), selects Lu by a simulated touch, opens the profile with the HUD's button, turns to the
 // story tab and writes the screen to <png>.
+#include "tests/support/HelperProgram.h"
 #include <cstdio>
 #include <string>
 
@@ -27,32 +28,15 @@
 
 namespace {
 
-using virel::Team;
+using vtest::helper::RunUntil;
+using vtest::helper::ScreenOf;
+using vtest::helper::CentreOf;
 
-template <class Done>
-bool RunUntil(engine::Engine& engine, Done done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) {
-            return true;
-        }
-        engine.RunFrames(1, 1.0f / 60.0f);
-    }
-    return done();
-}
+using virel::Team;
 
 int Fail(const char* step) {
     std::fprintf(stderr, "capture_profile: %s\n", step);
     return 1;
-}
-
-glm::vec2 ScreenOf(const glm::vec3& world) {
-    const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
-    return glm::vec2(screen.x, screen.y);
-}
-
-glm::vec2 CentreOf(engine::Component* element) {
-    const auto corners = element->gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
-    return glm::vec2(corners[0] + corners[2]) * 0.5f;
 }
 
 } // namespace

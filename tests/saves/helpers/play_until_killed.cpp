@@ -4,6 +4,7 @@
 // written the match to slot 0, prints the board as snapshot JSON and "SAVED",
 // then keeps the player's turn going, asking for saves every frame, until it is
 // killed.
+#include "tests/support/HelperProgram.h"
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -27,18 +28,9 @@
 
 namespace {
 
-using virel::Team;
+using vtest::helper::RunUntil;
 
-template <class Done>
-bool RunUntil(engine::Engine& engine, Done done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) {
-            return true;
-        }
-        engine.RunFrames(1, 1.0f / 60.0f);
-    }
-    return done();
-}
+using virel::Team;
 
 int Fail(const char* step) {
     std::fprintf(stderr, "play_until_killed: %s\n", step);

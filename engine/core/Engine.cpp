@@ -7,6 +7,7 @@
 #include "engine/core/FrameTimingManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SmallList.h"
 
 namespace engine {
 
@@ -350,8 +351,10 @@ void Engine::DisableComponent(Component* component) {
 }
 
 void Engine::OnObjectActivityChanged(GameObject* object, bool nowActive) {
-    std::vector<GameObject*> affected;
-    std::vector<GameObject*> stack{object};
+    // Scratch lists kept inside the call: a switch happens around every predicted throw.
+    SmallList<GameObject*, 16> affected;
+    SmallList<GameObject*, 16> stack;
+    stack.push_back(object);
     while (!stack.empty()) {
         GameObject* current = stack.back();
         stack.pop_back();
@@ -364,10 +367,10 @@ void Engine::OnObjectActivityChanged(GameObject* object, bool nowActive) {
             stack.push_back((*it)->gameObject());
         }
     }
-    std::vector<std::shared_ptr<LifeToken>> lives;
-    std::vector<Component*> components;
-    for (GameObject* current : affected) {
-        for (auto& component : current->_components) {
+    SmallList<std::shared_ptr<LifeToken>, 32> lives;
+    SmallList<Component*, 32> components;
+    for (std::size_t a = 0; a < affected.size(); ++a) {
+        for (auto& component : affected[a]->_components) {
             components.push_back(component.get());
             lives.push_back(component->lifeToken());
         }

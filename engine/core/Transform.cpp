@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PoseChanges.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SmallList.h"
 
 namespace engine {
 
@@ -139,7 +140,10 @@ void Transform::MarkWorldChanged() {
     if (_children.empty()) {
         return;  // the common case (a moved leaf) needs no walk
     }
-    std::vector<Transform*> stack(_children.begin(), _children.end());
+    SmallList<Transform*, 32> stack;
+    for (Transform* child : _children) {
+        stack.push_back(child);
+    }
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -149,7 +153,9 @@ void Transform::MarkWorldChanged() {
         t->_worldStale = true;
         t->_inverseStale = true;
         ++t->_worldVersion;
-        stack.insert(stack.end(), t->_children.begin(), t->_children.end());
+        for (Transform* child : t->_children) {
+            stack.push_back(child);
+        }
     }
 }
 
@@ -158,29 +164,39 @@ const Transform::WorldPose& Transform::World() const {
         return _world;
     }
     // The same arithmetic as composing parent and local poses on every call, so that cached
-    // and fresh answers are equal to the bit.
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                            glm::scale(glm::mat4(1.0f), _localScale);
+    // and fresh answers are equal to the bit. The matrix waits until someone asks for it: a body
+    // stepped many times between two drawings is only ever asked for its position.
     if (_parent != nullptr) {
-        const WorldPose& parent = _parent->World();
-        _world.localToWorld = parent.localToWorld * local;
-        _world.position = glm::vec3(parent.localToWorld * glm::vec4(_localPosition, 1.0f));
+        const glm::mat4& parentMatrix = _parent->WorldMatrix();
+        const WorldPose& parent = _parent->_world;
+        _world.position = glm::vec3(parentMatrix * glm::vec4(_localPosition, 1.0f));
         _world.rotation = glm::normalize(parent.rotation * _localRotation);
         _world.scale = parent.scale * _localScale;
     } else {
-        _world.localToWorld = local;
         _world.position = _localPosition;
         _world.rotation = _localRotation;
         _world.scale = _localScale;
     }
     _worldStale = false;
+    _matrixStale = true;
     return _world;
 }
 
+const glm::mat4& Transform::WorldMatrix() const {
+    World();
+    if (_matrixStale) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                                glm::scale(glm::mat4(1.0f), _localScale);
+        _world.localToWorld = _parent != nullptr ? _parent->WorldMatrix() * local : local;
+        _matrixStale = false;
+    }
+    return _world.localToWorld;
+}
+
 const glm::mat4& Transform::WorldToLocal() const {
-    const WorldPose& world = World();
+    const glm::mat4& matrix = WorldMatrix();
     if (_inverseStale) {
-        _world.worldToLocal = glm::inverse(world.localToWorld);
+        _world.worldToLocal = glm::inverse(matrix);
         _inverseStale = false;
     }
     return _world.worldToLocal;
@@ -338,12 +354,12 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) {
     MarkWorldChanged();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const { return World().localToWorld; }
+glm::mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(World().localToWorld * glm::vec4(local, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {

@@ -88,7 +88,9 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
     };
+    // The world position, rotation and scale; the matrices are worked out on their own request.
     const WorldPose& World() const;
+    const glm::mat4& WorldMatrix() const;
     const glm::mat4& WorldToLocal() const;
     std::uint64_t StaleWorldVersion() const;
     // Marks this branch's world poses stale. A stale transform's whole branch is stale (a pose
@@ -103,6 +105,7 @@ private:
     glm::vec3 _localScale{1.0f};
     mutable WorldPose _world;
     mutable bool _worldStale = true;
+    mutable bool _matrixStale = true;
     mutable bool _inverseStale = true;
     std::uint64_t _worldVersion = 0;
 };

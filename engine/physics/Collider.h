@@ -94,6 +94,7 @@ private:
     std::unique_ptr<btCompoundShape> _ownCompound;
     std::unique_ptr<btCollisionObject> _object;  // for static colliders and triggers
     bool _objectInWorld = false;
+    bool _rider = false;  // a trigger with an object of its own on a body
     btTransform _offset;  // of the own object from the collider's object
     PhysicsLink _link;
     glm::vec3 _syncedPosition{0.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -247,13 +248,21 @@ void PhysicsWorld::Step(float dt) {
         body->_velocityBeforeStep = ToGlm(body->_body->getLinearVelocity());
     }
     // Variable-step mode: exactly one internal step of dt.
+    // Nothing moved since the walk above began: then the poses written back below are the only
+    // change, and they leave every body in step with its object, so the next walk can be skipped.
+    bool onlyWrittenPoses = !_syncNeeded && _riders == 0 && PoseChanges::Count() == _syncedPoseChanges;
     _world->stepSimulation(dt, 0, dt);
     ++_stepCount;
     for (Rigidbody* body : _bodies) {
         if (body->_inWorld && !body->_isKinematic) {
+            // Colliders on child objects follow the body's object, which the walk would reshape.
+            onlyWrittenPoses = onlyWrittenPoses && !body->HasChildColliders();
             body->WritePoseToObject();
             QueriesMaySeeAChange();
         }
+    }
+    if (onlyWrittenPoses) {
+        _syncedPoseChanges = PoseChanges::Count();
     }
     _contacts->Gather();
     // Still inside the step: a notice may query the world or change it, but not step it again.
@@ -390,8 +399,11 @@ void PhysicsWorld::UpdateAabb(btCollisionObject* object) {
 Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
     for (const Transform* t = collider->transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->gameObject()->components()) {
-            auto* body = dynamic_cast<Rigidbody*>(component.get());
-            if (body != nullptr && body->IsAlive() && !body->IsDestroyPending() && body->isActiveAndEnabled()) {
+            if (typeid(*component) != typeid(Rigidbody)) {
+                continue;
+            }
+            auto* body = static_cast<Rigidbody*>(component.get());
+            if (body->IsAlive() && !body->IsDestroyPending() && body->isActiveAndEnabled()) {
                 return body;
             }
         }
@@ -422,6 +434,8 @@ void PhysicsWorld::AddCollider(Collider* collider) {
         body->AttachCollider(collider);
     }
     if (body == nullptr || collider->isTrigger()) {
+        collider->_rider = body != nullptr;
+        _riders += collider->_rider ? 1 : 0;
         collider->_link.collider = collider;
         collider->_link.body = body;
         collider->_link.trigger = collider->isTrigger();
@@ -442,6 +456,8 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
         body->DetachCollider(collider);
     }
     collider->_body = nullptr;
+    _riders -= collider->_rider ? 1 : 0;
+    collider->_rider = false;
     auto it = std::find(_colliders.begin(), _colliders.end(), collider);
     if (it != _colliders.end()) {
         _colliders.erase(it);

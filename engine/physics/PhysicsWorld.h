@@ -135,6 +135,8 @@ private:
     // nothing joined, left or was given a move since then.
     std::uint64_t _syncedPoseChanges = 0;
     bool _syncNeeded = true;
+    // Triggers riding on a body have objects of their own, which a step's pose write-back moves.
+    int _riders = 0;
 };
 
 } // namespace engine

@@ -416,6 +416,15 @@ void Rigidbody::BodyToObject(const btTransform& body, glm::vec3& position, glm::
     rotation = glm::normalize(ToGlm(object.getRotation()));
 }
 
+bool Rigidbody::HasChildColliders() const {
+    for (const Collider* collider : _colliders) {
+        if (collider->gameObject() != gameObject()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Rigidbody::WritePoseToObject() {
     glm::vec3 position;
     glm::quat rotation;

@@ -43,7 +43,8 @@ enum RigidbodyConstraints : unsigned {
     FreezeAll = 126,
 };
 
-class Rigidbody : public Component {
+// Final: the physics world finds a collider's body by its exact type, without a cast search.
+class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
@@ -115,6 +116,8 @@ private:
     void BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const;
     // Writes the body's pose to the object and remembers what the object then reads.
     void WritePoseToObject();
+    // Whether a collider on another object (a child) is attached to this body.
+    bool HasChildColliders() const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "tests/support/TestSupport.h"
@@ -67,6 +71,47 @@ TEST_F(Transforms, FindWalksPathsAndRefusesCycles) {
     a->transform()->SetParent(c->transform());
     EXPECT_EQ(a->transform()->parent(), nullptr);
     EXPECT_FALSE(_log.errors().empty());
+}
+
+TEST_F(Transforms, MatricesAskedAfterPositionsAloneEqualTheComposedChain) {
+    // Positions are read without working the matrices out; asked for later, they must be the
+    // chain composed now, to the bit, at every level.
+    GameObject* root = GameObject::Create("Root");
+    GameObject* leaf = GameObject::Create("Leaf");
+    leaf->transform()->SetParent(root->transform(), false);
+    root->transform()->SetPosition(glm::vec3(1.0f, 2.0f, 3.0f));
+    root->transform()->SetEulerAngles(glm::vec3(10.0f, 35.0f, 0.0f));
+    root->transform()->SetLocalScale(glm::vec3(1.5f));
+    leaf->transform()->SetLocalPosition(glm::vec3(0.3f, -0.2f, 0.7f));
+    leaf->transform()->SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, 20.0f));
+    auto composed = [](engine::Transform* t) {
+        glm::mat4 m(1.0f);
+        std::vector<engine::Transform*> chain;
+        for (engine::Transform* at = t; at != nullptr; at = at->parent()) {
+            chain.insert(chain.begin(), at);
+        }
+        for (engine::Transform* at : chain) {
+            m = m * (glm::translate(glm::mat4(1.0f), at->localPosition()) * glm::mat4_cast(at->localRotation()) *
+                     glm::scale(glm::mat4(1.0f), at->localScale()));
+        }
+        return m;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Round 0 reads nothing first; later rounds read positions between the moves.
+        if (round > 0) {
+            (void)leaf->transform()->position();
+        }
+        root->transform()->Translate(glm::vec3(0.25f * static_cast<float>(round), 0.0f, -0.5f));
+        (void)leaf->transform()->position();
+        leaf->transform()->SetLocalPosition(glm::vec3(0.3f, -0.2f, 0.7f + 0.1f * static_cast<float>(round)));
+        (void)leaf->transform()->rotation();
+        EXPECT_EQ(leaf->transform()->localToWorldMatrix(), composed(leaf->transform()));
+        EXPECT_EQ(root->transform()->localToWorldMatrix(), composed(root->transform()));
+        EXPECT_EQ(leaf->transform()->position(), glm::vec3(composed(root->transform()) *
+                                                          glm::vec4(leaf->transform()->localPosition(), 1.0f)));
+        EXPECT_TRUE(Near(leaf->transform()->InverseTransformPoint(leaf->transform()->position()), glm::vec3(0.0f)));
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // Automatic stepping by the engine's fixed steps, and stepping by hand with
 // automatic stepping off, as the throw prediction does.
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/PhysicsLink.h"
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace ptest {
@@ -154,6 +157,63 @@ TEST_F(PhysicsStepping, APredictionRunsToItsEndInsideOneCallAndPutsTheBallBack) 
     EXPECT_GT(predictor->path.back().x, 1.5f);
     EXPECT_TRUE(Physics::autoSimulation());
     EXPECT_EQ(ball->transform()->position(), predictor->start);
+}
+
+// Moves the gate when its object first touches something, from inside the step's notices.
+class GateMover : public engine::Component {
+public:
+    void OnCollisionEnter(const engine::Collision&) override {
+        if (gate != nullptr && !moved) {
+            moved = true;
+            gate->transform()->SetPosition(glm::vec3(5.0f, 0.5f, 5.0f));
+        }
+    }
+    GameObject* gate = nullptr;
+    bool moved = false;
+};
+
+TEST_F(PhysicsStepping, WhatMovesWithABodyOrInsideAStepsNoticesIsSeenByTheNextStepAndQuery) {
+    // Only the bodies' own poses change between these steps, which lets the world skip bringing
+    // the rest up to date; a move made by a notice and a trigger riding on a body still count.
+    MakeBoard();
+    GameObject* ball = MakeBall(glm::vec3(2.0f, 3.0f, 2.0f));
+    GameObject* gate = MakeBox("Gate", glm::vec3(5.0f, 0.5f, -20.0f), glm::vec3(0.5f, 1.0f, 0.5f));
+    auto* mover = ball->AddComponent<GateMover>();
+    mover->gate = gate;
+    Physics::SetAutoSimulation(false);
+    for (int i = 0; i < 200 && !mover->moved; ++i) {
+        Physics::Simulate(0.02f);
+    }
+    ASSERT_TRUE(mover->moved) << "the ball never landed";
+    engine::RaycastHit hit;
+    // The gate moved by the landing notice, seen without any other change since.
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(5.0f, 5.0f, 5.0f), glm::vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), gate);
+
+    // Dropped again with a trigger riding beside it: Bullet's own object for the trigger, which
+    // its contacts come from, follows the ball down.
+    GameObject* rider = GameObject::Create("Rider");
+    rider->transform()->SetParent(ball->transform(), false);
+    rider->transform()->SetLocalPosition(glm::vec3(0.5f, 0.0f, 0.0f));
+    auto* sensor = rider->AddComponent<engine::SphereCollider>();
+    sensor->SetRadius(0.05f);
+    sensor->SetIsTrigger(true);
+    ball->GetComponent<engine::Rigidbody>()->SetPosition(glm::vec3(2.0f, 3.0f, 2.0f));
+    for (int i = 0; i < 200 && ball->transform()->position().y > 0.5f; ++i) {
+        Physics::Simulate(0.02f);
+    }
+    // Brought up to date as the next step or query would.
+    Physics::SyncTransforms();
+    const btCollisionObject* riderObject = nullptr;
+    const btCollisionObjectArray& objects = World().bulletWorld().getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const auto* link = static_cast<const engine::PhysicsLink*>(objects[i]->getUserPointer());
+        if (link != nullptr && link->collider == sensor) {
+            riderObject = objects[i];
+        }
+    }
+    ASSERT_NE(riderObject, nullptr);
+    EXPECT_NEAR(riderObject->getWorldTransform().getOrigin().y(), rider->transform()->position().y, 1e-4f);
 }
 
 } // namespace

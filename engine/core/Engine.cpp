@@ -352,8 +352,8 @@ void Engine::DisableComponent(Component* component) {
 
 void Engine::OnObjectActivityChanged(GameObject* object, bool nowActive) {
     // Scratch lists kept inside the call: a switch happens around every predicted throw.
-    SmallList<GameObject*, 16> affected;
-    SmallList<GameObject*, 16> stack;
+    SmallList<GameObject*, 8> affected;
+    SmallList<GameObject*, 8> stack;
     stack.push_back(object);
     while (!stack.empty()) {
         GameObject* current = stack.back();
@@ -367,8 +367,8 @@ void Engine::OnObjectActivityChanged(GameObject* object, bool nowActive) {
             stack.push_back((*it)->gameObject());
         }
     }
-    SmallList<std::shared_ptr<LifeToken>, 32> lives;
-    SmallList<Component*, 32> components;
+    SmallList<std::shared_ptr<LifeToken>, 8> lives;
+    SmallList<Component*, 8> components;
     for (std::size_t a = 0; a < affected.size(); ++a) {
         for (auto& component : affected[a]->_components) {
             components.push_back(component.get());

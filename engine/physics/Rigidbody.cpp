@@ -149,6 +149,14 @@ void Rigidbody::SetRotation(const glm::quat& rotation) {
     TeleportBodyToObject();
 }
 
+void Rigidbody::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+    if (gameObject() == nullptr) {
+        return;
+    }
+    transform()->SetPositionAndRotation(position, rotation);
+    TeleportBodyToObject();
+}
+
 // The body jumps to its object's pose, without sweeping through what lies between.
 void Rigidbody::TeleportBodyToObject() {
     _hasMoveTarget = false;

@@ -79,6 +79,8 @@ public:
     void SetPosition(const glm::vec3& position);
     glm::quat rotation() const;
     void SetRotation(const glm::quat& rotation);
+    // Both at once: one jump of the body, where setting them in turn makes two.
+    void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
     // Kinematic: the body travels there during the next step, pushing what it meets.
     // Simulated: a teleport, as SetPosition.
     void MovePosition(const glm::vec3& position);

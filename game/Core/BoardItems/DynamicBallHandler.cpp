@@ -225,8 +225,7 @@ void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec
     if (_rigidbody->isKinematic()) {
         _rigidbody->SetIsKinematic(false);
     }
-    PlaceBody(startPosition);
-    _rigidbody->SetRotation(kNoRotation);
+    _rigidbody->SetPositionAndRotation(startPosition, kNoRotation);
     _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
     _lastLocation = startPosition;
 

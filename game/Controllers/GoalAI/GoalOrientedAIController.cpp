@@ -488,6 +488,7 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     const std::vector<AIBoardState> endStates = walk.TakeDistinct();
 
     _finalStateScores.clear();
+    _finalStateScores.reserve(endStates.size() + 1);
     float maxScore = std::numeric_limits<float>::lowest();
     float minScore = std::numeric_limits<float>::max();
     const bool hasActed = std::any_of(_pawnsThatHaveDoneAnAction.begin(), _pawnsThatHaveDoneAnAction.end(),

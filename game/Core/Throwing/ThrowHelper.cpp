@@ -56,6 +56,7 @@ int BoardTileIndex(TilePos tile) {
 
 int g_memoDepth = 0;
 std::uint64_t g_memoScopesOpened = 0;
+ThrowHelper::MemoScope::Observer g_memoObserver = nullptr;
 bool g_memoChecked = false;  // the answers were checked against the world in the open scope
 std::uint64_t g_memoRevision = 0;
 // Lines between board tiles, the common case, in flat tables; any other line by its whole question.
@@ -115,14 +116,23 @@ void ThrowHelper::MemoScope::Forget() {
 
 std::uint64_t ThrowHelper::MemoScope::OpenedCount() { return g_memoScopesOpened; }
 
+void ThrowHelper::MemoScope::SetObserver(Observer observer) { g_memoObserver = observer; }
+
 ThrowHelper::MemoScope::MemoScope() {
     if (g_memoDepth++ == 0) {
         g_memoChecked = false;
         ++g_memoScopesOpened;
+        if (g_memoObserver != nullptr) {
+            g_memoObserver(true);
+        }
     }
 }
 
-ThrowHelper::MemoScope::~MemoScope() { --g_memoDepth; }
+ThrowHelper::MemoScope::~MemoScope() {
+    if (--g_memoDepth == 0 && g_memoObserver != nullptr) {
+        g_memoObserver(false);
+    }
+}
 
 ThrowAimData ThrowHelper::MakeAimData(TilePos fromTile, TilePos toTile, PawnHandler* thrower, float power) {
     const glm::vec2 direction(static_cast<float>(toTile.x - fromTile.x), static_cast<float>(toTile.y - fromTile.y));

@@ -88,13 +88,14 @@ void EndStateEnumeration::Keep(const AIBoardState& state) {
         VirelLog::Error("Hashcode (" + std::to_string(hash) + ") collision detected on different states");
         return;
     }
-    const bool newUsed = AIHelpers::HasUsedAbility(state);
-    const bool storedUsed = AIHelpers::HasUsedAbility(stored);
-    if (_preferAbility && newUsed != storedUsed) {
-        if (newUsed) {
-            stored = state;
+    if (_preferAbility) {
+        const bool newUsed = AIHelpers::HasUsedAbility(state);
+        if (newUsed != AIHelpers::HasUsedAbility(stored)) {
+            if (newUsed) {
+                stored = state;
+            }
+            return;
         }
-        return;
     }
     const auto& pawns = state.PawnStates();
     const auto& storedPawns = stored.PawnStates();

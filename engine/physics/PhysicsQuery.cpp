@@ -276,7 +276,7 @@ std::vector<RaycastHit> PhysicsQuery::Raycast(const glm::vec3& origin, const glm
 std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                                  bool all) {
-    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all, nullptr, nullptr, false);
+    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all);
 }
 
 const std::vector<btCollisionObject*>& PhysicsQuery::KeepableObjects(int layerMask, bool hitTriggers) {
@@ -306,10 +306,11 @@ const std::vector<btCollisionObject*>& PhysicsQuery::KeepableObjects(int layerMa
     return _keepable.objects;
 }
 
-// The answer Sweep(..., all, anyWillDo) gives, from the same per-object tests: each candidate's
-// broadphase leaf is tested exactly as Bullet's tree walk tests it (a leaf that passes has
-// ancestors that pass, since they enclose it and the test only widens with the box), so the
-// same objects reach the same narrow phase; only the order differs, which a yes or no ignores.
+// Each collider's hit is worked out from that collider alone, so leaving the two out gives
+// exactly SphereCast(..., all) without them. Each candidate's broadphase leaf is tested as
+// Bullet's tree walk tests it (a leaf that passes has ancestors that pass, since they enclose it
+// and the test only widens with the box), so the same objects reach the same narrow phase; only
+// the order differs, which a yes or no ignores.
 bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                         float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                         const Collider* ignoredA, const Collider* ignoredB) {
@@ -418,12 +419,9 @@ bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, c
     return false;
 }
 
-// Each collider's hit is worked out from that collider alone, so leaving the ignored ones out
-// gives exactly the full answer without them.
 std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                             float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-                                            bool all, const Collider* ignoredA, const Collider* ignoredB,
-                                            bool anyWillDo) {
+                                            bool all) {
     std::vector<RaycastHit> hits;
     if (!(radius >= 0.0f)) {
         Debug::LogError("Physics.SphereCast: the radius must not be negative");
@@ -440,18 +438,13 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
 
     std::vector<Collider*> overlapping;
     for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
-        if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers)) {
+        if (!Accepts(collider, layerMask, hitTriggers)) {
             continue;
         }
         const glm::vec3 d = collider->ClosestPoint(origin) - origin;
         if (glm::dot(d, d) <= castRadius * castRadius) {
             overlapping.push_back(collider);
         }
-    }
-    if (all && anyWillDo && !overlapping.empty()) {
-        hits.emplace_back();
-        hits.back().collider = overlapping.front();
-        return hits;
     }
     if (all) {
         for (Collider* collider : overlapping) {
@@ -469,12 +462,12 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
         from.setOrigin(ToBt(origin));
         btTransform to = from;
         to.setOrigin(ToBt(origin + unit * reach));
-        AllSweepHits raw(layerMask, hitTriggers, ignoredA, ignoredB);
+        AllSweepHits raw(layerMask, hitTriggers, nullptr, nullptr);
         _world._world->convexSweepTest(&sphere, from, to, raw);
         std::vector<std::pair<Collider*, RawHit>> nearest;
         for (const RawHit& hit : raw.hits) {
             Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
-            if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers) ||
+            if (!Accepts(collider, layerMask, hitTriggers) ||
                 std::find(overlapping.begin(), overlapping.end(), collider) != overlapping.end()) {
                 continue;
             }
@@ -499,9 +492,6 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
             }
             result.collider = collider;
             hits.push_back(std::move(result));
-            if (anyWillDo) {
-                return hits;
-            }
         }
     }
     SortHits(hits);

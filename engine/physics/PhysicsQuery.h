@@ -34,10 +34,9 @@ public:
                                          QueryTriggerInteraction triggers);
 
 private:
-    // SphereCast without the ignored colliders; with anyWillDo it may stop at the first hit found.
+    // SphereCast's sweep: the start overlaps, then Bullet's sweep with each hit made exact.
     std::vector<RaycastHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                                  int layerMask, QueryTriggerInteraction triggers, bool all, const Collider* ignoredA,
-                                  const Collider* ignoredB, bool anyWillDo);
+                                  int layerMask, QueryTriggerInteraction triggers, bool all);
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     static bool Accepts(const Collider* collider, int layerMask, bool hitTriggers);
     // A finite cast length that still reaches past everything in the world.

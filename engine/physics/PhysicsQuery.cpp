@@ -279,6 +279,7 @@ std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float 
     return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all);
 }
 
+// The leaves read here are btDbvtBroadphase's: PhysicsWorld makes no other broadphase.
 const std::vector<btCollisionObject*>& PhysicsQuery::KeepableObjects(int layerMask, bool hitTriggers) {
     // Membership, layers and the trigger flags are all the list depends on: joins, leaves and
     // trigger changes move the revision, layer changes the pose count.

@@ -119,6 +119,18 @@ BENCHMARK_CAPTURE(BM_PlanOneAction, StonePillars, std::string("StonePillars"))->
 BENCHMARK_CAPTURE(BM_PlanOneAction, WalledCorridors, std::string("WalledCorridors"))->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 
+// The thread time inside the planning's own shares of its frames (the outermost line-memo scopes),
+// summed while a turn is measured.
+double g_scopeOpenedAt = 0.0;
+double g_scopedMs = 0.0;
+void TimeScopes(bool opened) {
+    if (opened) {
+        g_scopeOpenedAt = ThreadMilliseconds();
+    } else {
+        g_scopedMs += ThreadMilliseconds() - g_scopeOpenedAt;
+    }
+}
+
 // A whole computer turn on a shipped level, every computer pawn given `points` action points when
 // the turn opens (99 stands for unlimited, 0 for the points the level gives): the time summed over the turn's frames and the longest
 // single frame, which the spread-out planning keeps short, the turn's cost above idle frames, and
@@ -164,6 +176,8 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
         double waitMs = 0.0;
         int waitFrames = 0;
         std::vector<double> planningFrameMs;
+        g_scopedMs = 0.0;
+        virel::ThrowHelper::MemoScope::SetObserver(&TimeScopes);
         for (int i = 0; i < 60 * 60 * 3 && shipped->match->CurrentActiveTeam() == Team::Team2 &&
                         shipped->match->CurrentState() == virel::MatchManager::State::Match;
              ++i) {
@@ -190,6 +204,7 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
             planningMs += std::max(0.0, ms - idleFrameMs);
         }
         planningFrames = static_cast<int>(planningFrameMs.size());
+        virel::ThrowHelper::MemoScope::SetObserver(nullptr);
         state.PauseTiming();
         shipped.reset();
         state.ResumeTiming();
@@ -203,6 +218,9 @@ void BM_ComputerTurnFrames(benchmark::State& state, const std::string& levelAsse
     // the average frame of the wait that opens the turn.
     state.counters["planning_ms"] = planningMs;
     state.counters["planning_frames"] = planningFrames;
+    // The planning's own work alone: planning_ms less what else those frames did (the played
+    // action's start, the interface's rebuilds), which the turn's opening idle frames do not hold.
+    state.counters["planning_scoped_ms"] = g_scopedMs;
 }
 
 BENCHMARK_CAPTURE(BM_ComputerTurnFrames, OpenField, std::string("OpenField"))

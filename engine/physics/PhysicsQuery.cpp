@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseChanges.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
@@ -273,21 +276,153 @@ std::vector<RaycastHit> PhysicsQuery::Raycast(const glm::vec3& origin, const glm
 std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                                  bool all) {
-    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all, nullptr, nullptr, false);
+    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all);
 }
 
+// The leaves read here are btDbvtBroadphase's: PhysicsWorld makes no other broadphase.
+const std::vector<btCollisionObject*>& PhysicsQuery::KeepableObjects(int layerMask, bool hitTriggers) {
+    // Membership, layers and the trigger flags are all the list depends on: joins, leaves and
+    // trigger changes move the revision, layer changes the pose count.
+    const std::uint64_t revision = _world.queryRevision();
+    const std::uint64_t poseChanges = PoseChanges::Count();
+    const int objectCount = _world._world->getNumCollisionObjects();
+    if (_keepable.revision == revision && _keepable.poseChanges == poseChanges &&
+        _keepable.objectCount == objectCount && _keepable.layerMask == layerMask &&
+        _keepable.hitTriggers == hitTriggers) {
+        return _keepable.objects;
+    }
+    _keepable.revision = revision;
+    _keepable.poseChanges = poseChanges;
+    _keepable.objectCount = objectCount;
+    _keepable.layerMask = layerMask;
+    _keepable.hitTriggers = hitTriggers;
+    _keepable.objects.clear();
+    const btCollisionObjectArray& objects = _world._world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+        if (proxy != nullptr && MayKeep(proxy, layerMask, hitTriggers)) {
+            _keepable.objects.push_back(objects[i]);
+        }
+    }
+    return _keepable.objects;
+}
+
+// Each collider's hit is worked out from that collider alone, so leaving the two out gives
+// exactly SphereCast(..., all) without them. Each candidate's broadphase leaf is tested as
+// Bullet's tree walk tests it (a leaf that passes has ancestors that pass, since they enclose it
+// and the test only widens with the box), so the same objects reach the same narrow phase; only
+// the order differs, which a yes or no ignores.
 bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                         float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                         const Collider* ignoredA, const Collider* ignoredB) {
-    return !Sweep(origin, radius, direction, maxDistance, layerMask, triggers, true, ignoredA, ignoredB, true).empty();
+    if (!(radius >= 0.0f)) {
+        Debug::LogError("Physics.SphereCast: the radius must not be negative");
+        return false;
+    }
+    if (_world.autoSyncTransforms()) {
+        _world.SyncTransforms();
+    }
+    const float directionLength = glm::length(direction);
+    const bool moves = directionLength >= kMinimumDirection && maxDistance > 0.0f;
+    const glm::vec3 unit = moves ? direction / directionLength : glm::vec3(0.0f);
+    const bool hitTriggers = HitsTriggers(triggers);
+    const float castRadius = std::max(radius, 1e-4f);
+    const std::vector<btCollisionObject*>& keepable = KeepableObjects(layerMask, hitTriggers);
+
+    // Touching at the start: the broadphase box test of Candidates, then the exact one.
+    const btDbvtVolume startBox =
+        btDbvtVolume::FromMM(ToBt(origin - glm::vec3(castRadius)), ToBt(origin + glm::vec3(castRadius)));
+    auto touchesAtStart = [&](const Collider* collider) {
+        if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers)) {
+            return false;
+        }
+        const glm::vec3 d = collider->ClosestPoint(origin) - origin;
+        return glm::dot(d, d) <= castRadius * castRadius;
+    };
+    for (const btCollisionObject* object : keepable) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+        if (!Intersect(proxy->leaf->volume, startBox)) {
+            continue;
+        }
+        const auto* link = static_cast<const PhysicsLink*>(object->getUserPointer());
+        if (link->collider != nullptr) {
+            if (touchesAtStart(link->collider)) {
+                return true;
+            }
+        } else if (link->body != nullptr) {
+            for (const Collider* collider : link->body->_colliders) {
+                if (!collider->isTrigger() && touchesAtStart(collider)) {
+                    return true;
+                }
+            }
+        }
+    }
+    if (!moves) {
+        return false;
+    }
+
+    const float reach = CastLength(origin, maxDistance);
+    btSphereShape sphere(castRadius);
+    btTransform from;
+    from.setIdentity();
+    from.setOrigin(ToBt(origin));
+    btTransform to = from;
+    to.setOrigin(ToBt(origin + unit * reach));
+    // What Bullet's sweep works out before its tree walk: the shape's box (its temporal box, which
+    // adds nothing for a sweep that neither turns nor is given a velocity) and the ray's inverse
+    // direction, signs and length.
+    btVector3 shapeMin;
+    btVector3 shapeMax;
+    btTransform still;
+    still.setIdentity();
+    sphere.getAabb(still, shapeMin, shapeMax);
+    const btVector3 rayFrom = from.getOrigin();
+    const btVector3 unnormalized = to.getOrigin() - rayFrom;
+    const btVector3 rayDirection = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        inverse[axis] = rayDirection[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDirection[axis];
+        signs[axis] = inverse[axis] < 0.0;
+    }
+    const btScalar lambdaMax = rayDirection.dot(unnormalized);
+
+    AllSweepHits raw(layerMask, hitTriggers, ignoredA, ignoredB);
+    std::vector<std::pair<Collider*, RawHit>> nearest;
+    for (btCollisionObject* object : keepable) {
+        btBroadphaseProxy* handle = object->getBroadphaseHandle();
+        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(handle)->leaf->volume;
+        const btVector3 bounds[2] = {volume.Mins() - shapeMax, volume.Maxs() - shapeMin};
+        btScalar tmin = 1.0f;
+        if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax) || !raw.needsCollision(handle)) {
+            continue;
+        }
+        // A collider's hits all come from its own object, so each object is settled on its own
+        // and the first one met answers.
+        raw.hits.clear();
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), raw, 0.0f);
+        nearest.clear();
+        for (const RawHit& hit : raw.hits) {
+            Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
+            if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers)) {
+                continue;
+            }
+            KeepNearest(nearest, collider, hit);
+        }
+        for (const auto& [collider, hit] : nearest) {
+            float distance = hit.fraction * reach;
+            if (Refine(collider, origin, unit, castRadius, reach, distance)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
-// Each collider's hit is worked out from that collider alone, so leaving the ignored ones out
-// gives exactly the full answer without them.
 std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                             float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-                                            bool all, const Collider* ignoredA, const Collider* ignoredB,
-                                            bool anyWillDo) {
+                                            bool all) {
     std::vector<RaycastHit> hits;
     if (!(radius >= 0.0f)) {
         Debug::LogError("Physics.SphereCast: the radius must not be negative");
@@ -304,18 +439,13 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
 
     std::vector<Collider*> overlapping;
     for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
-        if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers)) {
+        if (!Accepts(collider, layerMask, hitTriggers)) {
             continue;
         }
         const glm::vec3 d = collider->ClosestPoint(origin) - origin;
         if (glm::dot(d, d) <= castRadius * castRadius) {
             overlapping.push_back(collider);
         }
-    }
-    if (all && anyWillDo && !overlapping.empty()) {
-        hits.emplace_back();
-        hits.back().collider = overlapping.front();
-        return hits;
     }
     if (all) {
         for (Collider* collider : overlapping) {
@@ -333,12 +463,12 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
         from.setOrigin(ToBt(origin));
         btTransform to = from;
         to.setOrigin(ToBt(origin + unit * reach));
-        AllSweepHits raw(layerMask, hitTriggers, ignoredA, ignoredB);
+        AllSweepHits raw(layerMask, hitTriggers, nullptr, nullptr);
         _world._world->convexSweepTest(&sphere, from, to, raw);
         std::vector<std::pair<Collider*, RawHit>> nearest;
         for (const RawHit& hit : raw.hits) {
             Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);
-            if (collider == ignoredA || collider == ignoredB || !Accepts(collider, layerMask, hitTriggers) ||
+            if (!Accepts(collider, layerMask, hitTriggers) ||
                 std::find(overlapping.begin(), overlapping.end(), collider) != overlapping.end()) {
                 continue;
             }
@@ -363,9 +493,6 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
             }
             result.collider = collider;
             hits.push_back(std::move(result));
-            if (anyWillDo) {
-                return hits;
-            }
         }
     }
     SortHits(hits);

@@ -1,11 +1,14 @@
 #pragma once
 // Ray casts, sphere casts and overlap tests against one physics world.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
 
 namespace engine {
 
@@ -31,10 +34,9 @@ public:
                                          QueryTriggerInteraction triggers);
 
 private:
-    // SphereCast without the ignored colliders; with anyWillDo it may stop at the first hit found.
+    // SphereCast's sweep: the start overlaps, then Bullet's sweep with each hit made exact.
     std::vector<RaycastHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                                  int layerMask, QueryTriggerInteraction triggers, bool all, const Collider* ignoredA,
-                                  const Collider* ignoredB, bool anyWillDo);
+                                  int layerMask, QueryTriggerInteraction triggers, bool all);
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     static bool Accepts(const Collider* collider, int layerMask, bool hitTriggers);
     // A finite cast length that still reaches past everything in the world.
@@ -46,6 +48,20 @@ private:
     static bool Refine(const Collider* collider, const glm::vec3& origin, const glm::vec3& unit, float radius,
                        float reach, float& distance);
 
+    // The Bullet objects a sweep over one layer mask and trigger rule may keep a hit of, gathered
+    // once while nothing a query could see changes: a planning's many line questions then test
+    // each of them by its broadphase box instead of walking the whole broadphase every time.
+    const std::vector<btCollisionObject*>& KeepableObjects(int layerMask, bool hitTriggers);
+
+    struct KeepableList {
+        std::uint64_t revision = 0;
+        std::uint64_t poseChanges = 0;
+        int objectCount = -1;
+        int layerMask = 0;
+        bool hitTriggers = false;
+        std::vector<btCollisionObject*> objects;
+    };
+    KeepableList _keepable;
     PhysicsWorld& _world;
 };
 

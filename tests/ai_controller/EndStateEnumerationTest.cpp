@@ -2,7 +2,9 @@
 // states, in the same order, as one uninterrupted walk.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "AIMatchFixture.h"
@@ -18,6 +20,22 @@ using virel::EndStateEnumeration;
 using virel::GoalOrientedAIController;
 
 class EndStateWalk : public aitest::AIMatch {};
+
+// Every sequence of `levelsLeft` actions over the kinds in their order, its end states in walk order.
+void WalkPlainly(const std::vector<const virel::AIActionBase*>& kinds, const AIBoardState& state, int index,
+                 int levelsLeft, std::vector<AIBoardState>& ends) {
+    for (const virel::AIActionBase* kind : kinds) {
+        std::vector<AIBoardState> outputs;
+        kind->CalculateActionOutputs(state, index).AppendTo(outputs);
+        for (const AIBoardState& output : outputs) {
+            if (levelsLeft == 1) {
+                ends.push_back(output);
+            } else {
+                WalkPlainly(kinds, output, index, levelsLeft - 1, ends);
+            }
+        }
+    }
+}
 
 TEST_F(EndStateWalk, ResumedWalkEqualsOneWalkAndBoundCuts) {
     AddSaveService();
@@ -64,6 +82,60 @@ TEST_F(EndStateWalk, ResumedWalkEqualsOneWalkAndBoundCuts) {
     EXPECT_TRUE(none.Done());
     ASSERT_EQ(none.Distinct().size(), 1u);
     EXPECT_TRUE(none.Distinct()[0].Equals(current));
+}
+
+// The walk's own bookkeeping (its reused levels, its table of kept hashes) must keep exactly the
+// states a plain recursive walk and a map by hash keep, in the same order, each with the shortest
+// path that reached it.
+TEST_F(EndStateWalk, DistinctStatesAreThoseOfAPlainWalkKeptByHash) {
+    AddSaveService();
+    save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
+    ASSERT_TRUE(LoadMatchAsset("OpenField"));
+    AddEnvironment();
+    ASSERT_TRUE(StartMatch());
+    auto* ai = engine::GameObject::Find("GoalOrientedAI")->GetComponent<GoalOrientedAIController>();
+    ASSERT_NE(ai, nullptr);
+    virel::PawnHandler* pawn = FirstOf(Team::Team2);
+    ASSERT_NE(pawn, nullptr);
+    pawn->SetAP(3);
+    std::vector<const virel::AIActionBase*> kinds;
+    ai->GetPermittedActionsForPawn(pawn, ai->GoalsFor(pawn->CharacterType), 0, kinds);
+    const AIBoardState current = Filled();
+    const int index = IndexOf(current, pawn);
+
+    std::vector<AIBoardState> ends;
+    WalkPlainly(kinds, current, index, 3, ends);
+    std::vector<AIBoardState> expected;
+    std::map<std::uint32_t, std::size_t> placeOf;
+    for (const AIBoardState& end : ends) {
+        const auto [found, added] = placeOf.emplace(end.GetHashCode(), expected.size());
+        if (added) {
+            expected.push_back(end);
+            continue;
+        }
+        AIBoardState& kept = expected[found->second];
+        ASSERT_TRUE(kept.Equals(end)) << "the fixture has no hash collision";
+        const auto at = static_cast<std::size_t>(index);
+        if (end.PawnStates()[at].DistanceTravelled < kept.PawnStates()[at].DistanceTravelled) {
+            kept = end;
+        }
+    }
+    ASSERT_GT(expected.size(), 300u) << "enough states that the walk's table grows several times";
+    ASSERT_LT(expected.size(), ends.size()) << "some sequences end alike";
+
+    EndStateEnumeration walk(kinds, current, index, 3, false, 60000);
+    EXPECT_TRUE(walk.Advance(std::numeric_limits<int>::max()));
+    EXPECT_EQ(walk.Enumerated(), static_cast<int>(ends.size()));
+    ASSERT_EQ(walk.Distinct().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const AIBoardState& got = walk.Distinct()[i];
+        EXPECT_TRUE(got.Equals(expected[i])) << "state " << i;
+        EXPECT_EQ(got.PawnStates()[static_cast<std::size_t>(index)].DistanceTravelled,
+                  expected[i].PawnStates()[static_cast<std::size_t>(index)].DistanceTravelled)
+            << "state " << i;
+        EXPECT_EQ(got.FirstAction.ActionType, expected[i].FirstAction.ActionType) << "state " << i;
+        EXPECT_EQ(got.FirstAction.ActionTarget, expected[i].FirstAction.ActionTarget) << "state " << i;
+    }
 }
 
 } // namespace

@@ -105,6 +105,74 @@ TEST_F(PhysicsQueries, SphereCastMeetsOtherSeesWhatTheFullCastReportsBesidesTheT
     }
 }
 
+// The yes-or-no cast keeps what it may meet between questions; every change a query could see
+// must reach the next question, even one that moves nothing.
+TEST_F(PhysicsQueries, SphereCastMeetsOtherSeesEveryChangeBetweenTwoEqualQuestions) {
+    Physics::SetAutoSimulation(false);
+    engine::LayerMask::SetLayerName(8, "Team");
+    const int mask = engine::LayerMask::GetMask("Team") | 1;
+    const glm::vec3 origin(2.0f, 1.0f, 0.0f);
+    const glm::vec3 along(1.0f, 0.0f, 0.0f);
+    struct Case {
+        const char* label;
+        bool wallAtStart;
+        void (*change)(GameObject* wall);
+        QueryTriggerInteraction triggers;
+    };
+    const Case cases[] = {
+        {"a wall joins", false, [](GameObject*) { MakeBox("Late", glm::vec3(4.0f, 1.0f, 0.0f), glm::vec3(0.2f, 3.0f, 3.0f)); },
+         QueryTriggerInteraction::Ignore},
+        {"the wall is switched off", true, [](GameObject* wall) { wall->SetActive(false); },
+         QueryTriggerInteraction::Ignore},
+        {"the wall moves off the line", true,
+         [](GameObject* wall) { wall->transform()->SetPosition(glm::vec3(4.0f, 1.0f, 9.0f)); },
+         QueryTriggerInteraction::Ignore},
+        {"the wall goes to a layer not asked for", true, [](GameObject* wall) { wall->SetLayer(5); },
+         QueryTriggerInteraction::Ignore},
+        {"the wall comes from a layer not asked for", false, [](GameObject* wall) { wall->SetLayer(0); },
+         QueryTriggerInteraction::Ignore},
+        {"a layer asked for, with automatic sync off", false,
+         [](GameObject* wall) {
+             Physics::SetAutoSyncTransforms(false);
+             wall->SetLayer(0);
+         },
+         QueryTriggerInteraction::Ignore},
+        {"the wall becomes a trigger", true,
+         [](GameObject* wall) { wall->GetComponent<engine::Collider>()->SetIsTrigger(true); },
+         QueryTriggerInteraction::Ignore},
+        {"the world stops reporting triggers", true, [](GameObject*) { Physics::SetQueriesHitTriggers(false); },
+         QueryTriggerInteraction::UseGlobal},
+        {"a ball's body comes to rest on the line", false, [](GameObject*) { MakeBall(glm::vec3(4.5f, 1.0f, 0.0f)); },
+         QueryTriggerInteraction::Ignore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Physics::SetQueriesHitTriggers(true);
+        Physics::SetAutoSyncTransforms(true);
+        GameObject* holder = GameObject::Create("Holder");
+        GameObject* wall = MakeBox("Wall", glm::vec3(4.0f, 1.0f, 0.0f), glm::vec3(0.2f, 3.0f, 3.0f), holder->transform());
+        if (c.triggers == QueryTriggerInteraction::UseGlobal) {
+            wall->GetComponent<engine::Collider>()->SetIsTrigger(true);
+        }
+        if (!c.wallAtStart) {
+            wall->SetLayer(5);
+        }
+        auto meets = [&] { return Physics::SphereCastMeetsOther(origin, 0.1f, along, 6.0f, mask, c.triggers, nullptr, nullptr); };
+        ASSERT_EQ(meets(), c.wallAtStart);
+        ASSERT_EQ(meets(), c.wallAtStart);
+        c.change(wall);
+        EXPECT_EQ(meets(), !c.wallAtStart);
+        engine::Object::DestroyImmediate(holder);
+        for (const char* name : {"Late", "Ball"}) {
+            if (GameObject* extra = GameObject::Find(name)) {
+                engine::Object::DestroyImmediate(extra);
+            }
+        }
+    }
+    Physics::SetQueriesHitTriggers(true);
+    Physics::SetAutoSyncTransforms(true);
+}
+
 TEST_F(PhysicsQueries, AChangeAfterQueriesThatFoundNothingToSyncIsSeenByTheNextQuery) {
     Physics::SetAutoSimulation(false);
     struct Case {

@@ -1,5 +1,7 @@
 // Straight-line throw queries between tiles, without flying the ball.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -50,6 +52,55 @@ TEST_F(LineOfThrow, AMemoScopeRemembersAnswersOnlyUntilItCloses) {
             << "another tile is a new question, cast against the wall as it stands";
     }
     EXPECT_FALSE(ThrowHelper::PawnCanHitPawnFromCustomLocation(a, b, TilePos(1, 5))) << "closed: the wall is seen";
+}
+
+// Remembered answers are told apart by everything the question holds: who throws at whom, from
+// which tile (the board's tiles and any other), and the trigger rule.
+TEST_F(LineOfThrow, AMemoScopeGivesEveryQuestionItsOwnAnswer) {
+    PawnHandler* a = SpawnBodyPawn({1, 5}, Team::Team1);
+    PawnHandler* b = SpawnBodyPawn({4, 5}, Team::Team2);
+    PawnHandler* c = SpawnBodyPawn({5, 2}, Team::Team2);
+    AddBox(glm::vec3(2.5f, 0.6f, 3.0f), glm::vec3(0.1f, 1.2f, 3.0f));
+    engine::GameObject* gate = AddBox(glm::vec3(4.0f, 0.6f, 3.5f), glm::vec3(3.0f, 1.2f, 0.1f));
+    gate->GetComponent<engine::Collider>()->SetIsTrigger(true);
+    const std::pair<PawnHandler*, PawnHandler*> pairs[] = {{a, b}, {b, a}, {a, c}, {c, a}, {b, c}};
+    const engine::QueryTriggerInteraction rules[] = {engine::QueryTriggerInteraction::UseGlobal,
+                                                     engine::QueryTriggerInteraction::Ignore,
+                                                     engine::QueryTriggerInteraction::Collide};
+    std::vector<TilePos> tiles = {TilePos(-1, 5), TilePos(8, 5), TilePos(3, -2)};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            tiles.emplace_back(x, y);
+        }
+    }
+    struct Question {
+        PawnHandler* from;
+        PawnHandler* to;
+        TilePos tile;
+        engine::QueryTriggerInteraction rule;
+        bool truth;
+    };
+    std::vector<Question> questions;
+    int clear = 0;
+    for (const auto& [from, to] : pairs) {
+        for (const TilePos& tile : tiles) {
+            for (const engine::QueryTriggerInteraction rule : rules) {
+                const bool truth = ThrowHelper::PawnCanHitPawnFromCustomLocation(from, to, tile, rule);
+                questions.push_back(Question{from, to, tile, rule, truth});
+                clear += truth ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(clear, 0);
+    ASSERT_LT(clear, static_cast<int>(questions.size())) << "the fixture must give both answers";
+    const ThrowHelper::MemoScope memo;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Question& q : questions) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << ", tile (" << q.tile.x << ", " << q.tile.y
+                                            << "), rule " << static_cast<int>(q.rule));
+            EXPECT_EQ(ThrowHelper::PawnCanHitPawnFromCustomLocation(q.from, q.to, q.tile, q.rule), q.truth);
+        }
+    }
 }
 
 // Answers are kept for the next scope only while the physics world is as it was: any change a

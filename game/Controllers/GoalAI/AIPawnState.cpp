@@ -5,12 +5,6 @@
 
 namespace virel {
 
-bool AIPawnState::Equals(const AIPawnState& a, const AIPawnState& b) {
-    return a.PawnInstance == b.PawnInstance && a.Team == b.Team && a.HP == b.HP && a.AP == b.AP &&
-           a.HasBall == b.HasBall && a.MapPos == b.MapPos && a.AbilityActivated == b.AbilityActivated &&
-           a.ChargedBallDamage == b.ChargedBallDamage && a.IsLocked == b.IsLocked;
-}
-
 std::uint32_t AIPawnState::GetHashCode() const {
     StateHash hash;
     hash.Add(PawnInstance != nullptr ? PawnInstance->GetInstanceID() : 0);

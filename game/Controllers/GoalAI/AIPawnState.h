@@ -26,7 +26,12 @@ struct AIPawnState {
     bool IsLocked = false;
 
     bool Equals(const AIPawnState& other) const { return Equals(*this, other); }
-    static bool Equals(const AIPawnState& a, const AIPawnState& b);
+    // Inline: the end-state walk compares entries millions of times in a deep planning.
+    static bool Equals(const AIPawnState& a, const AIPawnState& b) {
+        return a.PawnInstance == b.PawnInstance && a.Team == b.Team && a.HP == b.HP && a.AP == b.AP &&
+               a.HasBall == b.HasBall && a.MapPos == b.MapPos && a.AbilityActivated == b.AbilityActivated &&
+               a.ChargedBallDamage == b.ChargedBallDamage && a.IsLocked == b.IsLocked;
+    }
     // Equal entries hash alike.
     std::uint32_t GetHashCode() const;
 

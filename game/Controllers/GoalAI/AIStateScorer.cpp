@@ -192,13 +192,13 @@ float AIStateScorer::CalculateScore(const Goals& goals, const AIBoardState& inpu
     }
 
     if (goals.DistanceToClosestEnemyScore != 0.0f) {
-        std::vector<TilePos> enemyTiles;
+        _enemyTiles.clear();
         for (const AIPawnState& other : pawns) {
             if (other.Team != actor.Team) {
-                enemyTiles.push_back(other.MapPos);
+                _enemyTiles.push_back(other.MapPos);
             }
         }
-        score += Closeness(ShortestPath(actor.MapPos, enemyTiles, actor.Team, true)) * goals.DistanceToClosestEnemyScore;
+        score += Closeness(ShortestPath(actor.MapPos, _enemyTiles, actor.Team, true)) * goals.DistanceToClosestEnemyScore;
     }
 
     if (goals.ImproveHeldBallAdvantageScore != 0.0f) {

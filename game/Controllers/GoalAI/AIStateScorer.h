@@ -49,6 +49,8 @@ public:
 private:
     std::vector<std::pair<PawnHandler*, std::uint64_t>> _bigshotBlockingTiles;
     std::vector<glm::vec2> _bonusTiles;
+    // The enemies' tiles of the state being scored, kept to spare an allocation per state.
+    mutable std::vector<TilePos> _enemyTiles;
 };
 
 } // namespace virel

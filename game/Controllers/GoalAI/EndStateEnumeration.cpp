@@ -9,6 +9,15 @@
 
 namespace virel {
 
+namespace {
+
+// Spreads a state hash over the slots (the low bits alone would follow its last fold).
+std::size_t StateHashSlot(std::uint32_t hash) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+} // namespace
+
 EndStateEnumeration::EndStateEnumeration(const std::vector<const AIActionBase*>& kinds,
                                          const AIBoardState& currentState, int index, int depth, bool preferAbility,
                                          int maxEndStates)
@@ -24,33 +33,69 @@ EndStateEnumeration::EndStateEnumeration(const std::vector<const AIActionBase*>&
         _done = true;
         return;
     }
-    _stack.reserve(static_cast<std::size_t>(depth) + 1);
-    Level root;
-    root.state = currentState;
-    root.levelsLeft = depth;
-    _stack.push_back(std::move(root));
+    _stack.resize(static_cast<std::size_t>(depth) + 1);
+    _stack[0].state = currentState;
+    _stack[0].levelsLeft = depth;
+    _height = 1;
+}
+
+long EndStateEnumeration::FindKept(std::uint32_t hash) const {
+    if (_kept.empty()) {
+        return -1;
+    }
+    const std::size_t mask = _kept.size() - 1;
+    for (std::size_t slot = StateHashSlot(hash) & mask;; slot = (slot + 1) & mask) {
+        const auto& [kept, place] = _kept[slot];
+        if (place == 0) {
+            return -1;
+        }
+        if (kept == hash) {
+            return static_cast<long>(place) - 1;
+        }
+    }
+}
+
+void EndStateEnumeration::RememberKept(std::uint32_t hash, std::size_t place) {
+    if ((_keptCount + 1) * 2 > _kept.size()) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> old = std::move(_kept);
+        _kept.assign(old.empty() ? 256 : old.size() * 2, {0u, 0u});
+        _keptCount = 0;
+        for (const auto& [kept, oldPlace] : old) {
+            if (oldPlace != 0) {
+                RememberKept(kept, oldPlace - 1);
+            }
+        }
+    }
+    const std::size_t mask = _kept.size() - 1;
+    std::size_t slot = StateHashSlot(hash) & mask;
+    while (_kept[slot].second != 0) {
+        slot = (slot + 1) & mask;
+    }
+    _kept[slot] = {hash, static_cast<std::uint32_t>(place + 1)};
+    ++_keptCount;
 }
 
 void EndStateEnumeration::Keep(const AIBoardState& state) {
     const std::uint32_t hash = state.GetHashCode(_startPawns, _startPawnHashes);
-    auto found = _byHash.find(hash);
-    if (found == _byHash.end()) {
-        _byHash.emplace(hash, _distinct.size());
+    const long found = FindKept(hash);
+    if (found < 0) {
+        RememberKept(hash, _distinct.size());
         _distinct.push_back(state);
         return;
     }
-    AIBoardState& stored = _distinct[found->second];
+    AIBoardState& stored = _distinct[static_cast<std::size_t>(found)];
     if (!stored.Equals(state)) {
         VirelLog::Error("Hashcode (" + std::to_string(hash) + ") collision detected on different states");
         return;
     }
-    const bool newUsed = AIHelpers::HasUsedAbility(state);
-    const bool storedUsed = AIHelpers::HasUsedAbility(stored);
-    if (_preferAbility && newUsed != storedUsed) {
-        if (newUsed) {
-            stored = state;
+    if (_preferAbility) {
+        const bool newUsed = AIHelpers::HasUsedAbility(state);
+        if (newUsed != AIHelpers::HasUsedAbility(stored)) {
+            if (newUsed) {
+                stored = state;
+            }
+            return;
         }
-        return;
     }
     const auto& pawns = state.PawnStates();
     const auto& storedPawns = stored.PawnStates();
@@ -61,11 +106,13 @@ void EndStateEnumeration::Keep(const AIBoardState& state) {
 }
 
 bool EndStateEnumeration::Advance(int expansions) {
-    while (!_done && !_stack.empty()) {
-        Level& top = _stack.back();
+    while (!_done && _height > 0) {
+        Level& top = _stack[_height - 1];
         if (!top.expanded) {
             if (top.kind >= _kinds.size()) {
-                _stack.pop_back();
+                // Its state goes now: a list still held here would make the next edit copy it.
+                top.state = AIBoardState{};
+                --_height;
                 continue;
             }
             if (expansions <= 0) {
@@ -93,12 +140,16 @@ bool EndStateEnumeration::Advance(int expansions) {
             Keep(next);
             continue;
         }
-        Level child;
+        Level& child = _stack[_height++];
         child.state = std::move(next);
         child.levelsLeft = top.levelsLeft - 1;
-        _stack.push_back(std::move(child));  // invalidates `top`
+        child.kind = 0;
+        child.next = 0;
+        child.expanded = false;
+        child.outputs.clear();
     }
     _stack.clear();
+    _height = 0;
     _done = true;
     if (_cut) {
         VirelLog::Warn("GoalOrientedAIController: planning stopped after " + std::to_string(_enumerated) +

@@ -5,7 +5,7 @@
 // deep planning is spread over several frames with the same result.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/Controllers/GoalAI/AIBoardState.h"
@@ -40,14 +40,22 @@ private:
     };
 
     void Keep(const AIBoardState& state);
+    // The place in _distinct of the state kept with this hash, or -1.
+    long FindKept(std::uint32_t hash) const;
+    void RememberKept(std::uint32_t hash, std::size_t place);
 
     std::vector<const AIActionBase*> _kinds;
     int _index = 0;
     bool _preferAbility = false;
     int _maxEndStates = 0;
+    // Levels [0, _height) are walked; those above keep their output buffers for the next descent.
     std::vector<Level> _stack;
+    std::size_t _height = 0;
     std::vector<AIBoardState> _distinct;
-    std::unordered_map<std::uint32_t, std::size_t> _byHash;
+    // Open addressing over the kept hashes: a slot holds a hash and its place in _distinct plus
+    // one (0 marks a free slot); the size is a power of two, never more than half full.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> _kept;
+    std::size_t _keptCount = 0;
     // The start's pawns and their hashes, which most end states repeat.
     AIBoardState::PawnList _startPawns;
     std::vector<std::uint32_t> _startPawnHashes;

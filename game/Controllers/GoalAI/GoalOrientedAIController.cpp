@@ -442,6 +442,9 @@ std::vector<AIBoardState> GoalOrientedAIController::EnumerateEndStates(const std
 
 engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> pawnRef, GroupRun* run, bool* skipped) {
     PawnHandler* pawn = pawnRef.get();
+    // Nothing moves while a frame's share of the planning runs: its line questions are asked once.
+    std::optional<ThrowHelper::MemoScope> lineMemo;
+    lineMemo.emplace();
     const Goals goals = GoalsFor(pawn->CharacterType);
     if (goals.DontBlockBigShotScore != 0.0f) {
         CacheBigshotBlockingTiles();
@@ -461,14 +464,12 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     }
     if (index < 0) {
         // Left out of the filled board (its side holds a priority target): it cannot be planned for.
+        lineMemo.reset();
         *skipped = true;
         Skip(pawn, *run);
         co_return;
     }
 
-    // Nothing moves while a frame's share of the planning runs: its line questions are asked once.
-    std::optional<ThrowHelper::MemoScope> lineMemo;
-    lineMemo.emplace();
     const float baseScore = CalculateScore(goals, currentState, currentState, index);
     const CharacterDefAsset* definition = pawn->CharacterDefinition();
     const bool preferAbility = definition != nullptr && definition->PreferToUseAbility;
@@ -477,17 +478,18 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
     while (!walk.Advance(EXPANSIONS_PER_FRAME)) {
         lineMemo.reset();
         co_await engine::NextFrame{};
-        lineMemo.emplace();
         if (!pawnRef) {
             *skipped = true;
             co_return;
         }
+        lineMemo.emplace();
     }
     _lastDistinctEndStates = static_cast<int>(walk.Distinct().size());
     _lastEnumerationCut = walk.WasCut();
     const std::vector<AIBoardState> endStates = walk.TakeDistinct();
 
     _finalStateScores.clear();
+    _finalStateScores.reserve(endStates.size() + 1);
     float maxScore = std::numeric_limits<float>::lowest();
     float minScore = std::numeric_limits<float>::max();
     const bool hasActed = std::any_of(_pawnsThatHaveDoneAnAction.begin(), _pawnsThatHaveDoneAnAction.end(),
@@ -502,11 +504,11 @@ engine::Routine GoalOrientedAIController::PlanAndPlay(engine::Ref<PawnHandler> p
         if (counter % STATES_PER_FRAME == 0) {
             lineMemo.reset();
             co_await engine::NextFrame{};
-            lineMemo.emplace();
             if (!pawnRef) {
                 *skipped = true;
                 co_return;
             }
+            lineMemo.emplace();
         }
         ++counter;
         if (state.Equals(currentState)) {

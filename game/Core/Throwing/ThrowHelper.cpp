@@ -1,6 +1,7 @@
 #include "game/Core/Throwing/ThrowHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -37,11 +38,55 @@ struct LineQuestionHash {
     }
 };
 
+// The answers of one (thrower, target, trigger rule) between board tiles: bit `to` of row `from`
+// (tiles numbered y * 8 + x) tells whether the line was asked, and whether it is clear.
+struct PairAnswers {
+    const PawnHandler* from;
+    const PawnHandler* to;
+    int triggers;
+    std::array<std::uint64_t, 64> asked{};
+    std::array<std::uint64_t, 64> clear{};
+};
+
+int BoardTileIndex(TilePos tile) {
+    constexpr int size = BoardManager::BOARD_SIZE;
+    static_assert(size * size <= 64, "a row of answers is one 64-bit word");
+    return tile.x >= 0 && tile.x < size && tile.y >= 0 && tile.y < size ? tile.y * size + tile.x : -1;
+}
+
 int g_memoDepth = 0;
 std::uint64_t g_memoScopesOpened = 0;
+ThrowHelper::MemoScope::Observer g_memoObserver = nullptr;
 bool g_memoChecked = false;  // the answers were checked against the world in the open scope
 std::uint64_t g_memoRevision = 0;
+// Lines between board tiles, the common case, in flat tables; any other line by its whole question.
+std::vector<PairAnswers> g_pairAnswers;
+std::size_t g_lastPair = 0;
 std::unordered_map<LineQuestion, bool, LineQuestionHash> g_lineAnswers;
+
+void ForgetAnswers() {
+    g_pairAnswers.clear();
+    g_lastPair = 0;
+    g_lineAnswers.clear();
+}
+
+PairAnswers& AnswersOf(const PawnHandler* from, const PawnHandler* to, int triggers) {
+    if (g_lastPair < g_pairAnswers.size()) {
+        PairAnswers& last = g_pairAnswers[g_lastPair];
+        if (last.from == from && last.to == to && last.triggers == triggers) {
+            return last;
+        }
+    }
+    for (std::size_t i = 0; i < g_pairAnswers.size(); ++i) {
+        PairAnswers& pair = g_pairAnswers[i];
+        if (pair.from == from && pair.to == to && pair.triggers == triggers) {
+            g_lastPair = i;
+            return pair;
+        }
+    }
+    g_lastPair = g_pairAnswers.size();
+    return g_pairAnswers.emplace_back(PairAnswers{from, to, triggers});
+}
 
 // The answers outlive a scope while the world stays as it was (a planning spread over frames
 // while nothing moves); at the first question of a scope they are dropped if anything changed.
@@ -56,7 +101,7 @@ void CheckAnswersAgainstTheWorld() {
     }
     const std::uint64_t revision = engine::Physics::World().queryRevision();
     if (revision != g_memoRevision) {
-        g_lineAnswers.clear();
+        ForgetAnswers();
         g_memoRevision = revision;
     }
 }
@@ -64,21 +109,30 @@ void CheckAnswersAgainstTheWorld() {
 } // namespace
 
 void ThrowHelper::MemoScope::Forget() {
-    g_lineAnswers.clear();
+    ForgetAnswers();
     g_memoChecked = false;
     g_memoRevision = 0;
 }
 
 std::uint64_t ThrowHelper::MemoScope::OpenedCount() { return g_memoScopesOpened; }
 
+void ThrowHelper::MemoScope::SetObserver(Observer observer) { g_memoObserver = observer; }
+
 ThrowHelper::MemoScope::MemoScope() {
     if (g_memoDepth++ == 0) {
         g_memoChecked = false;
         ++g_memoScopesOpened;
+        if (g_memoObserver != nullptr) {
+            g_memoObserver(true);
+        }
     }
 }
 
-ThrowHelper::MemoScope::~MemoScope() { --g_memoDepth; }
+ThrowHelper::MemoScope::~MemoScope() {
+    if (--g_memoDepth == 0 && g_memoObserver != nullptr) {
+        g_memoObserver(false);
+    }
+}
 
 ThrowAimData ThrowHelper::MakeAimData(TilePos fromTile, TilePos toTile, PawnHandler* thrower, float power) {
     const glm::vec2 direction(static_cast<float>(toTile.x - fromTile.x), static_cast<float>(toTile.y - fromTile.y));
@@ -136,7 +190,25 @@ bool ThrowHelper::PawnCanHitPawnFromCustomLocation(PawnHandler* fromPawn, PawnHa
         return OnlyOwnBodiesOnLine(fromTile, toPawn->MapPos(), triggers, fromPawn, toPawn);
     }
     CheckAnswersAgainstTheWorld();
-    const LineQuestion question{fromPawn, toPawn, fromTile, toPawn->MapPos(), static_cast<int>(triggers)};
+    const TilePos toTile = toPawn->MapPos();
+    const int fromIndex = BoardTileIndex(fromTile);
+    const int toIndex = BoardTileIndex(toTile);
+    if (fromIndex >= 0 && toIndex >= 0) {
+        const std::uint64_t bit = std::uint64_t{1} << toIndex;
+        const std::size_t row = static_cast<std::size_t>(fromIndex);
+        const PairAnswers& known = AnswersOf(fromPawn, toPawn, static_cast<int>(triggers));
+        if ((known.asked[row] & bit) != 0) {
+            return (known.clear[row] & bit) != 0;
+        }
+        const bool answer = OnlyOwnBodiesOnLine(fromTile, toTile, triggers, fromPawn, toPawn);
+        PairAnswers& answers = AnswersOf(fromPawn, toPawn, static_cast<int>(triggers));
+        answers.asked[row] |= bit;
+        if (answer) {
+            answers.clear[row] |= bit;
+        }
+        return answer;
+    }
+    const LineQuestion question{fromPawn, toPawn, fromTile, toTile, static_cast<int>(triggers)};
     if (auto found = g_lineAnswers.find(question); found != g_lineAnswers.end()) {
         return found->second;
     }

@@ -53,6 +53,10 @@ public:
         // How many outermost scopes have been opened: a measurement tells the frames that
         // planned by it moving.
         static std::uint64_t OpenedCount();
+        // Told when the outermost scope opens (true) and closes (false), so that a measurement can
+        // time the planning's own shares of its frames; none by default.
+        using Observer = void (*)(bool opened);
+        static void SetObserver(Observer observer);
         MemoScope();
         ~MemoScope();
         MemoScope(const MemoScope&) = delete;

@@ -26,6 +26,12 @@ void BaseTutorialLevelScript::Serialize(engine::Archive& archive) {
     archive.Field("_spawnEffect", _spawnEffect);
 }
 
+void BaseTutorialLevelScript::ShowHud() {
+    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
+        canvases->ShowMatchHud();
+    }
+}
+
 PawnHandler* BaseTutorialLevelScript::SpawnCharacter(CharacterTypes character, TilePos tile, Team team, int level) {
     if (!_spawnEffect.empty()) {
         if (engine::GameObject* effect = engine::Templates::Instantiate(

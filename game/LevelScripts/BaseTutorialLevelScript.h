@@ -37,6 +37,8 @@ protected:
     static void ReadTiles(engine::Archive& archive, const char* name, std::vector<TilePos>& out);
     static void ReadText(engine::Archive& archive, const char* name, engine::LocalizedString& out);
 
+    // Back to the match's interface, where there is one.
+    static void ShowHud();
     engine::Routine Announcement(std::string text);
     // Null flag: nothing to wait for (logged by whoever made it), the step is skipped.
     engine::Routine Lesson(FlagPtr flag, std::string text);

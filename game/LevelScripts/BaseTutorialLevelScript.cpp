@@ -12,6 +12,7 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 
 namespace virel {
 
@@ -108,6 +109,25 @@ void BaseTutorialLevelScript::ReadText(engine::Archive& archive, const char* nam
 engine::Routine BaseTutorialLevelScript::Announcement(std::string text) {
     co_await OpenTutorialText(std::move(text), true, true);
     co_await WaitForTutorialClosed();
+}
+
+engine::Routine BaseTutorialLevelScript::HeroineAbilityLesson(
+    engine::Ref<PawnHandler> heroine, std::string profileText, std::string taskText, std::string doneText,
+    std::optional<engine::Routine> (BaseLevelScript::*waitForUse)(PawnHandler*)) {
+    if (FlagPtr profile = FlagProfileShown()) {
+        co_await OpenTutorialText(std::move(profileText), false, false);
+        co_await WaitForFlagRaised(profile);
+        co_await WaitForFlagRaised(FlagScreenShown<MatchHudCanvas>());
+        co_await CheckAndCloseTutorialText();
+    }
+    co_await OpenTutorialText(std::move(taskText), false, false);
+    if (std::optional<engine::Routine> wait = heroine ? (this->*waitForUse)(heroine.get()) : std::nullopt) {
+        co_await std::move(*wait);
+    }
+    co_await CheckAndCloseTutorialText();
+    co_await OpenTutorialText(std::move(doneText), false, false);
+    co_await WaitForVictory();
+    co_await CheckAndCloseTutorialText();
 }
 
 engine::Routine BaseTutorialLevelScript::Lesson(FlagPtr flag, std::string text) {

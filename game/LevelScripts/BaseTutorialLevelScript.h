@@ -43,6 +43,12 @@ protected:
     // Null flag: nothing to wait for (logged by whoever made it), the step is skipped.
     engine::Routine Lesson(FlagPtr flag, std::string text);
     engine::Routine GraceStep(FlagPtr flag, float graceSeconds, std::string text);
+    // A lesson on one of the heroine's own abilities: the profile text until its description has been
+    // read (skipped without a profile screen), the task text until `waitForUse` sees her use it (no
+    // wait when she is gone or lacks it), then the closing text until the win.
+    engine::Routine HeroineAbilityLesson(engine::Ref<PawnHandler> heroine, std::string profileText, std::string taskText,
+                                         std::string doneText,
+                                         std::optional<engine::Routine> (BaseLevelScript::*waitForUse)(PawnHandler*));
     // Shows the dialogue of a key and waits for its end.
     engine::Routine Dialogue(const std::string& key);
     // The pawn's flag, or null (logged) when the pawn is missing.

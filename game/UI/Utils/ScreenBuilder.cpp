@@ -43,6 +43,14 @@ engine::ui::Image* ScreenBuilder::Panel(const std::string& name, engine::Transfo
     return image;
 }
 
+engine::ui::Image* ScreenBuilder::PopupPanel(engine::Transform* popup, glm::vec2 size) {
+    engine::ui::RectTransform* dimRect = FullScreen("Dim", popup);
+    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
+    dim->SetSprite("Interface/White");
+    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
+    return Panel("Panel", popup, {0.5f, 0.5f}, {0.0f, 0.0f}, size, kPanelColor);
+}
+
 VirelText* ScreenBuilder::Label(const std::string& name, engine::Transform* parent, float fontSize,
                                 engine::TextAlignment alignment, bool wrap) {
     engine::GameObject* object = engine::GameObject::Create(name);

@@ -592,21 +592,14 @@ void MatchHudCanvas::OnEndTurnPressed() {
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get(); hud != nullptr && hud->_endTurnPopupGroup) {
             hud->_endTurnPopupGroup->gameObject()->SetActive(true);
-            for (engine::ui::Button* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
-                if (button != nullptr) {
-                    button->SetInteractable(true);
-                }
-            }
+            hud->SetEndTurnAnswersInteractable(true);
         }
     });
 }
 
 void MatchHudCanvas::OnEndTurnConfirmed() {
-    if (_endTurnPopupGroup) {
-        // One answer per question: a second tap during the fade does nothing.
-        _endTurnPopupGroup->YesButton()->SetInteractable(false);
-        _endTurnPopupGroup->NoButton()->SetInteractable(false);
-    }
+    // One answer per question: a second tap during the fade does nothing.
+    SetEndTurnAnswersInteractable(false);
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get()) {
             hud->SetPauseButtonActive(true);
@@ -617,10 +610,7 @@ void MatchHudCanvas::OnEndTurnConfirmed() {
 }
 
 void MatchHudCanvas::OnEndTurnCancelled() {
-    if (_endTurnPopupGroup) {
-        _endTurnPopupGroup->YesButton()->SetInteractable(false);
-        _endTurnPopupGroup->NoButton()->SetInteractable(false);
-    }
+    SetEndTurnAnswersInteractable(false);
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get()) {
             hud->SetPauseButtonActive(true);
@@ -628,6 +618,17 @@ void MatchHudCanvas::OnEndTurnCancelled() {
             hud->SetEndTurnInteractable(true);
         }
     });
+}
+
+void MatchHudCanvas::SetEndTurnAnswersInteractable(bool value) {
+    if (!_endTurnPopupGroup) {
+        return;
+    }
+    for (engine::ui::Button* button : {_endTurnPopupGroup->YesButton(), _endTurnPopupGroup->NoButton()}) {
+        if (button != nullptr) {
+            button->SetInteractable(value);
+        }
+    }
 }
 
 void MatchHudCanvas::SetEndTurnInteractable(bool value) {

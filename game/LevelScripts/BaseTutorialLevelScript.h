@@ -33,6 +33,8 @@ protected:
     static std::string TextOf(const engine::LocalizedString& text);
     // Reads {"Type": "DummyOneHP", "MapPos": [x, y]}; a bad record is logged and the default kept.
     static void ReadCharacterWithTile(engine::Archive& archive, const char* name, CharacterWithTile& out);
+    // A list of such records; a bad one is logged and left out, a field that is no list logged and ignored.
+    static void ReadCharacterWithTiles(engine::Archive& archive, const char* name, std::vector<CharacterWithTile>& out);
     static void ReadTile(engine::Archive& archive, const char* name, TilePos& out);
     static void ReadTiles(engine::Archive& archive, const char* name, std::vector<TilePos>& out);
     static void ReadText(engine::Archive& archive, const char* name, engine::LocalizedString& out);

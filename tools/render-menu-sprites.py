@@ -1,57 +1,15 @@
 #!/usr/bin/env python3
 """Renders the menus' sprite sheet (the splash logo) from its SVG sources.
 
-tools/menu-sprites/sheet.json places each tools/menu-sprites/src/<name>.svg on
-the sheet; this writes data/ui/sprites/<sheet>.png (through rsvg-convert) and
-the sheet description data/ui/sprites/<sheet>.json that the engine reads.
+tools/menu-sprites is laid out as tools/ui-sprites is, so render-ui-sprites.py
+renders it: data/ui/sprites/<sheet>.png and its description <sheet>.json.
 Run from anywhere: python3 tools/render-menu-sprites.py
 """
-import json
 import pathlib
-import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import xml.etree.ElementTree as ET
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCES = ROOT / "tools" / "menu-sprites"
-OUT = ROOT / "data" / "ui" / "sprites"
-SVG = "http://www.w3.org/2000/svg"
-
-
-def main():
-    if shutil.which("rsvg-convert") is None:
-        sys.exit("rsvg-convert is needed (apt-get install librsvg2-bin)")
-    layout = json.loads((SOURCES / "sheet.json").read_text())
-    width, height = layout["size"]
-    ET.register_namespace("", SVG)
-    sheet = ET.Element(f"{{{SVG}}}svg", {"width": str(width), "height": str(height),
-                                          "viewBox": f"0 0 {width} {height}"})
-    sprites = {}
-    for entry in layout["sprites"]:
-        name = entry["name"]
-        source = ET.parse(SOURCES / "src" / f"{name}.svg").getroot()
-        w = int(re.sub(r"[^0-9]", "", source.get("width")))
-        h = int(re.sub(r"[^0-9]", "", source.get("height")))
-        x, y = entry["at"]
-        if x + w > width or y + h > height:
-            sys.exit(f"{name} does not fit on the sheet")
-        source.set("x", str(x))
-        source.set("y", str(y))
-        sheet.append(source)
-        sprites[name] = {"rect": [x, y, w, h]}
-    name = layout["sheet"]
-    with tempfile.TemporaryDirectory() as folder:
-        combined = pathlib.Path(folder) / "sheet.svg"
-        ET.ElementTree(sheet).write(combined, encoding="unicode")
-        subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", str(OUT / f"{name}.png"),
-                        str(combined)], check=True)
-    description = {"texture": f"{name}.png", "pixelsPerUnit": layout["pixelsPerUnit"], "sprites": sprites}
-    (OUT / f"{name}.json").write_text(json.dumps(description, indent=2) + "\n")
-    print(f"wrote {OUT / (name + '.png')} and {name}.json with {len(sprites)} sprites")
-
+HERE = pathlib.Path(__file__).resolve().parent
 
 if __name__ == "__main__":
-    main()
+    sys.exit(subprocess.run([sys.executable, str(HERE / "render-ui-sprites.py"), str(HERE / "menu-sprites")]).returncode)

@@ -9,6 +9,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
 #include "engine/input/Touchscreen.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 
@@ -39,26 +40,6 @@ constexpr ScancodeKey kScancodes[] = {
     {SDL_SCANCODE_KP_MINUS, Key::NumpadMinus}, {SDL_SCANCODE_KP_PERIOD, Key::NumpadPeriod},
     {SDL_SCANCODE_KP_EQUALS, Key::NumpadEquals}, {SDL_SCANCODE_KP_0, Key::Numpad0},
 };
-
-std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 // Splits UTF-8 text into characters.
 std::vector<std::string> Characters(const char* text) {
@@ -149,7 +130,7 @@ void SdlInputFeed::RefreshKeyboardLayout() {
         }
         const SDL_Keycode code = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
         if (code > 0 && (code & SDLK_SCANCODE_MASK) == 0) {
-            keyboard->SetKeyCharacter(key, Utf8(static_cast<char32_t>(code)));
+            keyboard->SetKeyCharacter(key, Utf8::Encode(static_cast<char32_t>(code)));
         }
     }
 }

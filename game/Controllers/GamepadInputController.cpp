@@ -423,9 +423,7 @@ void GamepadInputController::EnterState(State state) {
         if (hud != nullptr) {
             hud->SetThrowAimTransparencyImmediate(true);
         }
-        _currentAimDirection = StartingAimDirection(selected);
-        _currentAimPower = 1.0f;
-        _lastHandleAimDirectionTime = -1.0f;
+        StartAiming(selected);
         if (input != nullptr) {
             input->BeginThrowAim(selected);
             input->UpdateThrowAim(selected, _currentAimDirection, _currentAimPower);
@@ -453,9 +451,7 @@ void GamepadInputController::EnterState(State state) {
         if (hud != nullptr) {
             hud->SetThrowAimTransparencyImmediate(true);
         }
-        _currentAimDirection = StartingAimDirection(selected);
-        _currentAimPower = 1.0f;
-        _lastHandleAimDirectionTime = -1.0f;
+        StartAiming(selected);
         _validActions = Cancel | ConfirmThrow | (CommonActions(selected) & Throw);
         ShowCursorOnPawn(selected, true);
         return;
@@ -516,6 +512,12 @@ glm::vec2 GamepadInputController::StartingAimDirection(PawnHandler* pawn) const 
         }
     }
     return glm::vec2(0.0f, 1.0f);
+}
+
+void GamepadInputController::StartAiming(PawnHandler* pawn) {
+    _currentAimDirection = StartingAimDirection(pawn);
+    _currentAimPower = 1.0f;
+    _lastHandleAimDirectionTime = -1.0f;
 }
 
 void GamepadInputController::SaveAimDirection(PawnHandler* pawn) {
@@ -587,6 +589,21 @@ bool GamepadInputController::TryMoveCursor() {
         return false;
     }
     return _cursor->TryMove(direction);
+}
+
+bool GamepadInputController::TakeTileChoiceStep(int confirmAction) {
+    if (HandleAllyShortcuts()) {
+        return true;
+    }
+    if (!TryMoveCursor()) {
+        return false;
+    }
+    _cursor->SetHighlight(true);
+    _validActions |= confirmAction;
+    if (AudioManager* sound = ServiceOrNull<AudioManager>()) {
+        sound->PlayMoveTileSelect();
+    }
+    return true;
 }
 
 bool GamepadInputController::HandleAllyShortcuts() {
@@ -694,15 +711,7 @@ void GamepadInputController::UpdateChooseMoveTile() {
         EnterState(State::Idle);
         return;
     }
-    if (HandleAllyShortcuts()) {
-        return;
-    }
-    if (TryMoveCursor()) {
-        _cursor->SetHighlight(true);
-        _validActions |= ConfirmMove;
-        if (AudioManager* sound = ServiceOrNull<AudioManager>()) {
-            sound->PlayMoveTileSelect();
-        }
+    if (TakeTileChoiceStep(ConfirmMove)) {
         return;
     }
     if (Pressed(map->Confirm()) && IsActionValid(ConfirmMove)) {
@@ -760,15 +769,7 @@ void GamepadInputController::UpdateChooseAbilityTile() {
         EnterState(State::Idle);
         return;
     }
-    if (HandleAllyShortcuts()) {
-        return;
-    }
-    if (TryMoveCursor()) {
-        _cursor->SetHighlight(true);
-        _validActions |= ConfirmAbility;
-        if (AudioManager* sound = ServiceOrNull<AudioManager>()) {
-            sound->PlayMoveTileSelect();
-        }
+    if (TakeTileChoiceStep(ConfirmAbility)) {
         return;
     }
     if (Pressed(map->Confirm()) && IsActionValid(ConfirmAbility)) {

@@ -94,6 +94,9 @@ private:
     // The next or previous ally on its button; true when one of them was pressed.
     bool HandleAllyShortcuts();
     bool TryMoveCursor();
+    // A tile choice's step: an ally shortcut, or a cursor move that readies `confirmAction` on the
+    // new tile. True when either took this frame's input.
+    bool TakeTileChoiceStep(int confirmAction);
     void UseAbilityButton();
     void OpenProfile();
     bool CanUseAbility(PawnHandler* pawn) const;
@@ -102,6 +105,8 @@ private:
     void SetCursorToAllPawns();
     void RefreshValidCursorPositions();
     glm::vec2 StartingAimDirection(PawnHandler* pawn) const;
+    // The stick aim starts at full power from the pawn's last direction, else the camera's.
+    void StartAiming(PawnHandler* pawn);
     void SaveAimDirection(PawnHandler* pawn);
     void UpdateStickAim();
     void SelectPawn(PawnHandler* pawn);

@@ -1,7 +1,6 @@
 #include "game/LevelScripts/AOETutorialScript.h"
 
 #include "engine/core/Archive.h"
-#include "game/Core/Logging/VirelLog.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/MatchManager.h"
@@ -11,43 +10,10 @@ namespace virel {
 
 ENGINE_REGISTER_COMPONENT(AOETutorialScript);
 
-namespace {
-
-void ReadBatch(engine::Archive& archive, const char* name, std::vector<CharacterWithTile>& out) {
-    if (!archive.IsReading() || archive.input() == nullptr) {
-        return;
-    }
-    auto it = archive.input()->find(name);
-    if (it == archive.input()->end()) {
-        return;
-    }
-    if (!it->is_array()) {
-        VirelLog::Error(archive.context() + ": field '" + name + "' is not a list; it stays empty");
-        return;
-    }
-    out.clear();
-    for (const engine::Json& record : *it) {
-        std::optional<CharacterTypes> type;
-        if (record.is_object() && record.contains("Type") && record["Type"].is_string()) {
-            type = ParseCharacterType(record["Type"].get<std::string>());
-        }
-        const bool tileOk = record.is_object() && record.contains("MapPos") && record["MapPos"].is_array() &&
-                            record["MapPos"].size() == 2 && record["MapPos"][0].is_number_integer() &&
-                            record["MapPos"][1].is_number_integer();
-        if (!type || !tileOk) {
-            VirelLog::Error(archive.context() + ": an entry of '" + name + "' is not {\"Type\", \"MapPos\"}; it is left out");
-            continue;
-        }
-        out.push_back(CharacterWithTile{*type, TilePos{record["MapPos"][0].get<int>(), record["MapPos"][1].get<int>()}});
-    }
-}
-
-} // namespace
-
 void AOETutorialScript::Serialize(engine::Archive& archive) {
     BaseTutorialLevelScript::Serialize(archive);
-    ReadBatch(archive, "firstDummyBatch", firstDummyBatch);
-    ReadBatch(archive, "secondDummyBatch", secondDummyBatch);
+    ReadCharacterWithTiles(archive, "firstDummyBatch", firstDummyBatch);
+    ReadCharacterWithTiles(archive, "secondDummyBatch", secondDummyBatch);
 }
 
 std::optional<std::vector<BaseLevelScript::PartFactory>> AOETutorialScript::GetRoutineParts() {

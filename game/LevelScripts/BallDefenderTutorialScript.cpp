@@ -2,8 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/Core/BoardItems/PawnHandler.h"
-#include "game/Core/Managers/MatchManager.h"
-#include "game/UI/Match/MatchHudCanvas.h"
 
 namespace virel {
 
@@ -19,21 +17,7 @@ engine::Routine BallDefenderTutorialScript::PartA() {
 }
 
 engine::Routine BallDefenderTutorialScript::PartB() {
-    if (FlagPtr profile = FlagProfileShown()) {
-        co_await OpenTutorialText(TUT_TEXT_002, false, false);
-        co_await WaitForFlagRaised(profile);
-        co_await WaitForFlagRaised(FlagScreenShown<MatchHudCanvas>());
-        co_await CheckAndCloseTutorialText();
-    }
-    co_await OpenTutorialText(TUT_TEXT_003, false, false);
-    // A heroine without the ability has nothing to wait for.
-    if (std::optional<engine::Routine> wait = _virelPawn ? WaitForPawnToDeflect(_virelPawn.get()) : std::nullopt) {
-        co_await std::move(*wait);
-    }
-    co_await CheckAndCloseTutorialText();
-    co_await OpenTutorialText(TUT_TEXT_004, false, false);
-    co_await WaitForVictory();
-    co_await CheckAndCloseTutorialText();
+    return HeroineAbilityLesson(_virelPawn, TUT_TEXT_002, TUT_TEXT_003, TUT_TEXT_004, &BaseLevelScript::WaitForPawnToDeflect);
 }
 
 } // namespace virel

@@ -12,6 +12,7 @@
 #include "game/Core/Managers/BoardManager.h"
 #include "game/Core/Managers/TeamManager.h"
 #include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Match/MatchHudCanvas.h"
 
 namespace virel {
 
@@ -19,11 +20,32 @@ namespace {
 
 using kestrel::ServiceOrNull;
 
+// {"Type": "DummyOneHP", "MapPos": [x, y]} read; none for a record of another shape.
+std::optional<CharacterWithTile> ParseCharacterWithTile(const engine::Json& record) {
+    std::optional<CharacterTypes> type;
+    if (record.is_object() && record.contains("Type") && record["Type"].is_string()) {
+        type = ParseCharacterType(record["Type"].get<std::string>());
+    }
+    const bool tileOk = record.is_object() && record.contains("MapPos") && record["MapPos"].is_array() &&
+                        record["MapPos"].size() == 2 && record["MapPos"][0].is_number_integer() &&
+                        record["MapPos"][1].is_number_integer();
+    if (!type || !tileOk) {
+        return std::nullopt;
+    }
+    return CharacterWithTile{*type, TilePos{record["MapPos"][0].get<int>(), record["MapPos"][1].get<int>()}};
+}
+
 } // namespace
 
 void BaseTutorialLevelScript::Serialize(engine::Archive& archive) {
     BaseLevelScript::Serialize(archive);
     archive.Field("_spawnEffect", _spawnEffect);
+}
+
+void BaseTutorialLevelScript::ShowHud() {
+    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
+        canvases->ShowMatchHud();
+    }
 }
 
 PawnHandler* BaseTutorialLevelScript::SpawnCharacter(CharacterTypes character, TilePos tile, Team team, int level) {
@@ -79,20 +101,36 @@ void BaseTutorialLevelScript::ReadCharacterWithTile(engine::Archive& archive, co
     if (it == archive.input()->end()) {
         return;
     }
-    const engine::Json& record = *it;
-    std::optional<CharacterTypes> type;
-    if (record.is_object() && record.contains("Type") && record["Type"].is_string()) {
-        type = ParseCharacterType(record["Type"].get<std::string>());
-    }
-    const bool tileOk = record.is_object() && record.contains("MapPos") && record["MapPos"].is_array() &&
-                        record["MapPos"].size() == 2 && record["MapPos"][0].is_number_integer() &&
-                        record["MapPos"][1].is_number_integer();
-    if (!type || !tileOk) {
+    const std::optional<CharacterWithTile> read = ParseCharacterWithTile(*it);
+    if (!read) {
         VirelLog::Error(archive.context() + ": field '" + name + "' is not {\"Type\", \"MapPos\"}; the default is kept");
         return;
     }
-    out.Type = *type;
-    out.MapPos = TilePos{record["MapPos"][0].get<int>(), record["MapPos"][1].get<int>()};
+    out.Type = read->Type;
+    out.MapPos = read->MapPos;
+}
+
+void BaseTutorialLevelScript::ReadCharacterWithTiles(engine::Archive& archive, const char* name,
+                                                     std::vector<CharacterWithTile>& out) {
+    if (!archive.IsReading() || archive.input() == nullptr) {
+        return;
+    }
+    auto it = archive.input()->find(name);
+    if (it == archive.input()->end()) {
+        return;
+    }
+    if (!it->is_array()) {
+        VirelLog::Error(archive.context() + ": field '" + name + "' is not a list; it stays empty");
+        return;
+    }
+    out.clear();
+    for (const engine::Json& record : *it) {
+        if (std::optional<CharacterWithTile> read = ParseCharacterWithTile(record)) {
+            out.push_back(*read);
+        } else {
+            VirelLog::Error(archive.context() + ": an entry of '" + name + "' is not {\"Type\", \"MapPos\"}; it is left out");
+        }
+    }
 }
 
 void BaseTutorialLevelScript::ReadText(engine::Archive& archive, const char* name, engine::LocalizedString& out) {
@@ -102,6 +140,25 @@ void BaseTutorialLevelScript::ReadText(engine::Archive& archive, const char* nam
 engine::Routine BaseTutorialLevelScript::Announcement(std::string text) {
     co_await OpenTutorialText(std::move(text), true, true);
     co_await WaitForTutorialClosed();
+}
+
+engine::Routine BaseTutorialLevelScript::HeroineAbilityLesson(
+    engine::Ref<PawnHandler> heroine, std::string profileText, std::string taskText, std::string doneText,
+    std::optional<engine::Routine> (BaseLevelScript::*waitForUse)(PawnHandler*)) {
+    if (FlagPtr profile = FlagProfileShown()) {
+        co_await OpenTutorialText(std::move(profileText), false, false);
+        co_await WaitForFlagRaised(profile);
+        co_await WaitForFlagRaised(FlagScreenShown<MatchHudCanvas>());
+        co_await CheckAndCloseTutorialText();
+    }
+    co_await OpenTutorialText(std::move(taskText), false, false);
+    if (std::optional<engine::Routine> wait = heroine ? (this->*waitForUse)(heroine.get()) : std::nullopt) {
+        co_await std::move(*wait);
+    }
+    co_await CheckAndCloseTutorialText();
+    co_await OpenTutorialText(std::move(doneText), false, false);
+    co_await WaitForVictory();
+    co_await CheckAndCloseTutorialText();
 }
 
 engine::Routine BaseTutorialLevelScript::Lesson(FlagPtr flag, std::string text) {

@@ -33,14 +33,24 @@ protected:
     static std::string TextOf(const engine::LocalizedString& text);
     // Reads {"Type": "DummyOneHP", "MapPos": [x, y]}; a bad record is logged and the default kept.
     static void ReadCharacterWithTile(engine::Archive& archive, const char* name, CharacterWithTile& out);
+    // A list of such records; a bad one is logged and left out, a field that is no list logged and ignored.
+    static void ReadCharacterWithTiles(engine::Archive& archive, const char* name, std::vector<CharacterWithTile>& out);
     static void ReadTile(engine::Archive& archive, const char* name, TilePos& out);
     static void ReadTiles(engine::Archive& archive, const char* name, std::vector<TilePos>& out);
     static void ReadText(engine::Archive& archive, const char* name, engine::LocalizedString& out);
 
+    // Back to the match's interface, where there is one.
+    static void ShowHud();
     engine::Routine Announcement(std::string text);
     // Null flag: nothing to wait for (logged by whoever made it), the step is skipped.
     engine::Routine Lesson(FlagPtr flag, std::string text);
     engine::Routine GraceStep(FlagPtr flag, float graceSeconds, std::string text);
+    // A lesson on one of the heroine's own abilities: the profile text until its description has been
+    // read (skipped without a profile screen), the task text until `waitForUse` sees her use it (no
+    // wait when she is gone or lacks it), then the closing text until the win.
+    engine::Routine HeroineAbilityLesson(engine::Ref<PawnHandler> heroine, std::string profileText, std::string taskText,
+                                         std::string doneText,
+                                         std::optional<engine::Routine> (BaseLevelScript::*waitForUse)(PawnHandler*));
     // Shows the dialogue of a key and waits for its end.
     engine::Routine Dialogue(const std::string& key);
     // The pawn's flag, or null (logged) when the pawn is missing.

@@ -25,12 +25,6 @@ namespace {
 
 using kestrel::ServiceOrNull;
 
-void ShowHud() {
-    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
-        canvases->ShowMatchHud();
-    }
-}
-
 void SetMaskActive(const std::vector<engine::Ref<engine::GameObject>>& mask, bool active) {
     for (const engine::Ref<engine::GameObject>& object : mask) {
         if (object) {

@@ -21,12 +21,6 @@ namespace {
 
 using kestrel::ServiceOrNull;
 
-void ShowHud() {
-    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
-        canvases->ShowMatchHud();
-    }
-}
-
 } // namespace
 
 void ChapterZeroStageOne_TutorialScript::Serialize(engine::Archive& archive) {

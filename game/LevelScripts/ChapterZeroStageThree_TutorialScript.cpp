@@ -25,12 +25,6 @@ namespace {
 
 using kestrel::ServiceOrNull;
 
-void ShowHud() {
-    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
-        canvases->ShowMatchHud();
-    }
-}
-
 } // namespace
 
 void ChapterZeroStageThree_TutorialScript::Serialize(engine::Archive& archive) {

@@ -16,12 +16,6 @@ namespace {
 
 using kestrel::ServiceOrNull;
 
-void ShowHud() {
-    if (CanvasManager* canvases = ServiceOrNull<CanvasManager>()) {
-        canvases->ShowMatchHud();
-    }
-}
-
 } // namespace
 
 void ChapterZeroStageTwo_TutorialScript::Serialize(engine::Archive& archive) {

@@ -232,57 +232,58 @@ public:
         return value;
     }
 
-    template <class E, class Valid>
-    void EnumList(const char* key, std::vector<E>& out, Valid valid) const {
-        bool isNull = false;
-        const engine::Json* list = Array(key, isNull);
-        if (isNull) {
-            out.clear();
-        }
-        if (list == nullptr) {
-            return;
-        }
-        std::vector<E> read;
-        read.reserve(list->size());
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            int number = 0;
-            if (!ToInt((*list)[i], number) || !valid(number)) {
-                Error(std::string(key) + "[" + std::to_string(i) + "]",
-                      "is not a known value (" + DumpValue((*list)[i]) + "); the entry is dropped");
-                continue;
-            }
-            read.push_back(static_cast<E>(number));
-        }
-        out = std::move(read);
-    }
-
-    // Each element is read by `readItem(element, index, item)`, which returns false to drop it.
+    // Reads the list under `key` over `out`: an absent list keeps it, null empties it, and anything
+    // but a list is logged and keeps it, the one case that returns false. `readItem(element,
+    // itemPath, item)` fills one entry or, having logged why, returns false to drop it.
     template <class T, class ReadItem>
-    void RecordList(const char* key, std::vector<T>& out, ReadItem readItem) const {
+    bool List(const char* key, std::vector<T>& out, ReadItem readItem) const {
         bool isNull = false;
         const engine::Json* list = Array(key, isNull);
         if (isNull) {
             out.clear();
         }
         if (list == nullptr) {
-            return;
+            return isNull || Find(key) == nullptr;
         }
         std::vector<T> read;
         read.reserve(list->size());
         for (std::size_t i = 0; i < list->size(); ++i) {
-            const std::string itemPath = std::string(key) + "[" + std::to_string(i) + "]";
-            if (!(*list)[i].is_object()) {
-                Error(itemPath, "is not an object; the entry is dropped");
-                continue;
-            }
             T item{};
-            if (readItem(FieldReader((*list)[i], _path + itemPath + "."), item)) {
+            if (readItem((*list)[i], std::string(key) + "[" + std::to_string(i) + "]", item)) {
                 read.push_back(std::move(item));
-            } else {
-                Error(itemPath, "is not a sound entry; it is dropped");
             }
         }
         out = std::move(read);
+        return true;
+    }
+
+    template <class E, class Valid>
+    void EnumList(const char* key, std::vector<E>& out, Valid valid) const {
+        List(key, out, [&](const engine::Json& element, const std::string& itemPath, E& item) {
+            int number = 0;
+            if (!ToInt(element, number) || !valid(number)) {
+                Error(itemPath, "is not a known value (" + DumpValue(element) + "); the entry is dropped");
+                return false;
+            }
+            item = static_cast<E>(number);
+            return true;
+        });
+    }
+
+    // Each element must be an object, read by `readItem(entryReader, item)`, which returns false to drop it.
+    template <class T, class ReadItem>
+    void RecordList(const char* key, std::vector<T>& out, ReadItem readItem) const {
+        List(key, out, [&](const engine::Json& element, const std::string& itemPath, T& item) {
+            if (!element.is_object()) {
+                Error(itemPath, "is not an object; the entry is dropped");
+                return false;
+            }
+            if (!readItem(FieldReader(element, _path + itemPath + "."), item)) {
+                Error(itemPath, "is not a sound entry; it is dropped");
+                return false;
+            }
+            return true;
+        });
     }
 
     // A nested object's reader, or none (logged when present but not an object; null means keep).
@@ -348,22 +349,18 @@ void ReadSnapShotList(const FieldReader& reader, const char* key, std::optional<
         out.reset();
         return;
     }
-    if (!value->is_array()) {
-        reader.Error(key, "is not a list; kept as it was");
-        return;
-    }
     BoardManager::SnapShotList read;
-    read.reserve(value->size());
-    for (std::size_t i = 0; i < value->size(); ++i) {
-        BoardManager::SnapShotData snapshot;
-        if (!BoardManager::SnapShotFromJsonValue((*value)[i], snapshot)) {
-            reader.Error(std::string(key) + "[" + std::to_string(i) + "]",
-                         "is not a sound board snapshot; the entry is dropped");
-            continue;
+    const bool listed = reader.List(key, read, [&reader](const engine::Json& element, const std::string& itemPath,
+                                                         BoardManager::SnapShotData& snapshot) {
+        if (!BoardManager::SnapShotFromJsonValue(element, snapshot)) {
+            reader.Error(itemPath, "is not a sound board snapshot; the entry is dropped");
+            return false;
         }
-        read.push_back(std::move(snapshot));
+        return true;
+    });
+    if (listed) {
+        out = std::move(read);
     }
-    out = std::move(read);
 }
 
 void ReadRandom(const FieldReader& reader, const char* key, RandomGeneratorState& out) {
@@ -398,20 +395,14 @@ void ReadCursor(const FieldReader& cursor, RunShufflerSave& out) {
         if (!entry.Required("Hash", bucket.Hash, [](int value) { return value >= 0; })) {
             return false;
         }
-        bool isNull = false;
-        const engine::Json* indexes = entry.Array("Indexes", isNull);
-        if (indexes == nullptr) {
-            return isNull || entry.Find("Indexes") == nullptr;
-        }
-        for (std::size_t i = 0; i < indexes->size(); ++i) {
-            int index = 0;
-            if (!FieldReader::ToInt((*indexes)[i], index) || index < 0) {
-                entry.Error("Indexes[" + std::to_string(i) + "]", "is not a scene index; the entry is dropped");
-                continue;
-            }
-            bucket.Indexes.push_back(index);
-        }
-        return true;
+        return entry.List("Indexes", bucket.Indexes,
+                          [&entry](const engine::Json& element, const std::string& itemPath, int& index) {
+                              if (!FieldReader::ToInt(element, index) || index < 0) {
+                                  entry.Error(itemPath, "is not a scene index; the entry is dropped");
+                                  return false;
+                              }
+                              return true;
+                          });
     });
     cursor.Bool("ShortcutTaken", out.ShortcutTaken);
     cursor.Bool("EmpowerVirel", out.EmpowerVirel);
@@ -601,22 +592,14 @@ bool SaveData::ReadJsonValueOver(const engine::Json& json) {
         xp.Character = static_cast<CharacterTypes>(character);
         return true;
     });
-    {
-        bool isNull = false;
-        if (const engine::Json* keywords = in.Array("Keywords", isNull)) {
-            std::vector<std::string> read;
-            for (std::size_t i = 0; i < keywords->size(); ++i) {
-                if (!(*keywords)[i].is_string()) {
-                    in.Error("Keywords[" + std::to_string(i) + "]", "is not a string; the entry is dropped");
-                    continue;
-                }
-                read.push_back((*keywords)[i].get<std::string>());
-            }
-            Keywords = std::move(read);
-        } else if (isNull) {
-            Keywords.clear();
+    in.List("Keywords", Keywords, [&in](const engine::Json& element, const std::string& itemPath, std::string& keyword) {
+        if (!element.is_string()) {
+            in.Error(itemPath, "is not a string; the entry is dropped");
+            return false;
         }
-    }
+        keyword = element.get<std::string>();
+        return true;
+    });
     in.Int("LevelScriptRoutineIndex", LevelScriptRoutineIndex, [](int value) { return value >= 0; });
     in.Bool("InMatchEndFlow", InMatchEndFlow);
     in.Bool("InMatchEndFlow_challenge", InMatchEndFlow_challenge);

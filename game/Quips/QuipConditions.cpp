@@ -30,53 +30,45 @@ const engine::Json& DataOf(const engine::Json& in) {
     return it != in.end() && it->is_object() ? *it : in;
 }
 
+// A figure of the run compared: `known` is the one stat the data can name, `value` reads the run's figure.
+template <class Data>
+bool RunStatMet(const Data& data, typename Data::Stat known, const char* dataName, int (RunManager::*value)() const) {
+    if (data._stat != known) {
+        VirelLog::Error(std::string(dataName) + " doesn't know how to check condition for stat: " +
+                        std::to_string(static_cast<int>(data._stat)));
+        return false;
+    }
+    RunManager* run = ServiceOrNull<RunManager>();
+    if (run == nullptr) {
+        VirelLog::Error("RunManager is not valid!");
+        return false;
+    }
+    return data._comparer.CheckValue((run->*value)());
+}
+
+template <class Data>
+void ReadRunStat(const engine::Json& in, const std::string& context, Data& out) {
+    const engine::Json& data = DataOf(in);
+    // Any number is kept: a stat the check does not know is reported when it is checked.
+    int stat = static_cast<int>(out._stat);
+    quipjson::ReadInt(data, "_stat", stat, context);
+    out._stat = static_cast<decltype(out._stat)>(stat);
+    ReadComparer(data, "_comparer", out._comparer, context);
+}
+
 } // namespace
 
 bool ChapterCondition::ConditionMet(const QuipCalculationData&) const {
-    if (_data._stat != ChapterConditionData::Stat::ChapterIndex) {
-        VirelLog::Error("ChapterConditionData doesn't know how to check condition for stat: " +
-                        std::to_string(static_cast<int>(_data._stat)));
-        return false;
-    }
-    RunManager* run = ServiceOrNull<RunManager>();
-    if (run == nullptr) {
-        VirelLog::Error("RunManager is not valid!");
-        return false;
-    }
-    return _data._comparer.CheckValue(run->CurrentChapterIndex());
+    return RunStatMet(_data, ChapterConditionData::Stat::ChapterIndex, "ChapterConditionData", &RunManager::CurrentChapterIndex);
 }
 
-void ChapterCondition::Read(const engine::Json& in, const std::string& context) {
-    const engine::Json& data = DataOf(in);
-    // Any number is kept: a stat the check does not know is reported when it is checked.
-    int stat = static_cast<int>(_data._stat);
-    quipjson::ReadInt(data, "_stat", stat, context);
-    _data._stat = static_cast<decltype(_data._stat)>(stat);
-    ReadComparer(data, "_comparer", _data._comparer, context);
-}
+void ChapterCondition::Read(const engine::Json& in, const std::string& context) { ReadRunStat(in, context, _data); }
 
 bool LevelCondition::ConditionMet(const QuipCalculationData&) const {
-    if (_data._stat != LevelConditionData::Stat::LevelIndex) {
-        VirelLog::Error("LevelConditionData doesn't know how to check condition for stat: " +
-                        std::to_string(static_cast<int>(_data._stat)));
-        return false;
-    }
-    RunManager* run = ServiceOrNull<RunManager>();
-    if (run == nullptr) {
-        VirelLog::Error("RunManager is not valid!");
-        return false;
-    }
-    return _data._comparer.CheckValue(run->CurrentLevelIndex());
+    return RunStatMet(_data, LevelConditionData::Stat::LevelIndex, "LevelConditionData", &RunManager::CurrentLevelIndex);
 }
 
-void LevelCondition::Read(const engine::Json& in, const std::string& context) {
-    const engine::Json& data = DataOf(in);
-    // Any number is kept: a stat the check does not know is reported when it is checked.
-    int stat = static_cast<int>(_data._stat);
-    quipjson::ReadInt(data, "_stat", stat, context);
-    _data._stat = static_cast<decltype(_data._stat)>(stat);
-    ReadComparer(data, "_comparer", _data._comparer, context);
-}
+void LevelCondition::Read(const engine::Json& in, const std::string& context) { ReadRunStat(in, context, _data); }
 
 bool TeamCondition::ConditionMet(const QuipCalculationData&) const {
     TeamManager* teams = ServiceOrNull<TeamManager>();

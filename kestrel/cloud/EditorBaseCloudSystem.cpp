@@ -148,14 +148,25 @@ bool EditorBaseCloudSystem::HasConflictRandomly() const {
     return _editorConfig && engine::Random::value() < _editorConfig->conflictProbability;
 }
 
+bool EditorBaseCloudSystem::FailRandomly(CloudOperation& operation) {
+    if (!HasFailedRandomly()) {
+        return false;
+    }
+    Answer(operation, ResultCode::Failure, CloudResponseData(operation.data.Id));
+    return true;
+}
+
+bool EditorBaseCloudSystem::ConflictRandomly(CloudOperation& operation) {
+    if (!HasConflictRandomly()) {
+        return false;
+    }
+    SimulateConflict(operation);
+    return true;
+}
+
 void EditorBaseCloudSystem::HandleCommit(CloudOperation& operation) {
     const std::string& id = operation.data.Id;
-    if (HasFailedRandomly()) {
-        Answer(operation, ResultCode::Failure, CloudResponseData(id));
-        return;
-    }
-    if (HasConflictRandomly()) {
-        SimulateConflict(operation);
+    if (FailRandomly(operation) || ConflictRandomly(operation)) {
         return;
     }
     const std::string cloudCopy = CloudCopyPath(id);
@@ -168,12 +179,7 @@ void EditorBaseCloudSystem::HandleCommit(CloudOperation& operation) {
 
 void EditorBaseCloudSystem::HandleFetch(CloudOperation& operation) {
     const std::string& id = operation.data.Id;
-    if (HasFailedRandomly()) {
-        Answer(operation, ResultCode::Failure, CloudResponseData(id));
-        return;
-    }
-    if (HasConflictRandomly()) {
-        SimulateConflict(operation);
+    if (FailRandomly(operation) || ConflictRandomly(operation)) {
         return;
     }
     const std::string cloudCopy = CloudCopyPath(id);
@@ -186,8 +192,7 @@ void EditorBaseCloudSystem::HandleFetch(CloudOperation& operation) {
 
 void EditorBaseCloudSystem::HandleDelete(CloudOperation& operation) {
     const std::string& id = operation.data.Id;
-    if (HasFailedRandomly()) {
-        Answer(operation, ResultCode::Failure, CloudResponseData(id));
+    if (FailRandomly(operation)) {
         return;
     }
     const std::string cloudCopy = CloudCopyPath(id);
@@ -206,8 +211,7 @@ void EditorBaseCloudSystem::HandleResolve(CloudOperation& operation) {
 }
 
 void EditorBaseCloudSystem::HandleFetchAll(CloudOperation& operation) {
-    if (HasFailedRandomly()) {
-        Answer(operation, ResultCode::Failure, CloudResponseData(operation.data.Id));
+    if (FailRandomly(operation)) {
         return;
     }
     CloudResponseData response;

@@ -66,6 +66,9 @@ private:
     void Answer(CloudOperation& operation, ResultCode code, const CloudResponseData& data);
     bool HasFailedRandomly() const;
     bool HasConflictRandomly() const;
+    // A drawn failure or conflict stands in for the operation's answer; true when it did.
+    bool FailRandomly(CloudOperation& operation);
+    bool ConflictRandomly(CloudOperation& operation);
     std::string AccountFolder() const;
 
     std::map<std::string, CloudOperation> _fakeOperations;

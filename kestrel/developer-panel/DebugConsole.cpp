@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "engine/core/Debug.h"
 #include "engine/render/DevOverlay.h"
 
 namespace kestrel {
@@ -12,17 +13,6 @@ namespace kestrel {
 namespace {
 
 const char* kOwnTabs[] = {"SystemInformation", "Options", "Console", "Profiler"};
-
-const char* TypeName(engine::LogType type) {
-    switch (type) {
-    case engine::LogType::Error: return "Error";
-    case engine::LogType::Assert: return "Assert";
-    case engine::LogType::Warning: return "Warning";
-    case engine::LogType::Exception: return "Exception";
-    case engine::LogType::Log:
-    default: return "Log";
-    }
-}
 
 ImVec4 TypeColour(engine::LogType type) {
     switch (type) {
@@ -191,7 +181,7 @@ void DebugConsole::Draw() {
         }
     } else if (_activeTab == "Console") {
         for (int type = 0; type < 5; ++type) {
-            ImGui::Checkbox(TypeName(static_cast<engine::LogType>(type)), &_levelShown[type]);
+            ImGui::Checkbox(engine::LogTypeName(static_cast<engine::LogType>(type)), &_levelShown[type]);
             ImGui::SameLine();
         }
         ImGui::NewLine();

@@ -11,21 +11,6 @@
 
 namespace kestrel {
 
-namespace {
-
-const char* TypeName(engine::LogType type) {
-    switch (type) {
-    case engine::LogType::Error: return "Error";
-    case engine::LogType::Assert: return "Assert";
-    case engine::LogType::Warning: return "Warning";
-    case engine::LogType::Exception: return "Exception";
-    case engine::LogType::Log:
-    default: return "Log";
-    }
-}
-
-} // namespace
-
 void DeveloperConsoleOptions::Install() {
     DebugConsole& console = DebugConsole::Instance();
     console.AddOption("ClearPlayerPrefs", [] { ClearPlayerPrefs(); });
@@ -59,7 +44,7 @@ bool DeveloperConsoleOptions::EmailLogs() {
 std::vector<std::vector<std::string>> DeveloperConsoleOptions::CreateConsoleDump() {
     std::vector<std::vector<std::string>> dump;
     for (const ConsoleEntry& entry : DebugConsole::Instance().Entries()) {
-        std::vector<std::string> row{TypeName(entry.type), entry.message, entry.stackTrace};
+        std::vector<std::string> row{engine::LogTypeName(entry.type), entry.message, entry.stackTrace};
         if (entry.count > 1) {
             row.push_back(std::to_string(entry.count));
         }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "kestrel/performance/PerformanceResultRows.h"
 
 namespace engine {
 class GameObject;
@@ -33,8 +34,8 @@ public:
     void DisplayPerformanceData(const PerformanceTestResults& results, float failThreshold);
     void ToggleAverages();
 
-    engine::ui::Canvas* resultsCanvas() const { return _resultsCanvas.get(); }
-    engine::GameObject* sectionResultsParent() const { return _sectionResultsParent.get(); }
+    engine::ui::Canvas* resultsCanvas() const { return _rows.canvas(); }
+    engine::GameObject* sectionResultsParent() const { return _rows.parent(); }
     // The rows made by the last display, in section order.
     std::vector<PerformanceTestSectionPanel*> sectionPanels() const;
 
@@ -45,8 +46,7 @@ private:
     std::string _sectionDataUiTemplate;
     std::string _resultsCanvasPath;
     bool _resolved = false;
-    engine::Ref<engine::GameObject> _sectionResultsParent;
-    engine::Ref<engine::ui::Canvas> _resultsCanvas;
+    PerformanceResultRows _rows{"panel", "section", "PerformanceTestSectionPanel"};
     std::vector<engine::Ref<PerformanceTestSectionPanel>> _sectionPanels;
 };
 

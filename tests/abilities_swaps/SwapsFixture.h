@@ -15,10 +15,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "game/Controllers/GoalAI/AIBoardState.h"
+#include "game/Core/Abilities/AbilityAimLineRenderer.h"
 #include "game/Core/Abilities/AbilityEvents.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Managers/BoardManager.h"
@@ -100,6 +102,21 @@ protected:
     }
 
     PawnHandler* At(TilePos tile) const { return board->GetPawnOnMapPos(tile); }
+
+    // An aim line with both decals, in place of the match scene's undecorated one.
+    static virel::AbilityAimLineRenderer* DecoratedAimLine() {
+        engine::Templates::Register("test/Decal", engine::Json{{"name", "Decal"}});
+        engine::Templates::Register(
+            "test/AimLine",
+            engine::Json{{"name", "AimLine"},
+                         {"components",
+                          {{{"type", "LineRenderer"}},
+                           {{"type", "AbilityAimLineRenderer"},
+                            {"fields", {{"_positiveDecalTemplate", "test/Decal"}, {"_negativeDecalTemplate", "test/Decal"}}}}}}});
+        engine::GameObject* object =
+            engine::Templates::Instantiate("test/AimLine", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        return object->GetComponent<virel::AbilityAimLineRenderer>();
+    }
 
     template <typename T>
     T* Give(PawnHandler* pawn, virel::AbilityTypes type) {

@@ -34,21 +34,6 @@ protected:
         return user != nullptr && ability != nullptr;
     }
 
-    // An aim line with both decals, in place of the match scene's undecorated one.
-    AbilityAimLineRenderer* DecoratedAimLine() {
-        engine::Templates::Register("test/Decal", engine::Json{{"name", "Decal"}});
-        engine::Templates::Register(
-            "test/AimLine",
-            engine::Json{{"name", "AimLine"},
-                         {"components",
-                          {{{"type", "LineRenderer"}},
-                           {{"type", "AbilityAimLineRenderer"},
-                            {"fields", {{"_positiveDecalTemplate", "test/Decal"}, {"_negativeDecalTemplate", "test/Decal"}}}}}}});
-        engine::GameObject* object =
-            engine::Templates::Instantiate("test/AimLine", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-        return object->GetComponent<AbilityAimLineRenderer>();
-    }
-
     std::vector<TilePos> Highlights() { return board->TileHighlighter().CurrentHighlights(); }
 
     PawnHandler* user = nullptr;

@@ -42,20 +42,6 @@ protected:
         return user != nullptr && ability != nullptr;
     }
 
-    AbilityAimLineRenderer* DecoratedAimLine() {
-        engine::Templates::Register("test/Decal", engine::Json{{"name", "Decal"}});
-        engine::Templates::Register(
-            "test/AimLine",
-            engine::Json{{"name", "AimLine"},
-                         {"components",
-                          {{{"type", "LineRenderer"}},
-                           {{"type", "AbilityAimLineRenderer"},
-                            {"fields", {{"_positiveDecalTemplate", "test/Decal"}, {"_negativeDecalTemplate", "test/Decal"}}}}}}});
-        engine::GameObject* object =
-            engine::Templates::Instantiate("test/AimLine", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-        return object->GetComponent<AbilityAimLineRenderer>();
-    }
-
     // The pooled cage the pawn's debuff shows; none when it holds no cage.
     static TrapCageObject* CageOf(PawnHandler* pawn) {
         auto* debuff = pawn->GetAbilityComposition()->GetBuff<virel::TrapCageDebuff>();

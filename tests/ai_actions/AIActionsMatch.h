@@ -10,89 +10,31 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
-#include "engine/io/Json.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/Controllers/GoalAI/AIActionBase.h"
 #include "game/Controllers/GoalAI/AIBoardState.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
-#include "game/Core/Definitions_Enums/CharacterTypes.h"
 #include "game/Core/Managers/BoardManager.h"
-#include "game/Core/Managers/TeamManager.h"
-#include "game/MetaGame/SaveGameManager.h"
-#include "tests/support/MatchHarness.h"
+#include "tests/support/LayoutMatch.h"
 
 namespace vtest {
 
-struct AILayout {
-    // The heroine first, then Sun and Zor.
-    std::vector<virel::TilePos> players;
-    std::vector<virel::TilePos> opponents;
-    std::vector<virel::TilePos> balls;
-    std::vector<virel::TilePos> blocked;
-};
+using AILayout = BoardLayout;
 
-class AIActionsMatch : public MatchHarness {
+class AIActionsMatch : public LayoutMatch {
 protected:
-    void TearDown() override {
-        for (const std::string& line : _log.errors()) {
-            if (!allowErrors) {
-                ADD_FAILURE() << "logged error: " << line;
-            }
-        }
-        MatchHarness::TearDown();
-    }
-
-    // Loads and starts the match (the player's turn); every pawn has no ability and 5 hit points.
+    // The match started (the player's turn), with the map's ground and walls for real flights.
     bool Start(const AILayout& layout) {
-        AddSaveService();
-        const std::vector<virel::CharacterTypes> allies = {virel::CharacterTypes::Virel, virel::CharacterTypes::Sun,
-                                                           virel::CharacterTypes::Zor};
-        save->Lineup().assign(allies.begin(), allies.begin() + static_cast<long>(layout.players.size()));
-        engine::Json opponents = engine::Json::array();
-        for (std::size_t i = 0; i < layout.opponents.size(); ++i) {
-            opponents.push_back("KidStreet");
-        }
-        const engine::Json level = {{"PlayerStartTiles", Tiles(layout.players)},
-                                    {"OpponentStartTiles", Tiles(layout.opponents)},
-                                    {"OpponentTeams", engine::Json::array({{{"Team", opponents}}})},
-                                    {"BallTiles", Tiles(layout.balls)},
-                                    {"BlockedTiles", Tiles(layout.blocked)}};
-        if (!LoadMatch(level) || !StartMatch()) {
+        if (!LayoutMatch::Start(layout)) {
             return false;
         }
-        for (virel::PawnHandler* pawn : teams->GetAllActivePawns()) {
-            pawn->SetAbility(virel::AbilityTypes::None);
-            pawn->SetNewHP(5, 5);
-        }
-        Frames(1);
-        // The map's ground and walls, for real flights.
         AddBox(glm::vec3(3.5f, -0.1f, 3.5f), glm::vec3(8.4f, 0.2f, 8.4f));
         AddBox(glm::vec3(7.6f, 0.5f, 3.5f), glm::vec3(0.2f, 1.0f, 8.4f));
         AddBox(glm::vec3(-0.6f, 0.5f, 3.5f), glm::vec3(0.2f, 1.0f, 8.4f));
         AddBox(glm::vec3(3.5f, 0.5f, 7.6f), glm::vec3(8.4f, 1.0f, 0.2f));
         AddBox(glm::vec3(3.5f, 0.5f, -0.6f), glm::vec3(8.4f, 1.0f, 0.2f));
         return true;
-    }
-
-    static engine::Json Tiles(const std::vector<virel::TilePos>& tiles) {
-        engine::Json list = engine::Json::array();
-        for (const virel::TilePos& tile : tiles) {
-            list.push_back({tile.x, tile.y});
-        }
-        return list;
-    }
-
-
-    virel::PawnHandler* At(virel::TilePos tile) const { return board->GetPawnOnMapPos(tile); }
-
-    // The pawn's ability replaced by the shipped one of the type; its component T.
-    template <typename T>
-    T* Equip(virel::PawnHandler* pawn, virel::AbilityTypes type) {
-        pawn->SetAbility(type);
-        T* component = nullptr;
-        pawn->TryGetAbilityComponent(component);
-        return component;
     }
 
     static virel::AIBoardState Filled() {
@@ -148,8 +90,6 @@ protected:
                   [](const virel::TilePos& a, const virel::TilePos& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
         return tiles;
     }
-
-    bool allowErrors = false;
 };
 
 } // namespace vtest

@@ -87,6 +87,15 @@ protected:
         sim->EndTouch(1, at);
         Frames(1);
     }
+    // A player past the story who has seen every lobby notice, so that none stands in the way.
+    static void PastTheStoryWithEveryNoticeSeen(virel::SaveGameManager& saves) {
+        saves.SetTutorialComplete();
+        saves.SetPlayerHasFinishedGame();
+        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
+                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
+            saves.TrySetKeyword(seen, false);
+        }
+    }
     // What the first launch leaves, changed as a test needs, written, and the program started again.
     void RelaunchAfter(const std::function<void(virel::SaveGameManager&)>& change) {
         Launch();
@@ -240,12 +249,7 @@ class ChallengeFromTheList : public Lobby, public ::testing::WithParamInterface<
 TEST_P(ChallengeFromTheList, IsListedUnderItsTitleAndStartsItsMatchByTouch) {
     const ChallengeCase& c = GetParam();
     RelaunchAfter([&](virel::SaveGameManager& saves) {
-        saves.SetTutorialComplete();
-        saves.SetPlayerHasFinishedGame();
-        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
-                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
-            saves.TrySetKeyword(seen, false);
-        }
+        PastTheStoryWithEveryNoticeSeen(saves);
         for (const char* won : c.wonBefore) {
             saves.TrySetKeyword(std::string(won) + virel::ChallengeDefinition::CHALLENGE_WON_SUFFIX, false);
         }
@@ -319,14 +323,7 @@ namespace flowtest {
 namespace {
 
 TEST_F(Lobby, ChallengeListToSummaryToTheChallengesMatchByTouch) {
-    RelaunchAfter([](virel::SaveGameManager& saves) {
-        saves.SetTutorialComplete();
-        saves.SetPlayerHasFinishedGame();
-        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
-                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
-            saves.TrySetKeyword(seen, false);
-        }
-    });
+    RelaunchAfter(PastTheStoryWithEveryNoticeSeen);
     ASSERT_TRUE(ReachLobbyScreen());
     LobbyCanvas* lobby = Screen();
     Frames(10);
@@ -468,12 +465,7 @@ namespace {
 
 TEST_F(Lobby, StartingAnotherChallengeWhileOneIsSavedAsksFirstAndCancellingKeepsIt) {
     RelaunchAfter([](virel::SaveGameManager& saves) {
-        saves.SetTutorialComplete();
-        saves.SetPlayerHasFinishedGame();
-        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
-                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
-            saves.TrySetKeyword(seen, false);
-        }
+        PastTheStoryWithEveryNoticeSeen(saves);
         saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
     });
     ASSERT_TRUE(ReachLobbyScreen());
@@ -559,14 +551,7 @@ namespace {
 // One picture, none, and a name on no sheet: only the first shows a frame, and a
 // summary opened after the picture's does not keep the picture.
 TEST_F(Lobby, TheChallengeSummaryShowsThePreviewPictureAndHidesTheFrameWithoutOne) {
-    RelaunchAfter([](virel::SaveGameManager& saves) {
-        saves.SetTutorialComplete();
-        saves.SetPlayerHasFinishedGame();
-        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
-                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
-            saves.TrySetKeyword(seen, false);
-        }
-    });
+    RelaunchAfter(PastTheStoryWithEveryNoticeSeen);
     ASSERT_TRUE(ReachLobbyScreen());
     Frames(10);
     ASSERT_FALSE(Screen()->Notices()->IsOpen());
@@ -620,12 +605,7 @@ namespace {
 // question's own choice (keep), east declines, the d-pad moves to the other answer.
 TEST_F(Lobby, AGamepadStartsAChallengeAndAnswersTheDiscardQuestion) {
     RelaunchAfter([](virel::SaveGameManager& saves) {
-        saves.SetTutorialComplete();
-        saves.SetPlayerHasFinishedGame();
-        for (const char* seen : {NotificationPopupHandler::FirstTimeSeenLobby, NotificationPopupHandler::ChallengePopUpSeen,
-                                 NotificationPopupHandler::NightmareUnlockSeen, NotificationPopupHandler::DifficultyPopUpSeen}) {
-            saves.TrySetKeyword(seen, false);
-        }
+        PastTheStoryWithEveryNoticeSeen(saves);
         saves.saveData()->SavedChallengeKey = "CHALLENGE_COURTYARD";
     });
     ASSERT_TRUE(ReachLobbyScreen());

@@ -157,6 +157,23 @@ TEST_F(LobbySettings, BackFromTheDisplayPageWithChangesAsksAndOnlyConfirmingAppl
     EXPECT_NE(Current(), "FullSettings");
 }
 
+TEST_F(LobbySettings, DeletingTheSaveAsksFirstAndOnlyConfirmingStartsAfresh) {
+    save->saveData()->RunCount = 4;
+    Click("FullSettings/Frame/Main/SaveDataButton");
+    ASSERT_TRUE(Shown("FullSettings/Frame/SaveData"));
+    Click("FullSettings/Frame/SaveData/Delete");
+    virel::ConfirmationPopup* question = Question();
+    ASSERT_NE(question, nullptr) << "deleting the save is asked about";
+    ClickObject(question->CloseButton()->gameObject());
+    EXPECT_EQ(save->saveData()->RunCount, 4) << "declining keeps the save";
+
+    Click("FullSettings/Frame/SaveData/Delete");
+    question = Question();
+    ASSERT_NE(question, nullptr);
+    ClickObject(question->ConfirmButton()->gameObject());
+    EXPECT_EQ(save->saveData()->RunCount, 0) << "confirming starts a fresh save";
+}
+
 TEST_F(LobbySettings, WhatThePlayerSetIsReadAgainAfterARestart) {
     Click("FullSettings/Frame/Main/AudioButton");
     Click("FullSettings/Frame/Audio/Music/Decrement");

@@ -2,6 +2,7 @@
 // Helpers for the text suites: the text a layout shows read back from its quads, and the
 // characters of a UTF-8 string.
 #include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
 
 #include <algorithm>
 #include <string>
@@ -24,26 +25,6 @@ inline char32_t CodepointAt(std::string_view text, int at) {
         return ((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
     }
     return ((lead & 0x07) << 18) | ((byte(at + 1) & 0x3F) << 12) | ((byte(at + 2) & 0x3F) << 6) | (byte(at + 3) & 0x3F);
-}
-
-inline std::string Utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 // The quads of one line, left to right by their centres.
@@ -78,7 +59,7 @@ inline std::string VisualText(std::string_view source, std::vector<engine::Glyph
         } else if (quad.sourceIndex < 0) {
             out += "\u2026";
         } else {
-            out += Utf8(CodepointAt(source, quad.sourceIndex));
+            out += engine::Utf8::Encode(CodepointAt(source, quad.sourceIndex));
         }
     }
     return out;
@@ -107,7 +88,7 @@ inline std::string Reversed(std::string_view text) {
     std::vector<std::string> chars;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = CodepointAt(text, static_cast<int>(i));
-        const std::string encoded = Utf8(c);
+        const std::string encoded = engine::Utf8::Encode(c);
         chars.push_back(encoded);
         i += encoded.size();
     }

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
+#include "kestrel/performance/PerformanceResultRows.h"
 
 namespace engine {
 class GameObject;
@@ -42,7 +43,7 @@ public:
     // "Log file path: " and the path.
     void ShowLogFilePath(const std::string& path);
 
-    engine::ui::Canvas* resultsCanvas() const { return _resultsCanvas.get(); }
+    engine::ui::Canvas* resultsCanvas() const { return _rows.canvas(); }
     engine::ui::Text* logFilePath() const { return _logFilePath.get(); }
     engine::ui::Button* toggleAveragesButton() const { return _toggleAveragesButton.get(); }
     // The rows made by the last display, in test order.
@@ -57,8 +58,7 @@ private:
     std::string _logFilePathPath;
     std::string _toggleAveragesButtonPath;
     bool _resolved = false;
-    engine::Ref<engine::GameObject> _sectionResultsParent;
-    engine::Ref<engine::ui::Canvas> _resultsCanvas;
+    kestrel::PerformanceResultRows _rows{"screen", "level", "SectionResultsUI"};
     engine::Ref<engine::ui::Text> _logFilePath;
     engine::Ref<engine::ui::Button> _toggleAveragesButton;
     std::vector<engine::Ref<SectionResultsUI>> _sectionRows;

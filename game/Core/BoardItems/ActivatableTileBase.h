@@ -9,6 +9,10 @@ class ActivatableTileBase : public MapItemBase {
 public:
     // Overrides call this base form first.
     virtual void Init(TilePos mapPos) { SetMapPos(mapPos); }
+
+protected:
+    // Off the board at once, as a spent tile goes; without a board only its object goes.
+    void LeaveBoard();
 };
 
 } // namespace virel

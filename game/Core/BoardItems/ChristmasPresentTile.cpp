@@ -243,11 +243,7 @@ void ChristmasPresentTile::RemovePresentViaUndo(TilePos tile) {
         return;
     }
     Unsubscribe();
-    if (BoardManager* board = Board()) {
-        board->RemoveActivatableTileFromBoard(this, 0.0f);
-    } else {
-        engine::Object::Destroy(gameObject());
-    }
+    LeaveBoard();
     AbilityEvents::NotifyPresentRemoved(tile);
 }
 

@@ -100,11 +100,7 @@ void HealingTile::Activate() {
             }
         }
     }
-    if (kestrel::Service<BoardManager>::IsValid()) {
-        kestrel::Service<BoardManager>::Instance()->RemoveActivatableTileFromBoard(this, 0.0f);
-    } else {
-        engine::Object::Destroy(gameObject());
-    }
+    LeaveBoard();
 }
 
 } // namespace virel

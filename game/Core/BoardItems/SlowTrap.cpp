@@ -69,11 +69,7 @@ void SlowTrap::Activate(PawnHandler* pawn) {
         engine::Templates::Instantiate(_onSlowEffectTemplate, pawn->transform()->position(),
                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
-    if (kestrel::Service<BoardManager>::IsValid()) {
-        kestrel::Service<BoardManager>::Instance()->RemoveActivatableTileFromBoard(this, 0.0f);
-    } else {
-        engine::Object::Destroy(gameObject());
-    }
+    LeaveBoard();
 }
 
 } // namespace virel

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/Core/Definitions_Enums/AbilityTypes.h"
+#include "game/UI/Loadout/LoadoutButtonLooks.h"
 
 namespace engine {
 class GameObject;
@@ -22,7 +23,7 @@ class AbilityMemoriaIcon;
 
 class AbilityLoadoutButton : public engine::Component {
 public:
-    enum class State : int { Default = 0, Highlighted = 1, Hidden = 2 };
+    using State = LoadoutButtonLooks::State;
 
     void SetAbility(AbilityTypes ability, std::function<void(AbilityTypes)> callback);
     void Hide();
@@ -30,7 +31,7 @@ public:
     void OnPress();
 
     AbilityTypes Ability = AbilityTypes::None;
-    State CurrentState() const { return _state; }
+    State CurrentState() const { return _looks.CurrentState(); }
     void SetParts(engine::GameObject* highlighted, engine::GameObject* nonHighlighted, engine::GameObject* hidden,
                   AbilityMemoriaIcon* highlightedIcon, AbilityMemoriaIcon* nonHighlightedIcon);
 
@@ -38,14 +39,10 @@ public:
     void Awake() override;
 
 private:
-    void SetState(State state);
-
-    engine::Ref<engine::GameObject> _highlightedContent, _nonHighlightedContent, _hiddenContent;
+    LoadoutButtonLooks _looks;
     engine::Ref<AbilityMemoriaIcon> _highlightedIcon, _nonHighlightedIcon;
-    std::string _highlightedContentPath, _nonHighlightedContentPath, _hiddenContentPath;
     std::string _highlightedIconPath, _nonHighlightedIconPath;
     std::function<void(AbilityTypes)> _callback;
-    State _state = State::Default;
 };
 
 } // namespace virel

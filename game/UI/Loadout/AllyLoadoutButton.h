@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/Core/Definitions_Enums/CharacterTypes.h"
+#include "game/UI/Loadout/LoadoutButtonLooks.h"
 
 namespace engine {
 class GameObject;
@@ -29,7 +30,7 @@ class CharacterSelectionChatter;
 
 class AllyLoadoutButton : public engine::Component {
 public:
-    enum class State : int { Default = 0, Highlighted = 1, Hidden = 2 };
+    using State = LoadoutButtonLooks::State;
 
     void SetCharacter(CharacterTypes character, std::function<void(CharacterTypes)> callback);
     void Hide();
@@ -37,7 +38,7 @@ public:
     void OnPress();
 
     CharacterTypes Character = CharacterTypes::None;
-    State CurrentState() const { return _state; }
+    State CurrentState() const { return _looks.CurrentState(); }
     void SetParts(engine::GameObject* highlighted, engine::GameObject* nonHighlighted, engine::GameObject* hidden,
                   engine::ui::Text* chatterText, std::vector<engine::Ref<engine::ui::Image>> avatars);
     void SetChatter(std::shared_ptr<const CharacterSelectionChatter> chatter) { _chatter = std::move(chatter); }
@@ -46,16 +47,13 @@ public:
     void Awake() override;
 
 private:
-    void SetState(State state);
-
-    engine::Ref<engine::GameObject> _highlightedContent, _nonHighlightedContent, _hiddenContent;
+    LoadoutButtonLooks _looks;
     engine::Ref<engine::ui::Text> _chatterText;
     std::vector<engine::Ref<engine::ui::Image>> _avatars;
-    std::string _highlightedContentPath, _nonHighlightedContentPath, _hiddenContentPath, _chatterTextPath;
+    std::string _chatterTextPath;
     std::vector<std::string> _avatarPaths;
     std::shared_ptr<const CharacterSelectionChatter> _chatter;
     std::function<void(CharacterTypes)> _callback;
-    State _state = State::Default;
 };
 
 } // namespace virel

@@ -6,6 +6,7 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/localization/LocalizationSettings.h"
+#include "engine/text/Utf8.h"
 
 namespace virel {
 
@@ -32,24 +33,6 @@ char32_t Decode(std::string_view text, std::size_t& i) {
     }
     i += extra + 1;
     return code;
-}
-
-void Encode(char32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 bool IsRightToLeftLetter(char32_t c) {
@@ -96,7 +79,7 @@ std::string VirelText::ToUpperForLocale(std::string_view text, std::string_view 
             if (dottedI && c == U'i') {
                 c = U'\u0130';
             } else if (c == U'\u00DF') {
-                Encode(U'S', out);  // no single capital: SS
+                engine::Utf8::Append(U'S', out);  // no single capital: SS
                 c = U'S';
             } else if (facet != nullptr && c <= 0xFFFF) {
                 c = static_cast<char32_t>(facet->toupper(static_cast<wchar_t>(c)));
@@ -104,7 +87,7 @@ std::string VirelText::ToUpperForLocale(std::string_view text, std::string_view 
                 c = c - U'a' + U'A';
             }
         }
-        Encode(c, out);
+        engine::Utf8::Append(c, out);
     }
     return out;
 }

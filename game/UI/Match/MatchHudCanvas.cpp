@@ -49,6 +49,7 @@
 #include "game/UI/Utils/UIHoldButton.h"
 #include "game/UI/Widgets/AbilityMemoriaIcon.h"
 #include "game/UI/Match/QuipUIHandler.h"
+#include "game/UI/Utils/ScreenBuilder.h"
 #include "game/UI/Utils/UIButton.h"
 #include "game/UI/Widgets/UICharacterPointPip.h"
 #include "game/UI/Widgets/UICharacterPointsHandler.h"
@@ -87,27 +88,14 @@ std::string Format(std::string pattern, const std::string& value) {
     return pattern;
 }
 
-engine::ui::RectTransform* MakeElement(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
-                                       glm::vec2 position, glm::vec2 size) {
-    engine::GameObject* object = engine::GameObject::Create(name);
-    object->transform()->SetParent(parent, false);
-    auto* rect = object->AddComponent<engine::ui::RectTransform>();
-    rect->Set(anchor, anchor, anchor, position, size);
-    return rect;
-}
-
 // A group filling its parent, faded and switched as one.
 engine::ui::CanvasGroup* MakeGroup(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* object = engine::GameObject::Create(name);
-    object->transform()->SetParent(parent, false);
-    auto* rect = object->AddComponent<engine::ui::RectTransform>();
-    rect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(0.0f));
-    return object->AddComponent<engine::ui::CanvasGroup>();
+    return ScreenBuilder::FullScreen(name, parent)->gameObject()->AddComponent<engine::ui::CanvasGroup>();
 }
 
 engine::ui::Image* MakePanel(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position,
                              glm::vec2 size, const engine::Color& color, const char* sprite = "Interface/Panel") {
-    engine::ui::RectTransform* rect = MakeElement(name, parent, anchor, position, size);
+    engine::ui::RectTransform* rect = ScreenBuilder::Element(name, parent, anchor, position, size);
     auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
     image->SetSprite(sprite);
     image->SetType(engine::ui::Image::Type::Sliced);
@@ -115,31 +103,12 @@ engine::ui::Image* MakePanel(const std::string& name, engine::Transform* parent,
     return image;
 }
 
-// A label filling its parent; labels never take the pointer, so the board under them stays playable.
-engine::ui::Text* MakeLabel(const std::string& name, engine::Transform* parent, float fontSize,
-                            engine::TextAlignment alignment = engine::TextAlignment::Center) {
-    engine::GameObject* object = engine::GameObject::Create(name);
-    object->transform()->SetParent(parent, false);
-    auto* rect = object->AddComponent<engine::ui::RectTransform>();
-    rect->Set(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(-24.0f, -12.0f));
-    auto* text = object->AddComponent<VirelText>();
-    engine::TextSettings settings = text->settings();
-    settings.fontSize = fontSize;
-    settings.bold = true;
-    settings.alignment = alignment;
-    settings.verticalAlignment = engine::TextVerticalAlignment::Middle;
-    settings.wrap = false;
-    text->SetSettings(settings);
-    text->SetRaycastTarget(false);
-    return text;
-}
-
 UIButton* MakeButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 position,
                      glm::vec2 size, const engine::Color& color, const std::string& label, float fontSize,
                      engine::ui::Text** labelOut = nullptr) {
     engine::ui::Image* image = MakePanel(name, parent, anchor, position, size, color, "Interface/Button");
     auto* button = image->gameObject()->AddComponent<UIButton>();
-    engine::ui::Text* text = MakeLabel(name + "Text", image->transform(), fontSize);
+    engine::ui::Text* text = ScreenBuilder::Label(name + "Text", image->transform(), fontSize);
     if (!label.empty()) {
         Localise(text, label.c_str());
     }
@@ -219,7 +188,7 @@ void MatchHudCanvas::BuildWidgets() {
     engine::ui::Image* banner = MakePanel("TurnBanner", root, {0.5f, 1.0f}, {0.0f, -44.0f}, {380.0f, 64.0f}, kPlayerColor);
     banner->SetRaycastTarget(false);
     _turnBackground = banner;
-    _turnText = MakeLabel("TurnText", banner->transform(), 30.0f);
+    _turnText = ScreenBuilder::Label("TurnText", banner->transform(), 30.0f);
 
     engine::ui::Image* panel = MakePanel("CharacterInfo", root, {0.0f, 0.0f}, {214.0f, 70.0f}, {400.0f, 108.0f}, kPanelColor);
     panel->SetRaycastTarget(false);
@@ -235,17 +204,20 @@ void MatchHudCanvas::BuildWidgets() {
     if (engine::ui::Image* picture = _characterAvatar->Image()) {
         picture->SetRaycastTarget(false);
     }
-    engine::ui::RectTransform* nameRow = MakeElement("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
-    _characterInfoName = MakeLabel("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
-    engine::ui::RectTransform* pointsRow = MakeElement("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
-    _apText = MakeLabel("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
+    engine::ui::RectTransform* nameRow =
+        ScreenBuilder::Element("NameRow", panel->transform(), {0.5f, 1.0f}, {52.0f, -6.0f}, {296.0f, 48.0f});
+    _characterInfoName = ScreenBuilder::Label("Name", nameRow->transform(), 28.0f, engine::TextAlignment::Left);
+    engine::ui::RectTransform* pointsRow =
+        ScreenBuilder::Element("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
+    _apText = ScreenBuilder::Label("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
     // The hit points as pips at the top right, in the team's colour.
     engine::ui::RectTransform* pipRow =
-        MakeElement("HPPips", panel->transform(), {1.0f, 1.0f}, {-12.0f, -16.0f}, {kPanelPips * 20.0f, 20.0f});
+        ScreenBuilder::Element("HPPips", panel->transform(), {1.0f, 1.0f}, {-12.0f, -16.0f},
+                               {kPanelPips * 20.0f, 20.0f});
     std::vector<engine::Ref<UICharacterPointPip>> pips;
     for (int i = 0; i < kPanelPips; ++i) {
-        engine::ui::RectTransform* slot = MakeElement("Pip" + std::to_string(i), pipRow->transform(), {0.0f, 0.5f},
-                                                      {i * 20.0f, 0.0f}, {18.0f, 18.0f});
+        engine::ui::RectTransform* slot = ScreenBuilder::Element("Pip" + std::to_string(i), pipRow->transform(),
+                                                                 {0.0f, 0.5f}, {i * 20.0f, 0.0f}, {18.0f, 18.0f});
         engine::ui::Image* lost = MakePanel("Hidden", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
                                             engine::Color(0.3f, 0.31f, 0.36f, 1.0f), "Interface/Circle");
         engine::ui::Image* full = MakePanel("Active", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
@@ -300,7 +272,8 @@ void MatchHudCanvas::BuildWidgets() {
         *look.slot = button;
         // The icon sits at the button's left; the name takes the rest.
         engine::ui::RectTransform* iconRect =
-            MakeElement(std::string(look.name) + "Icon", button->transform(), {0.0f, 0.5f}, {30.0f, 0.0f}, {40.0f, 40.0f});
+            ScreenBuilder::Element(std::string(look.name) + "Icon", button->transform(), {0.0f, 0.5f}, {30.0f, 0.0f},
+                                   {40.0f, 40.0f});
         auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
         iconImage->SetPreserveAspect(true);
         iconImage->SetRaycastTarget(false);
@@ -329,7 +302,7 @@ void MatchHudCanvas::BuildWidgets() {
             disc->SetType(engine::ui::Image::Type::Simple);
             disc->SetRaycastTarget(false);
             engine::ui::RectTransform* panelIconRect =
-                MakeElement("AbilityIcon", disc->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+                ScreenBuilder::Element("AbilityIcon", disc->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
             auto* panelIconImage = panelIconRect->gameObject()->AddComponent<engine::ui::Image>();
             panelIconImage->SetPreserveAspect(true);
             panelIconImage->SetRaycastTarget(false);
@@ -371,7 +344,7 @@ void MatchHudCanvas::BuildWidgets() {
     engine::ui::Image* hint = MakePanel("HintMessage", root, {0.5f, 0.0f}, {0.0f, 214.0f}, {760.0f, 64.0f}, kPanelColor);
     hint->SetRaycastTarget(false);
     _hintMessageRoot = hint->gameObject();
-    _hintMessageText = MakeLabel("HintText", hint->transform(), 24.0f);
+    _hintMessageText = ScreenBuilder::Label("HintText", hint->transform(), 24.0f);
     _hintMessageRoot->SetActive(false);
 
     // The end-turn question covers the board, so a touch beside it does not reach the pawns.
@@ -382,8 +355,8 @@ void MatchHudCanvas::BuildWidgets() {
     engine::ui::Image* question = MakePanel("Question", blocker->transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
                                             {560.0f, 220.0f}, kPanelColor);
     engine::ui::RectTransform* questionRow =
-        MakeElement("QuestionRow", question->transform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {540.0f, 80.0f});
-    Localise(MakeLabel("QuestionText", questionRow->transform(), 28.0f), "hud_end_turn_question");
+        ScreenBuilder::Element("QuestionRow", question->transform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {540.0f, 80.0f});
+    Localise(ScreenBuilder::Label("QuestionText", questionRow->transform(), 28.0f), "hud_end_turn_question");
     UIButton* yes = MakeButton("YesButton", question->transform(), {0.5f, 0.0f}, {-120.0f, 60.0f}, {200.0f, 72.0f},
                                engine::Color::White(), "hud_end_turn_yes", 26.0f);
     UIButton* no = MakeButton("NoButton", question->transform(), {0.5f, 0.0f}, {120.0f, 60.0f}, {200.0f, 72.0f},
@@ -398,7 +371,7 @@ void MatchHudCanvas::BuildWidgets() {
 
     engine::ui::Image* result = MakePanel("Result", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 140.0f}, kPanelColor);
     result->SetRaycastTarget(false);
-    _resultText = MakeLabel("ResultText", result->transform(), 56.0f);
+    _resultText = ScreenBuilder::Label("ResultText", result->transform(), 56.0f);
     result->gameObject()->SetActive(false);
 
     engine::GameObject* quips = engine::GameObject::Create("Quips");
@@ -413,16 +386,16 @@ MatchHudCanvas::ThrowCancelZone MatchHudCanvas::BuildCancelZone(const std::strin
     engine::ui::Image* pane = MakePanel(name, transform(), anchor, {right ? -130.0f : 130.0f, 50.0f}, {220.0f, 360.0f},
                                         engine::Color(0.08f, 0.09f, 0.13f, 0.72f));
     engine::ui::RectTransform* ringRect =
-        MakeElement(name + "Ring", pane->transform(), {0.5f, 0.5f}, {0.0f, 50.0f}, {132.0f, 132.0f});
+        ScreenBuilder::Element(name + "Ring", pane->transform(), {0.5f, 0.5f}, {0.0f, 50.0f}, {132.0f, 132.0f});
     auto* ring = ringRect->gameObject()->AddComponent<engine::ui::Image>();
     ring->SetSprite("Interface/Ring");
     ring->SetColor(_throwCancelNormalColor);
     ring->SetRaycastTarget(false);
-    engine::ui::Text* cross = MakeLabel(name + "Cross", ringRect->transform(), 84.0f);
+    engine::ui::Text* cross = ScreenBuilder::Label(name + "Cross", ringRect->transform(), 84.0f);
     cross->SetText("X");
     engine::ui::RectTransform* labelRect =
-        MakeElement(name + "Label", pane->transform(), {0.5f, 0.0f}, {0.0f, 14.0f}, {210.0f, 120.0f});
-    engine::ui::Text* label = MakeLabel(name + "Text", labelRect->transform(), 26.0f);
+        ScreenBuilder::Element(name + "Label", pane->transform(), {0.5f, 0.0f}, {0.0f, 14.0f}, {210.0f, 120.0f});
+    engine::ui::Text* label = ScreenBuilder::Label(name + "Text", labelRect->transform(), 26.0f);
     engine::TextSettings settings = label->settings();
     settings.wrap = true;
     label->SetSettings(settings);
@@ -619,21 +592,14 @@ void MatchHudCanvas::OnEndTurnPressed() {
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get(); hud != nullptr && hud->_endTurnPopupGroup) {
             hud->_endTurnPopupGroup->gameObject()->SetActive(true);
-            for (engine::ui::Button* button : {hud->_endTurnPopupGroup->YesButton(), hud->_endTurnPopupGroup->NoButton()}) {
-                if (button != nullptr) {
-                    button->SetInteractable(true);
-                }
-            }
+            hud->SetEndTurnAnswersInteractable(true);
         }
     });
 }
 
 void MatchHudCanvas::OnEndTurnConfirmed() {
-    if (_endTurnPopupGroup) {
-        // One answer per question: a second tap during the fade does nothing.
-        _endTurnPopupGroup->YesButton()->SetInteractable(false);
-        _endTurnPopupGroup->NoButton()->SetInteractable(false);
-    }
+    // One answer per question: a second tap during the fade does nothing.
+    SetEndTurnAnswersInteractable(false);
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get()) {
             hud->SetPauseButtonActive(true);
@@ -644,10 +610,7 @@ void MatchHudCanvas::OnEndTurnConfirmed() {
 }
 
 void MatchHudCanvas::OnEndTurnCancelled() {
-    if (_endTurnPopupGroup) {
-        _endTurnPopupGroup->YesButton()->SetInteractable(false);
-        _endTurnPopupGroup->NoButton()->SetInteractable(false);
-    }
+    SetEndTurnAnswersInteractable(false);
     FadeThen([self = engine::Ref<MatchHudCanvas>(this)] {
         if (MatchHudCanvas* hud = self.get()) {
             hud->SetPauseButtonActive(true);
@@ -655,6 +618,17 @@ void MatchHudCanvas::OnEndTurnCancelled() {
             hud->SetEndTurnInteractable(true);
         }
     });
+}
+
+void MatchHudCanvas::SetEndTurnAnswersInteractable(bool value) {
+    if (!_endTurnPopupGroup) {
+        return;
+    }
+    for (engine::ui::Button* button : {_endTurnPopupGroup->YesButton(), _endTurnPopupGroup->NoButton()}) {
+        if (button != nullptr) {
+            button->SetInteractable(value);
+        }
+    }
 }
 
 void MatchHudCanvas::SetEndTurnInteractable(bool value) {
@@ -738,7 +712,7 @@ void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
         engine::ui::Image* image = MakePanel(name, parent, anchor, position, {100.0f, 100.0f}, engine::Color::White(),
                                              "Interface/Button");
         auto* button = image->gameObject()->AddComponent<UIHoldButton>();
-        Localise(MakeLabel(name + "Text", image->transform(), 44.0f), label);
+        Localise(ScreenBuilder::Label(name + "Text", image->transform(), 44.0f), label);
         return button;
     };
     // Side by side in the top left corner, clear of the button columns, the turn banner and the pause button.
@@ -748,7 +722,8 @@ void MatchHudCanvas::BuildAccessibilityControls(engine::Transform* root) {
 }
 
 void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
-    engine::ui::RectTransform* area = MakeElement("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -250.0f}, {260.0f, 0.0f});
+    engine::ui::RectTransform* area =
+        ScreenBuilder::Element("GamepadPrompts", root, {0.0f, 1.0f}, {150.0f, -250.0f}, {260.0f, 0.0f});
     // The shadow grows with the prompts shown, top down.
     engine::ui::Image* shadow = MakePanel("Shadow", area->transform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {260.0f, 40.0f}, kPanelColor);
     shadow->SetRaycastTarget(false);
@@ -777,8 +752,9 @@ void MatchHudCanvas::BuildGamepadPrompts(engine::Transform* root) {
         {Actions::Cancel, "hud_prompt_back"},
     };
     for (const auto& [actions, key] : entries) {
-        engine::ui::RectTransform* row = MakeElement(key, shadow->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {236.0f, 34.0f});
-        Localise(MakeLabel("Text", row->transform(), 22.0f, engine::TextAlignment::Left), key);
+        engine::ui::RectTransform* row =
+            ScreenBuilder::Element(key, shadow->transform(), {0.0f, 1.0f}, {0.0f, 0.0f}, {236.0f, 34.0f});
+        Localise(ScreenBuilder::Label("Text", row->transform(), 22.0f, engine::TextAlignment::Left), key);
         row->gameObject()->SetActive(false);
         prompts->AddPrompt(actions, row->gameObject());
     }

@@ -179,6 +179,8 @@ private:
     void BuildGamepadPrompts(engine::Transform* root);
     void EndTurnNow();
     void SetEndTurnInteractable(bool value);
+    // The end-turn question's yes and no buttons.
+    void SetEndTurnAnswersInteractable(bool value);
     void ApplyCancelZoneAlpha(float zoneAlpha);
     void SetGroupsInteractable(bool showCancelUI);
     engine::Routine CancelUIFade(bool show);

@@ -71,10 +71,7 @@ void MatchSummaryCanvas::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* backgroundRect = ScreenBuilder::FullScreen("Background", transform());
-    auto* background = backgroundRect->gameObject()->AddComponent<engine::ui::Image>();
-    background->SetSprite("Interface/White");
-    background->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.55f});
+    ScreenBuilder::Backdrop("Background", transform(), engine::Color{0.0f, 0.0f, 0.0f, 0.55f});
     engine::ui::Image* panel = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 320.0f},
                                                     ScreenBuilder::kPanelColor);
     engine::ui::RectTransform* titleRow =

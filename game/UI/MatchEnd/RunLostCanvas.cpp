@@ -61,10 +61,7 @@ void RunLostCanvas::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* backgroundRect = ScreenBuilder::FullScreen("Background", transform());
-    auto* background = backgroundRect->gameObject()->AddComponent<engine::ui::Image>();
-    background->SetSprite("Interface/White");
-    background->SetColor(engine::Color{0.05f, 0.05f, 0.09f, 1.0f});
+    ScreenBuilder::Backdrop("Background", transform(), engine::Color{0.05f, 0.05f, 0.09f, 1.0f});
 
     engine::ui::RectTransform* video = ScreenBuilder::FullScreen("Video", transform());
     auto* picture = video->gameObject()->AddComponent<engine::ui::RawImage>();

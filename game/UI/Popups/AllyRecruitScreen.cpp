@@ -56,12 +56,7 @@ void AllyRecruitScreen::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* dimRect = ScreenBuilder::FullScreen("Dim", transform());
-    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
-    dim->SetSprite("Interface/White");
-    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
-    engine::ui::Image* body = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {780.0f, 560.0f},
-                                                   ScreenBuilder::kPanelColor);
+    engine::ui::Image* body = ScreenBuilder::PopupPanel(transform(), {780.0f, 560.0f});
     engine::ui::Image* avatar = ScreenBuilder::Panel("Avatar", body->transform(), {0.5f, 1.0f}, {0.0f, -40.0f},
                                                      {140.0f, 140.0f}, ScreenBuilder::kWinColor, "Interface/Circle");
     avatar->SetType(engine::ui::Image::Type::Simple);

@@ -59,14 +59,7 @@ void BaseLevelUpScreen::BuildWidgets() {
         return;
     }
     _built = true;
-    // The dim layer takes the pointer, so nothing behind the popup can be pressed.
-    engine::ui::RectTransform* dimRect = ScreenBuilder::FullScreen("Dim", transform());
-    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
-    dim->SetSprite("Interface/White");
-    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
-
-    engine::ui::Image* body = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {820.0f, 600.0f},
-                                                   ScreenBuilder::kPanelColor);
+    engine::ui::Image* body = ScreenBuilder::PopupPanel(transform(), {820.0f, 600.0f});
     _body = body->gameObject();
     _header = ScreenBuilder::Element("Header", body->transform(), {0.5f, 1.0f}, {0.0f, -70.0f}, {780.0f, 110.0f})
                   ->gameObject();

@@ -45,12 +45,7 @@ void ChooseAbilityScreen::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* dimRect = ScreenBuilder::FullScreen("Dim", transform());
-    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
-    dim->SetSprite("Interface/White");
-    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
-    engine::ui::Image* body = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 600.0f},
-                                                   ScreenBuilder::kPanelColor);
+    engine::ui::Image* body = ScreenBuilder::PopupPanel(transform(), {900.0f, 600.0f});
     engine::ui::RectTransform* titleRow =
         ScreenBuilder::Element("Title", body->transform(), {0.5f, 1.0f}, {0.0f, -24.0f}, {840.0f, 70.0f});
     ScreenBuilder::Label("Text", titleRow->transform(), 38.0f)->SetLocalizedText(engine::LocalizedString{"MenusTable", "choose_ability_title"});

@@ -69,12 +69,7 @@ void ReceiveAbilityScreen::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* dimRect = ScreenBuilder::FullScreen("Dim", transform());
-    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
-    dim->SetSprite("Interface/White");
-    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
-    engine::ui::Image* body = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {780.0f, 560.0f},
-                                                   ScreenBuilder::kPanelColor);
+    engine::ui::Image* body = ScreenBuilder::PopupPanel(transform(), {780.0f, 560.0f});
     engine::ui::RectTransform* icons =
         ScreenBuilder::Element("IconRoot", body->transform(), {0.5f, 1.0f}, {0.0f, -40.0f}, {180.0f, 180.0f});
     _iconRoot = icons->gameObject();

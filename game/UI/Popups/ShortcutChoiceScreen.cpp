@@ -54,12 +54,7 @@ void ShortcutChoiceScreen::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* dimRect = ScreenBuilder::FullScreen("Dim", transform());
-    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
-    dim->SetSprite("Interface/White");
-    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
-    engine::ui::Image* body = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 600.0f},
-                                                   ScreenBuilder::kPanelColor);
+    engine::ui::Image* body = ScreenBuilder::PopupPanel(transform(), {900.0f, 600.0f});
     auto column = [&](const char* name, float x, const char* label, engine::Ref<UIButton>& button,
                       engine::Ref<engine::GameObject>& info, engine::Ref<VirelText>& description) {
         engine::ui::Image* panel = ScreenBuilder::Panel(name, body->transform(), {0.5f, 0.5f}, {x, 20.0f},

@@ -61,11 +61,9 @@ void CharacterProgressCanvas::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* backgroundRect = ScreenBuilder::FullScreen("Background", transform());
-    auto* background = backgroundRect->gameObject()->AddComponent<engine::ui::Image>();
-    background->SetSprite("Interface/White");
-    background->SetColor(engine::Color{0.07f, 0.08f, 0.12f, 1.0f});
-    _holdToSkip = backgroundRect->gameObject()->AddComponent<UIHoldToSkip>();
+    engine::ui::Image* background =
+        ScreenBuilder::Backdrop("Background", transform(), engine::Color{0.07f, 0.08f, 0.12f, 1.0f});
+    _holdToSkip = background->gameObject()->AddComponent<UIHoldToSkip>();
 
     engine::ui::RectTransform* main = ScreenBuilder::FullScreen("Main", transform());
     _mainGroup = main->gameObject()->AddComponent<engine::ui::CanvasGroup>();

@@ -38,10 +38,7 @@ void RewardPreview::BuildWidgets() {
         return;
     }
     _built = true;
-    engine::ui::RectTransform* dimRect = ScreenBuilder::FullScreen("Dim", transform());
-    auto* dim = dimRect->gameObject()->AddComponent<engine::ui::Image>();
-    dim->SetSprite("Interface/White");
-    dim->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 0.5f});
+    ScreenBuilder::Backdrop("Dim", transform(), engine::Color{0.0f, 0.0f, 0.0f, 0.5f});
     engine::ui::Image* panel = ScreenBuilder::Panel("Panel", transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 300.0f},
                                                     ScreenBuilder::kPanelColor);
     auto background = [&](const char* name, const engine::Color& color) {

@@ -222,20 +222,7 @@ void GameplayPanel::OnOptionChanged(Option option, int index) {
 
 void GameplayPanel::OnAbandonRun(SettingsUIButton* button) {
     SaveSelection(button != nullptr ? button->gameObject() : nullptr);
-    CanvasManager* canvases = ServiceOrNull<CanvasManager>();
-    if (canvases == nullptr) {
-        return;
-    }
-    engine::Ref<GameplayPanel> self(this);
-    if (ConfirmationPopup* popup = canvases->ShowCustomPopup<ConfirmationPopup>(_confirmationPopup, nullptr)) {
-        popup->SetupConfirmButton(
-            [self] {
-                if (self) {
-                    self->OnConfirmAbandon();
-                }
-            },
-            _confirmationLocale, true, false);
-    }
+    AskToConfirm(_confirmationPopup, _confirmationLocale, [this] { OnConfirmAbandon(); });
 }
 
 void GameplayPanel::OnConfirmAbandon() {

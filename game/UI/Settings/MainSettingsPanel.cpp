@@ -3,8 +3,6 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/io/Application.h"
-#include "game/UI/Manager/CanvasManager.h"
-#include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Settings/SettingsUIButton.h"
 #include "game/UI/Utils/DesignerRef.h"
 #include "kestrel/core/Service.h"
@@ -50,21 +48,7 @@ void MainSettingsPanel::OnButtonPressed(SettingsUIButton* button) {
 }
 
 void MainSettingsPanel::OnQuitButtonPressed(SettingsUIButton*) {
-    if (!kestrel::Service<CanvasManager>::IsValid()) {
-        return;
-    }
-    engine::Ref<MainSettingsPanel> self(this);
-    ConfirmationPopup* popup = kestrel::Service<CanvasManager>::Instance()->ShowCustomPopup<ConfirmationPopup>(
-        _confirmationPopup, nullptr);
-    if (popup != nullptr) {
-        popup->SetupConfirmButton(
-            [self] {
-                if (self) {
-                    self->OnConfirmQuit();
-                }
-            },
-            _quitConfirmationText, true, false);
-    }
+    AskToConfirm(_confirmationPopup, _quitConfirmationText, [this] { OnConfirmQuit(); });
 }
 
 void MainSettingsPanel::OnConfirmQuit() { engine::Application::Quit(); }

@@ -3,8 +3,6 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/MetaGame/SaveGameManager.h"
-#include "game/UI/Manager/CanvasManager.h"
-#include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Settings/SettingsUIButton.h"
 #include "game/UI/Utils/DesignerRef.h"
 #include "kestrel/core/Service.h"
@@ -64,21 +62,7 @@ void PauseMainPanel::OnClickQuitMatch() {
     if (_quitMatchButton) {
         SaveSelection(_quitMatchButton->gameObject());
     }
-    if (!kestrel::Service<CanvasManager>::IsValid()) {
-        return;
-    }
-    engine::Ref<PauseMainPanel> self(this);
-    ConfirmationPopup* popup = kestrel::Service<CanvasManager>::Instance()->ShowCustomPopup<ConfirmationPopup>(
-        _confirmationPopup, nullptr);
-    if (popup != nullptr) {
-        popup->SetupConfirmButton(
-            [self] {
-                if (self) {
-                    self->OnConfirmQuit();
-                }
-            },
-            _confirmationLocale, true, false);
-    }
+    AskToConfirm(_confirmationPopup, _confirmationLocale, [this] { OnConfirmQuit(); });
 }
 
 void PauseMainPanel::OnConfirmQuit() {

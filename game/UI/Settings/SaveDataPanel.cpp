@@ -7,7 +7,6 @@
 #include "game/MetaGame/LobbyFlowHandler.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/UI/Manager/CanvasManager.h"
-#include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Settings/SettingsUIButton.h"
 #include "game/UI/Utils/DesignerRef.h"
 #include "kestrel/core/Service.h"
@@ -42,20 +41,7 @@ void SaveDataPanel::OnDestroy() {
 }
 
 void SaveDataPanel::OnDeleteButtonPressed(SettingsUIButton*) {
-    if (!kestrel::Service<CanvasManager>::IsValid()) {
-        return;
-    }
-    engine::Ref<SaveDataPanel> self(this);
-    if (ConfirmationPopup* popup = kestrel::Service<CanvasManager>::Instance()->ShowCustomPopup<ConfirmationPopup>(
-            _confirmationPopup, nullptr)) {
-        popup->SetupConfirmButton(
-            [self] {
-                if (self) {
-                    self->OnConfirmDelete();
-                }
-            },
-            _confirmationLocale, true, false);
-    }
+    AskToConfirm(_confirmationPopup, _confirmationLocale, [this] { OnConfirmDelete(); });
 }
 
 void SaveDataPanel::OnConfirmDelete() {

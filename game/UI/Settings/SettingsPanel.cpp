@@ -10,6 +10,8 @@
 #include "game/MetaGame/GameStateManager.h"
 #include "game/MetaGame/SaveGameManager.h"
 #include "game/MetaGame/SettingsPref.h"
+#include "game/UI/Manager/CanvasManager.h"
+#include "game/UI/Popups/ConfirmationPopup.h"
 #include "game/UI/Settings/SettingsUIButton.h"
 #include "game/UI/Settings/UIPanelController.h"
 #include "game/UI/Utils/DesignerRef.h"
@@ -76,6 +78,24 @@ void SettingsPanel::SaveSettings(bool savePlayerSettings) { SettingsPref::Save(s
 void SettingsPanel::GoToLobby() {
     if (kestrel::Service<GameStateManager>::IsValid()) {
         kestrel::Service<GameStateManager>::Instance()->ShowLobbyScreen();
+    }
+}
+
+void SettingsPanel::AskToConfirm(const std::string& popup, const ConfirmationPopupTexts& texts,
+                                 std::function<void()> onConfirm) {
+    if (!kestrel::Service<CanvasManager>::IsValid()) {
+        return;
+    }
+    engine::Ref<SettingsPanel> self(this);
+    if (ConfirmationPopup* shown =
+            kestrel::Service<CanvasManager>::Instance()->ShowCustomPopup<ConfirmationPopup>(popup, nullptr)) {
+        shown->SetupConfirmButton(
+            [self, onConfirm = std::move(onConfirm)] {
+                if (self) {
+                    onConfirm();
+                }
+            },
+            texts, true, false);
     }
 }
 

@@ -6,6 +6,7 @@
 //
 // Designer fields: "Type" (PanelType), "_scrollRect" (path to a ScrollRect),
 // "_backButtonSound" (audio event).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class ScrollRect;
 
 namespace virel {
 
+class ConfirmationPopupTexts;
 class SettingsUIButton;
 class UIPanelController;
 
@@ -65,6 +67,10 @@ public:
     void Awake() override;
 
 protected:
+    // Asks with the confirmation popup made from the template `popup`; a confirm runs `onConfirm`
+    // only while this panel still lives. Without the interface nothing is asked.
+    void AskToConfirm(const std::string& popup, const ConfirmationPopupTexts& texts, std::function<void()> onConfirm);
+
     std::vector<engine::Ref<SettingsUIButton>> _buttons;
 
 private:

@@ -15,11 +15,7 @@ ENGINE_REGISTER_COMPONENT(FakeTutorialUIButtonHighlight);
 
 void FakeTutorialUIButtonHighlight::Serialize(engine::Archive& archive) {
     archive.Field("_highlightGraphic", _highlightGraphicPath);
-    archive.Field("_highlightHoverColor", _highlightHoverColor);
-    archive.Field("_highlightPressColor", _highlightPressColor);
-    archive.Field("_highlightSelectedColor", _highlightSelectedColor);
-    archive.Field("_highlightNormalColor", _highlightNormalColor);
-    archive.Field("_highlightFadeDuration", _highlightFadeDuration);
+    _highlight.Serialize(archive);
 }
 
 void FakeTutorialUIButtonHighlight::Awake() {
@@ -44,39 +40,13 @@ void FakeTutorialUIButtonHighlight::OnEnable() {
             break;
         }
     }
-    _previousSelectionState = SelectionState::Normal;
-    if (engine::ui::Graphic* highlight = _highlightGraphic.get()) {
-        highlight->CrossFadeColor(_highlightNormalColor, 0.0f, true, true);
-    }
+    _highlight.Reset(_highlightGraphic.get());
 }
 
 void FakeTutorialUIButtonHighlight::Update() {
-    UIButton* button = _hudButton.get();
-    engine::ui::Graphic* highlight = _highlightGraphic.get();
-    if (button == nullptr || highlight == nullptr) {
-        return;
+    if (UIButton* button = _hudButton.get()) {
+        _highlight.Follow(_highlightGraphic.get(), button->CurrentSelectionState());
     }
-    const SelectionState state = button->CurrentSelectionState();
-    if (state == _previousSelectionState) {
-        return;
-    }
-    _previousSelectionState = state;
-    highlight->CrossFadeColor(ColorFor(state), _highlightFadeDuration, true, true);
-}
-
-const engine::Color& FakeTutorialUIButtonHighlight::ColorFor(SelectionState state) const {
-    switch (state) {
-    case SelectionState::Highlighted:
-        return _highlightHoverColor;
-    case SelectionState::Pressed:
-        return _highlightPressColor;
-    case SelectionState::Selected:
-        return _highlightSelectedColor;
-    case SelectionState::Normal:
-    case SelectionState::Disabled:
-        break;
-    }
-    return _highlightNormalColor;
 }
 
 } // namespace virel

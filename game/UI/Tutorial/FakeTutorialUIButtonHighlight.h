@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Selectable.h"
+#include "game/UI/Utils/SelectionHighlight.h"
 
 namespace engine::ui {
 class Graphic;
@@ -37,16 +38,9 @@ public:
     void Update() override;
 
 private:
-    const engine::Color& ColorFor(SelectionState state) const;
-
     engine::Ref<engine::ui::Graphic> _highlightGraphic;
-    engine::Color _highlightHoverColor = engine::Color::White();
-    engine::Color _highlightPressColor = engine::Color::White();
-    engine::Color _highlightSelectedColor = engine::Color::White();
-    engine::Color _highlightNormalColor{1.0f, 1.0f, 1.0f, 0.0f};
-    float _highlightFadeDuration = 0.1f;
+    SelectionHighlight _highlight;
     engine::Ref<UIButton> _hudButton;
-    SelectionState _previousSelectionState = SelectionState::Normal;
     std::string _highlightGraphicPath;
 };
 

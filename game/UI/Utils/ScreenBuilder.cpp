@@ -43,6 +43,20 @@ engine::ui::Image* ScreenBuilder::Panel(const std::string& name, engine::Transfo
     return image;
 }
 
+engine::ui::Image* ScreenBuilder::Backdrop(const std::string& name, engine::Transform* parent,
+                                           const engine::Color& color) {
+    engine::ui::RectTransform* rect = FullScreen(name, parent);
+    auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
+    image->SetSprite("Interface/White");
+    image->SetColor(color);
+    return image;
+}
+
+engine::ui::Image* ScreenBuilder::PopupPanel(engine::Transform* popup, glm::vec2 size) {
+    Backdrop("Dim", popup, engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
+    return Panel("Panel", popup, {0.5f, 0.5f}, {0.0f, 0.0f}, size, kPanelColor);
+}
+
 VirelText* ScreenBuilder::Label(const std::string& name, engine::Transform* parent, float fontSize,
                                 engine::TextAlignment alignment, bool wrap) {
     engine::GameObject* object = engine::GameObject::Create(name);

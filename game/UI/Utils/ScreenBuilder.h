@@ -40,6 +40,11 @@ public:
     static engine::ui::Image* Panel(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                                     glm::vec2 position, glm::vec2 size, const engine::Color& color,
                                     const char* sprite = "Interface/Panel");
+    // A plain colour stretched over the whole parent; unlike a panel it takes the pointer.
+    static engine::ui::Image* Backdrop(const std::string& name, engine::Transform* parent, const engine::Color& color);
+    // A popup's face: a dim layer over the whole parent, which takes the pointer so that nothing
+    // behind the popup can be pressed, and the centred panel ("Panel") of `size` in front of it.
+    static engine::ui::Image* PopupPanel(engine::Transform* popup, glm::vec2 size);
     // A label filling its parent; labels take no pointer.
     static VirelText* Label(const std::string& name, engine::Transform* parent, float fontSize,
                             engine::TextAlignment alignment = engine::TextAlignment::Center, bool wrap = false);

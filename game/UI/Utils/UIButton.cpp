@@ -16,30 +16,12 @@ using engine::ui::SelectionState;
 
 void UIButton::SetHighlightColors(const engine::Color& hover, const engine::Color& press, const engine::Color& selected,
                                   const engine::Color& normal) {
-    _highlightHoverColor = hover;
-    _highlightPressColor = press;
-    _highlightSelectedColor = selected;
-    _highlightNormalColor = normal;
+    _highlight.SetColors(hover, press, selected, normal);
 }
 
 void UIButton::SetCustomSounds(engine::AudioEvent click, engine::AudioEvent highlight) {
     _customButtonSound = std::move(click);
     _customHighlightSound = std::move(highlight);
-}
-
-const engine::Color& UIButton::ColorFor(SelectionState state) const {
-    switch (state) {
-    case SelectionState::Highlighted:
-        return _highlightHoverColor;
-    case SelectionState::Pressed:
-        return _highlightPressColor;
-    case SelectionState::Selected:
-        return _highlightSelectedColor;
-    case SelectionState::Normal:
-    case SelectionState::Disabled:
-        break;
-    }
-    return _highlightNormalColor;
 }
 
 void UIButton::PlayClickSound() {
@@ -83,9 +65,8 @@ void UIButton::Awake() {
 
 void UIButton::OnEnable() {
     Button::OnEnable();
-    _previousSelectionState = SelectionState::Normal;
+    _highlight.Reset(_highlightGraphic.get());
     if (engine::ui::Graphic* highlight = _highlightGraphic.get()) {
-        highlight->CrossFadeColor(_highlightNormalColor, 0.0f, true, true);
         highlight->SetEnabled(true);
     }
 }
@@ -109,13 +90,7 @@ void UIButton::OnDisable() {
 }
 
 void UIButton::Update() {
-    engine::ui::Graphic* highlight = _highlightGraphic.get();
-    const SelectionState state = currentSelectionState();
-    if (highlight == nullptr || state == _previousSelectionState) {
-        return;
-    }
-    _previousSelectionState = state;
-    highlight->CrossFadeColor(ColorFor(state), _highlightFadeDuration, true, true);
+    _highlight.Follow(_highlightGraphic.get(), currentSelectionState());
 }
 
 void UIButton::Serialize(engine::Archive& archive) {
@@ -123,11 +98,7 @@ void UIButton::Serialize(engine::Archive& archive) {
     archive.Field("_customButtonSound", _customButtonSound);
     archive.Field("_customHighlightSound", _customHighlightSound);
     archive.Field("_highlightGraphic", _highlightGraphicPath);
-    archive.Field("_highlightHoverColor", _highlightHoverColor);
-    archive.Field("_highlightPressColor", _highlightPressColor);
-    archive.Field("_highlightSelectedColor", _highlightSelectedColor);
-    archive.Field("_highlightNormalColor", _highlightNormalColor);
-    archive.Field("_highlightFadeDuration", _highlightFadeDuration);
+    _highlight.Serialize(archive);
 }
 
 } // namespace virel

@@ -8,6 +8,7 @@
 #include "engine/render/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/UI/Utils/SelectionHighlight.h"
 
 namespace virel {
 
@@ -35,17 +36,11 @@ public:
 
 private:
     void PlayClickSound();
-    const engine::Color& ColorFor(engine::ui::SelectionState state) const;
 
     engine::AudioEvent _customButtonSound;
     engine::AudioEvent _customHighlightSound;
     engine::Ref<engine::ui::Graphic> _highlightGraphic;
-    engine::Color _highlightHoverColor = engine::Color::White();
-    engine::Color _highlightPressColor = engine::Color::White();
-    engine::Color _highlightSelectedColor = engine::Color::White();
-    engine::Color _highlightNormalColor{1.0f, 1.0f, 1.0f, 0.0f};
-    float _highlightFadeDuration = 0.1f;
-    engine::ui::SelectionState _previousSelectionState = engine::ui::SelectionState::Normal;
+    SelectionHighlight _highlight;
     std::string _highlightGraphicPath;
     engine::ListenerId _clickSound = 0;
 };

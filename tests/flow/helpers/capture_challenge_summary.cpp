@@ -1,16 +1,13 @@
 // capture_challenge_summary <png> <unlock key> [<studio png>] : draws the challenge summary of the
 // shipped challenge with that unlock key in a window (SDL_VIDEODRIVER=offscreen works) and writes it;
 // with a third file, then the lobby settings' studio page.
+#include "tests/support/CaptureProgram.h"
 #include <cstdio>
 #include <memory>
-#include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Window.h"
-#include "engine/render/gl/RenderSystem.h"
 #include "game/MetaGame/ChallengeDefinitions.h"
 #include "game/MetaGame/RunManager.h"
 #include "game/MetaGame/SaveGameManager.h"
@@ -33,19 +30,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: capture_challenge_summary <png> <unlock key> [<studio png>]\n");
         return 2;
     }
-    std::string reason;
-    if (!engine::Window::Open("Virel", 1280, 720, &reason)) {
-        return Fail(reason.c_str());
-    }
-    int status = 0;
-    {
-        engine::Engine engine;
-        engine.CreateSystem<engine::RenderSystem>();
-        engine::GameObject* services = engine::GameObject::Create("GlobalServices");
-        engine::DontDestroyOnLoad(services);
-        auto* save = services->AddComponent<virel::SaveGameManager>();
-        services->AddComponent<virel::RunManager>();
-        save->CreateNewSaveData(false);
+    return vtest::helper::RunInWindow("capture_challenge_summary", [&](engine::Engine& engine) {
+        virel::SaveGameManager* save = vtest::helper::AddFreshSaveService();
+        save->gameObject()->AddComponent<virel::RunManager>();
         engine::SceneManager::LoadScene(virel::CanvasManager::kSceneName, engine::LoadSceneMode::Single);
         engine.RunFrames(2, 1.0f / 60.0f);
         if (!kestrel::Service<virel::CanvasManager>::IsValid()) {
@@ -70,6 +57,7 @@ int main(int argc, char** argv) {
         virel::ChallengeListCanvas::SetSelectedChallengeDefinition(chosen);
         canvases->ShowChallengeSummary();
         engine.RunFrames(30, 1.0f / 60.0f);
+        int status = 0;
         if (!engine::ScreenCapture::CaptureToPng(argv[1])) {
             status = Fail("the summary could not be written");
         }
@@ -87,7 +75,6 @@ int main(int argc, char** argv) {
                 status = Fail("the studio page could not be written");
             }
         }
-    }
-    engine::Window::Close();
-    return status;
+        return status;
+    });
 }

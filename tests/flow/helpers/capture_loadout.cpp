@@ -2,17 +2,12 @@
 // window (SDL_VIDEODRIVER=offscreen works) for a nightmare run with three recruits, one of
 // them knocked out, and writes the ally page, the heroine's page and the map overview
 // with an opponent chosen.
-#include "tests/support/HelperProgram.h"
+#include "tests/support/CaptureProgram.h"
 #include <cstdio>
-#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Templates.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Window.h"
-#include "engine/render/gl/RenderSystem.h"
 #include "game/Core/BoardItems/PawnHandler.h"
 #include "game/Core/Definitions_Enums/Team.h"
 #include "game/Core/Managers/BoardManager.h"
@@ -25,7 +20,7 @@
 
 namespace {
 
-using vtest::helper::RunUntil;
+using namespace vtest::helper;
 
 using virel::CharacterTypes;
 
@@ -41,19 +36,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: capture_loadout <ally.png> <heroine.png> <map.png>\n");
         return 2;
     }
-    std::string reason;
-    if (!engine::Window::Open("Virel", 1280, 720, &reason)) {
-        return Fail(reason.c_str());
-    }
-    int status = 0;
-    {
-        engine::Engine engine;
-        engine.CreateSystem<engine::RenderSystem>();
-        engine::GameObject* services = engine::GameObject::Create("GlobalServices");
-        engine::DontDestroyOnLoad(services);
-        auto* save = services->AddComponent<virel::SaveGameManager>();
-        services->AddComponent<virel::RunManager>();
-        save->CreateNewSaveData(false);
+    return RunInWindow("capture_loadout", [&](engine::Engine& engine) {
+        virel::SaveGameManager* save = AddFreshSaveService();
+        save->gameObject()->AddComponent<virel::RunManager>();
         save->saveData()->RunShufflerData.ChapterIndex = 3;
         save->Roster() = {CharacterTypes::Lu, CharacterTypes::Sun, CharacterTypes::James};
         save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::James};
@@ -67,13 +52,7 @@ int main(int argc, char** argv) {
         nightmare->AddEntry(CharacterTypes::Sun, 0);
         nightmare->AddEntry(CharacterTypes::James, 3);
 
-        const engine::Json level = {{"name", "Level"},
-                                    {"components", {{{"type", "LevelData"}, {"fields", {{"_levelAsset", "OpenField"}}}}}}};
-        engine::SceneManager::RegisterBuilder("CaptureLevel", [level](engine::Scene& scene) {
-            engine::Templates::Build(level, "capture level", nullptr, &scene);
-        });
-        engine::SceneManager::LoadScene("CaptureLevel", engine::LoadSceneMode::Single);
-        engine::SceneManager::LoadScene("MatchScene", engine::LoadSceneMode::Additive);
+        LoadMatchOn("OpenField");
         virel::MatchIntroCanvas* intro = nullptr;
         if (!RunUntil(engine, [&] {
                 if (!kestrel::Service<virel::CanvasManager>::IsValid()) {
@@ -87,6 +66,7 @@ int main(int argc, char** argv) {
         }
         intro->SetState(virel::MatchIntroCanvas::State::AllySelect);
         engine.RunFrames(30, 1.0f / 60.0f);
+        int status = 0;
         if (!engine::ScreenCapture::CaptureToPng(argv[1])) {
             status = Fail("the ally page could not be written");
         }
@@ -108,7 +88,6 @@ int main(int argc, char** argv) {
         if (!engine::ScreenCapture::CaptureToPng(argv[3])) {
             status = Fail("the map overview could not be written");
         }
-    }
-    engine::Window::Close();
-    return status;
+        return status;
+    });
 }

@@ -21,6 +21,14 @@ namespace engine {
 
 namespace {
 
+// A sweep's pose at one end: the shape is never turned.
+btTransform Unturned(const glm::vec3& at) {
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(ToBt(at));
+    return pose;
+}
+
 constexpr float kMinimumDirection = 1e-6f;
 constexpr float kInsideTolerance = 1e-6f;
 constexpr float kTouchTolerance = 1e-5f;
@@ -279,6 +287,23 @@ std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float 
     return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all);
 }
 
+bool PhysicsQuery::BeginCast(float radius, const glm::vec3& direction, float maxDistance,
+                             QueryTriggerInteraction triggers, CastStart& cast) {
+    if (!(radius >= 0.0f)) {
+        Debug::LogError("Physics.SphereCast: the radius must not be negative");
+        return false;
+    }
+    if (_world.autoSyncTransforms()) {
+        _world.SyncTransforms();
+    }
+    const float directionLength = glm::length(direction);
+    cast.moves = directionLength >= kMinimumDirection && maxDistance > 0.0f;
+    cast.unit = cast.moves ? direction / directionLength : glm::vec3(0.0f);
+    cast.hitTriggers = HitsTriggers(triggers);
+    cast.castRadius = std::max(radius, 1e-4f);
+    return true;
+}
+
 // The leaves read here are btDbvtBroadphase's: PhysicsWorld makes no other broadphase.
 const std::vector<btCollisionObject*>& PhysicsQuery::KeepableObjects(int layerMask, bool hitTriggers) {
     // Membership, layers and the trigger flags are all the list depends on: joins, leaves and
@@ -315,18 +340,11 @@ const std::vector<btCollisionObject*>& PhysicsQuery::KeepableObjects(int layerMa
 bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                         float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                         const Collider* ignoredA, const Collider* ignoredB) {
-    if (!(radius >= 0.0f)) {
-        Debug::LogError("Physics.SphereCast: the radius must not be negative");
+    CastStart cast;
+    if (!BeginCast(radius, direction, maxDistance, triggers, cast)) {
         return false;
     }
-    if (_world.autoSyncTransforms()) {
-        _world.SyncTransforms();
-    }
-    const float directionLength = glm::length(direction);
-    const bool moves = directionLength >= kMinimumDirection && maxDistance > 0.0f;
-    const glm::vec3 unit = moves ? direction / directionLength : glm::vec3(0.0f);
-    const bool hitTriggers = HitsTriggers(triggers);
-    const float castRadius = std::max(radius, 1e-4f);
+    const auto& [moves, unit, hitTriggers, castRadius] = cast;
     const std::vector<btCollisionObject*>& keepable = KeepableObjects(layerMask, hitTriggers);
 
     // Touching at the start: the broadphase box test of Candidates, then the exact one.
@@ -363,11 +381,8 @@ bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, c
 
     const float reach = CastLength(origin, maxDistance);
     btSphereShape sphere(castRadius);
-    btTransform from;
-    from.setIdentity();
-    from.setOrigin(ToBt(origin));
-    btTransform to = from;
-    to.setOrigin(ToBt(origin + unit * reach));
+    const btTransform from = Unturned(origin);
+    const btTransform to = Unturned(origin + unit * reach);
     // What Bullet's sweep works out before its tree walk: the shape's box (its temporal box, which
     // adds nothing for a sweep that neither turns nor is given a velocity) and the ray's inverse
     // direction, signs and length.
@@ -424,18 +439,11 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
                                             float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                                             bool all) {
     std::vector<RaycastHit> hits;
-    if (!(radius >= 0.0f)) {
-        Debug::LogError("Physics.SphereCast: the radius must not be negative");
+    CastStart cast;
+    if (!BeginCast(radius, direction, maxDistance, triggers, cast)) {
         return hits;
     }
-    if (_world.autoSyncTransforms()) {
-        _world.SyncTransforms();
-    }
-    const float directionLength = glm::length(direction);
-    const bool moves = directionLength >= kMinimumDirection && maxDistance > 0.0f;
-    const glm::vec3 unit = moves ? direction / directionLength : glm::vec3(0.0f);
-    const bool hitTriggers = HitsTriggers(triggers);
-    const float castRadius = std::max(radius, 1e-4f);
+    const auto& [moves, unit, hitTriggers, castRadius] = cast;
 
     std::vector<Collider*> overlapping;
     for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
@@ -458,11 +466,8 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
     if (moves) {
         const float reach = CastLength(origin, maxDistance);
         btSphereShape sphere(castRadius);
-        btTransform from;
-        from.setIdentity();
-        from.setOrigin(ToBt(origin));
-        btTransform to = from;
-        to.setOrigin(ToBt(origin + unit * reach));
+        const btTransform from = Unturned(origin);
+        const btTransform to = Unturned(origin + unit * reach);
         AllSweepHits raw(layerMask, hitTriggers, nullptr, nullptr);
         _world._world->convexSweepTest(&sphere, from, to, raw);
         std::vector<std::pair<Collider*, RawHit>> nearest;

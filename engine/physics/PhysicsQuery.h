@@ -37,6 +37,16 @@ private:
     // SphereCast's sweep: the start overlaps, then Bullet's sweep with each hit made exact.
     std::vector<RaycastHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                                   int layerMask, QueryTriggerInteraction triggers, bool all);
+    // What both sphere casts work out first, after bringing the world up to date.
+    struct CastStart {
+        bool moves = false;
+        glm::vec3 unit{0.0f};
+        bool hitTriggers = false;
+        float castRadius = 0.0f;
+    };
+    // False, with the error logged, for a negative radius.
+    bool BeginCast(float radius, const glm::vec3& direction, float maxDistance, QueryTriggerInteraction triggers,
+                   CastStart& cast);
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     static bool Accepts(const Collider* collider, int layerMask, bool hitTriggers);
     // A finite cast length that still reaches past everything in the world.

@@ -19,7 +19,29 @@ using virel::AIBoardState;
 using virel::EndStateEnumeration;
 using virel::GoalOrientedAIController;
 
-class EndStateWalk : public aitest::AIMatch {};
+class EndStateWalk : public aitest::AIMatch {
+protected:
+    // OpenField against the player's usual three, the computer's first pawn given `points`.
+    virel::PawnHandler* StartWithComputerPawn(int points) {
+        AddSaveService();
+        save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
+        if (!LoadMatchAsset("OpenField")) {
+            return nullptr;
+        }
+        AddEnvironment();
+        if (!StartMatch()) {
+            return nullptr;
+        }
+        engine::GameObject* holder = engine::GameObject::Find("GoalOrientedAI");
+        ai = holder != nullptr ? holder->GetComponent<GoalOrientedAIController>() : nullptr;
+        virel::PawnHandler* pawn = ai != nullptr ? FirstOf(Team::Team2) : nullptr;
+        if (pawn != nullptr) {
+            pawn->SetAP(points);
+        }
+        return pawn;
+    }
+    GoalOrientedAIController* ai = nullptr;
+};
 
 // Every sequence of `levelsLeft` actions over the kinds in their order, its end states in walk order.
 void WalkPlainly(const std::vector<const virel::AIActionBase*>& kinds, const AIBoardState& state, int index,
@@ -38,16 +60,8 @@ void WalkPlainly(const std::vector<const virel::AIActionBase*>& kinds, const AIB
 }
 
 TEST_F(EndStateWalk, ResumedWalkEqualsOneWalkAndBoundCuts) {
-    AddSaveService();
-    save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
-    ASSERT_TRUE(LoadMatchAsset("OpenField"));
-    AddEnvironment();
-    ASSERT_TRUE(StartMatch());
-    auto* ai = engine::GameObject::Find("GoalOrientedAI")->GetComponent<GoalOrientedAIController>();
-    ASSERT_NE(ai, nullptr);
-    virel::PawnHandler* pawn = FirstOf(Team::Team2);
+    virel::PawnHandler* pawn = StartWithComputerPawn(3);
     ASSERT_NE(pawn, nullptr);
-    pawn->SetAP(3);
     if (!pawn->IsHoldingBall()) {
         pawn->HoldBall();
     }
@@ -88,16 +102,8 @@ TEST_F(EndStateWalk, ResumedWalkEqualsOneWalkAndBoundCuts) {
 // states a plain recursive walk and a map by hash keep, in the same order, each with the shortest
 // path that reached it.
 TEST_F(EndStateWalk, DistinctStatesAreThoseOfAPlainWalkKeptByHash) {
-    AddSaveService();
-    save->Lineup() = {CharacterTypes::Virel, CharacterTypes::Lu, CharacterTypes::Jayce};
-    ASSERT_TRUE(LoadMatchAsset("OpenField"));
-    AddEnvironment();
-    ASSERT_TRUE(StartMatch());
-    auto* ai = engine::GameObject::Find("GoalOrientedAI")->GetComponent<GoalOrientedAIController>();
-    ASSERT_NE(ai, nullptr);
-    virel::PawnHandler* pawn = FirstOf(Team::Team2);
+    virel::PawnHandler* pawn = StartWithComputerPawn(3);
     ASSERT_NE(pawn, nullptr);
-    pawn->SetAP(3);
     std::vector<const virel::AIActionBase*> kinds;
     ai->GetPermittedActionsForPawn(pawn, ai->GoalsFor(pawn->CharacterType), 0, kinds);
     const AIBoardState current = Filled();

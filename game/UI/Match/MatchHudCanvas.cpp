@@ -210,30 +210,10 @@ void MatchHudCanvas::BuildWidgets() {
     engine::ui::RectTransform* pointsRow =
         ScreenBuilder::Element("PointsRow", panel->transform(), {0.5f, 0.0f}, {52.0f, 6.0f}, {296.0f, 48.0f});
     _apText = ScreenBuilder::Label("Points", pointsRow->transform(), 24.0f, engine::TextAlignment::Left);
-    // The hit points as pips at the top right, in the team's colour.
-    engine::ui::RectTransform* pipRow =
-        ScreenBuilder::Element("HPPips", panel->transform(), {1.0f, 1.0f}, {-12.0f, -16.0f},
-                               {kPanelPips * 20.0f, 20.0f});
-    std::vector<engine::Ref<UICharacterPointPip>> pips;
-    for (int i = 0; i < kPanelPips; ++i) {
-        engine::ui::RectTransform* slot = ScreenBuilder::Element("Pip" + std::to_string(i), pipRow->transform(),
-                                                                 {0.0f, 0.5f}, {i * 20.0f, 0.0f}, {18.0f, 18.0f});
-        engine::ui::Image* lost = MakePanel("Hidden", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
-                                            engine::Color(0.3f, 0.31f, 0.36f, 1.0f), "Interface/Circle");
-        engine::ui::Image* full = MakePanel("Active", slot->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {18.0f, 18.0f},
-                                            engine::Color::White(), "Interface/Circle");
-        for (engine::ui::Image* image : {lost, full}) {
-            image->SetType(engine::ui::Image::Type::Simple);
-            image->SetRaycastTarget(false);
-        }
-        // A pip starts full, so the first pawn shown has its lost points shown as lost.
-        lost->gameObject()->SetActive(false);
-        auto* pip = slot->gameObject()->AddComponent<UICharacterPointPip>();
-        pip->SetParts(full->gameObject(), lost->gameObject(), full);
-        pips.emplace_back(pip);
-    }
-    _hpPointsHandler = pipRow->gameObject()->AddComponent<UICharacterPointsHandler>();
-    _hpPointsHandler->SetPips(std::move(pips));
+    // The hit points as pips at the top right, in the team's colour (a row as tall as its pips,
+    // set a point lower so that they stand where they always have).
+    _hpPointsHandler =
+        UICharacterPointsHandler::Make("HPPips", panel->transform(), {1.0f, 1.0f}, {-12.0f, -17.0f}, kPanelPips, 18.0f);
     _characterInfoGroup->SetActive(false);
 
     _standardCanvasGroup = MakeGroup("StandardButtons", root);

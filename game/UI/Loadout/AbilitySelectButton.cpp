@@ -23,12 +23,7 @@ AbilitySelectButton* AbilitySelectButton::Make(const std::string& name, engine::
     engine::Transform* card = button->transform();
 
     engine::ui::RectTransform* iconRect = lobbyui::MakeRect("Icon", card, {0.0f, 0.5f}, {34.0f, 4.0f}, {46.0f, 46.0f});
-    auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
-    iconImage->SetRaycastTarget(false);
-    iconImage->SetPreserveAspect(true);
-    auto* icon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
-    icon->SetImage(iconImage);
-    icon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+    AbilityMemoriaIcon* icon = AbilityMemoriaIcon::ForAbilities(iconRect);
     choice->Icons.emplace_back(icon);
 
     // The mastery reached so far, as a bar along the bottom of the card.

@@ -215,9 +215,7 @@ void MatchIntroCanvas::BuildWidgets() {
     _loadoutAbility = MakeButton("AbilitySelectButton", loadout, {0.5f, 0.5f}, {0.0f, 110.0f}, {460.0f, 84.0f}, "", "");
     auto [abilityName, abilityImage] = nameWithIcon(_loadoutAbility.get(), "AbilityName");
     _abilityName = abilityName;
-    _abilityIcon = abilityImage->gameObject()->AddComponent<AbilityMemoriaIcon>();
-    _abilityIcon->SetImage(abilityImage);
-    _abilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+    _abilityIcon = AbilityMemoriaIcon::ForAbilities(abilityImage);
     _loadoutMemoria = MakeButton("MemoriaSelectButton", loadout, {0.5f, 0.5f}, {0.0f, 10.0f}, {460.0f, 84.0f}, "", "");
     auto [memoriaName, memoriaImage] = nameWithIcon(_loadoutMemoria.get(), "MemoriaName");
     _memoriaName = memoriaName;

@@ -108,9 +108,7 @@ void BaseLevelUpScreen::BuildWidgets() {
                                                            "Interface/White");
     unlockedIcon->SetType(engine::ui::Image::Type::Simple);
     unlockedIcon->SetPreserveAspect(true);
-    _unlockedAbilityIcon = unlockedIcon->gameObject()->AddComponent<AbilityMemoriaIcon>();
-    _unlockedAbilityIcon->SetImage(unlockedIcon);
-    _unlockedAbilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+    _unlockedAbilityIcon = AbilityMemoriaIcon::ForAbilities(unlockedIcon);
     _abilityName = textRow("Name", ability->transform(), -40.0f, 60.0f, 34.0f, false);
     engine::ui::RectTransform* video =
         ScreenBuilder::Element("Video", ability->transform(), {0.0f, 0.5f}, {20.0f, 0.0f}, {180.0f, 180.0f});

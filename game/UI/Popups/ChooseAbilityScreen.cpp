@@ -65,12 +65,7 @@ void ChooseAbilityScreen::BuildWidgets() {
         // The ability's icon at the head of the option, on both of its buttons.
         engine::ui::RectTransform* iconRect =
             ScreenBuilder::Element("Icon", column->transform(), {0.5f, 1.0f}, {-140.0f, -58.0f}, {48.0f, 48.0f});
-        auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
-        iconImage->SetRaycastTarget(false);
-        iconImage->SetPreserveAspect(true);
-        auto* icon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
-        icon->SetImage(iconImage);
-        icon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+        AbilityMemoriaIcon* icon = AbilityMemoriaIcon::ForAbilities(iconRect);
         engine::ui::Image* mastery = ScreenBuilder::Panel("Mastery", column->transform(), {0.5f, 1.0f},
                                                           {0.0f, -110.0f}, {340.0f, 20.0f}, ScreenBuilder::kBarColor,
                                                           "Interface/White");

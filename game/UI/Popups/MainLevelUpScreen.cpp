@@ -74,9 +74,7 @@ void MainLevelUpScreen::BuildWidgets() {
                                                           {112.0f, 112.0f}, engine::Color::White(), "Interface/White");
     masteryIcon->SetType(engine::ui::Image::Type::Simple);
     masteryIcon->SetPreserveAspect(true);
-    _masteryAbilityIcon = masteryIcon->gameObject()->AddComponent<AbilityMemoriaIcon>();
-    _masteryAbilityIcon->SetImage(masteryIcon);
-    _masteryAbilityIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+    _masteryAbilityIcon = AbilityMemoriaIcon::ForAbilities(masteryIcon);
     engine::ui::RectTransform* nameRow =
         ScreenBuilder::Element("Name", mastery->transform(), {0.0f, 1.0f}, {210.0f, -40.0f}, {520.0f, 60.0f});
     _masteryAbilityName = ScreenBuilder::Label("Text", nameRow->transform(), 34.0f, engine::TextAlignment::Left);

@@ -89,12 +89,7 @@ void ReceiveAbilityScreen::BuildWidgets() {
     _iconGradient = gradient->gameObject()->AddComponent<ColourGradientImage>();
     engine::ui::RectTransform* iconRect =
         ScreenBuilder::Element("Icon", icons->transform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {104.0f, 104.0f});
-    auto* iconImage = iconRect->gameObject()->AddComponent<engine::ui::Image>();
-    iconImage->SetRaycastTarget(false);
-    iconImage->SetPreserveAspect(true);
-    _abilityMemoriaIcon = iconRect->gameObject()->AddComponent<AbilityMemoriaIcon>();
-    _abilityMemoriaIcon->SetImage(iconImage);
-    _abilityMemoriaIcon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+    _abilityMemoriaIcon = AbilityMemoriaIcon::ForAbilities(iconRect);
     engine::ui::RectTransform* eye =
         ScreenBuilder::Element("VideoEye", body->transform(), {0.5f, 1.0f}, {0.0f, -40.0f}, {240.0f, 180.0f});
     auto* frame = eye->gameObject()->AddComponent<engine::ui::Image>();

@@ -5,12 +5,27 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiPath.h"
 #include "game/Core/Logging/VirelLog.h"
 
 namespace virel {
 
 ENGINE_REGISTER_COMPONENT(AbilityMemoriaIcon);
+
+AbilityMemoriaIcon* AbilityMemoriaIcon::ForAbilities(engine::ui::Image* image) {
+    auto* icon = image->gameObject()->AddComponent<AbilityMemoriaIcon>();
+    icon->SetImage(image);
+    icon->SetIconLookup(AbilityIconLookup::Load("ui/AbilityIconLookup"));
+    return icon;
+}
+
+AbilityMemoriaIcon* AbilityMemoriaIcon::ForAbilities(engine::ui::RectTransform* rect) {
+    auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
+    image->SetRaycastTarget(false);
+    image->SetPreserveAspect(true);
+    return ForAbilities(image);
+}
 
 void AbilityMemoriaIcon::Serialize(engine::Archive& archive) {
     archive.Field("_image", _imagePath);

@@ -13,12 +13,18 @@
 
 namespace engine::ui {
 class Image;
+class RectTransform;
 }
 
 namespace virel {
 
 class AbilityMemoriaIcon : public engine::Component {
 public:
+    // An icon of abilities drawn by the given image, with the shipped ability icon table.
+    static AbilityMemoriaIcon* ForAbilities(engine::ui::Image* image);
+    // The same on a new image in the rectangle: not a raycast target, its aspect kept.
+    static AbilityMemoriaIcon* ForAbilities(engine::ui::RectTransform* rect);
+
     // An ability or memoria without an icon shows no sprite.
     void SetAbility(AbilityTypes ability);
     void SetMemoria(MemoriaTypes memoria);

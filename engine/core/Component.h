@@ -16,6 +16,7 @@ namespace engine {
 class Archive;
 class Collider;
 class GameObject;
+class Rigidbody;
 class Transform;
 struct Collision;
 
@@ -66,6 +67,11 @@ public:
     virtual void OnCollisionExit(const Collision& collision) {}
     virtual void OnTriggerEnter(Collider* other) {}
     virtual void OnTriggerExit(Collider* other) {}
+
+    // Type checks without a cast search, for the physics world's walks over components, which
+    // run whenever a body or collider switches.
+    virtual Collider* AsCollider() { return nullptr; }
+    virtual Rigidbody* AsRigidbody() { return nullptr; }
 
 private:
     friend class Engine;

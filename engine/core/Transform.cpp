@@ -327,8 +327,15 @@ void Transform::SetRotation(const glm::quat& world) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-    SetPosition(p);
-    SetRotation(r);
+    // SetPosition then SetRotation, marking the branch once: neither reads what the other changes.
+    if (_parent != nullptr) {
+        _localPosition = _parent->InverseTransformPoint(p);
+        _localRotation = glm::normalize(glm::inverse(_parent->rotation()) * r);
+    } else {
+        _localPosition = p;
+        _localRotation = glm::normalize(r);
+    }
+    MarkWorldChanged();
 }
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }

@@ -35,6 +35,7 @@ class Collider : public Component {
 public:
     Collider();
     ~Collider() override;
+    Collider* AsCollider() final { return this; }
 
     bool isTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool trigger);

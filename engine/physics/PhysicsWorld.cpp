@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <typeinfo>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -250,33 +249,61 @@ void PhysicsWorld::Step(float dt) {
     // Variable-step mode: exactly one internal step of dt.
     // Nothing moved since the walk above began: then the poses written back below are the only
     // change, and they leave every body in step with its object, so the next walk can be skipped.
-    bool onlyWrittenPoses = !_syncNeeded && _riders == 0 && PoseChanges::Count() == _syncedPoseChanges;
+    bool onlyWrittenPoses = InStep();
     _world->stepSimulation(dt, 0, dt);
     ++_stepCount;
     for (Rigidbody* body : _bodies) {
         if (body->_inWorld && !body->_isKinematic) {
-            // Colliders on child objects follow the body's object, which the walk would reshape.
-            onlyWrittenPoses = onlyWrittenPoses && !body->HasChildColliders();
+            onlyWrittenPoses = onlyWrittenPoses && MovesAlone(body);
             body->WritePoseToObject();
             QueriesMaySeeAChange();
         }
     }
     if (onlyWrittenPoses) {
-        _syncedPoseChanges = PoseChanges::Count();
+        KeepInStep();
     }
     _contacts->Gather();
     // Still inside the step: a notice may query the world or change it, but not step it again.
     _contacts->Dispatch();
 }
 
+bool PhysicsWorld::InStep() const {
+    if (_syncNeeded || PoseChanges::Count() != _syncedPoseChanges) {
+        return false;
+    }
+    // A body taken out for a reshape while its object was being switched off, and switched on
+    // again meanwhile, is put back by the walk.
+    for (const Rigidbody* body : _bodies) {
+        if (!body->_inWorld) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PhysicsWorld::MovesAlone(const Rigidbody* body) const {
+    // Colliders on child objects, triggers riding on a body and bodies below it have poses or
+    // Bullet objects of their own that only the walk brings along.
+    if (_riders != 0 || body->HasChildColliders()) {
+        return false;
+    }
+    for (const Rigidbody* other : _bodies) {
+        if (other != body && other->transform()->IsChildOf(body->transform())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PhysicsWorld::KeepInStep() { _syncedPoseChanges = PoseChanges::Count(); }
+
 void PhysicsWorld::SyncTransforms() {
     // Nothing the walk reads has changed since the last one began, so it would find nothing to do.
-    const std::uint64_t poseChanges = PoseChanges::Count();
-    if (!_syncNeeded && poseChanges == _syncedPoseChanges) {
+    if (InStep()) {
         return;
     }
     _syncNeeded = false;
-    _syncedPoseChanges = poseChanges;
+    _syncedPoseChanges = PoseChanges::Count();
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         SyncBody(_bodies[i]);
     }
@@ -399,10 +426,10 @@ void PhysicsWorld::UpdateAabb(btCollisionObject* object) {
 Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
     for (const Transform* t = collider->transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->gameObject()->components()) {
-            if (typeid(*component) != typeid(Rigidbody)) {
+            Rigidbody* body = component->AsRigidbody();
+            if (body == nullptr) {
                 continue;
             }
-            auto* body = static_cast<Rigidbody*>(component.get());
             if (body->IsAlive() && !body->IsDestroyPending() && body->isActiveAndEnabled()) {
                 return body;
             }
@@ -412,7 +439,6 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
 }
 
 void PhysicsWorld::AddCollider(Collider* collider) {
-    SyncNeeded();
     if (collider->_world == this) {
         return;
     }
@@ -444,7 +470,6 @@ void PhysicsWorld::AddCollider(Collider* collider) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider* collider) {
-    SyncNeeded();
     if (collider->_world != this) {
         return;
     }
@@ -503,21 +528,18 @@ void PhysicsWorld::RefreshColliderObject(Collider* collider) {
 }
 
 void PhysicsWorld::InsertColliderObject(Collider* collider) {
-    SyncNeeded();
     _world->addCollisionObject(collider->_object.get(), kFilterGroup, kFilterMask);
     collider->_objectInWorld = true;
     QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::ExtractColliderObject(Collider* collider) {
-    SyncNeeded();
     _world->removeCollisionObject(collider->_object.get());
     collider->_objectInWorld = false;
     QueriesMaySeeAChange();
 }
 
 void PhysicsWorld::AddRigidbody(Rigidbody* body) {
-    SyncNeeded();
     if (body->_world == this) {
         return;
     }
@@ -533,22 +555,36 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     body->_syncedScale = body->transform()->lossyScale();
     _bodies.push_back(body);
     // Colliders already in the world below this body now move with it.
-    std::vector<Collider*> relink;
-    for (Collider* collider : body->gameObject()->GetComponentsInChildren<Collider>()) {
-        if (collider->_world == this && collider->_body != body && FindBodyFor(collider) == body) {
+    SmallList<Collider*, 4> relink;
+    CollectRelinked(body->gameObject(), body, relink);
+    body->RebuildShape();
+    InsertBody(body);
+    for (std::size_t i = 0; i < relink.size(); ++i) {
+        RemoveCollider(relink[i]);
+        AddCollider(relink[i]);
+    }
+}
+
+void PhysicsWorld::CollectRelinked(GameObject* object, Rigidbody* body, SmallList<Collider*, 4>& relink) const {
+    // The active colliders of the branch, in the order a search of its children lists them.
+    if (!object->activeInHierarchy()) {
+        return;
+    }
+    for (const auto& component : object->components()) {
+        if (component->IsDestroyPending() || !component->IsAlive()) {
+            continue;
+        }
+        Collider* collider = component->AsCollider();
+        if (collider != nullptr && collider->_world == this && collider->_body != body && FindBodyFor(collider) == body) {
             relink.push_back(collider);
         }
     }
-    body->RebuildShape();
-    InsertBody(body);
-    for (Collider* collider : relink) {
-        RemoveCollider(collider);
-        AddCollider(collider);
+    for (Transform* child : object->transform()->children()) {
+        CollectRelinked(child->gameObject(), body, relink);
     }
 }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
-    SyncNeeded();
     if (body->_world != this) {
         return;
     }
@@ -583,7 +619,6 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
 }
 
 void PhysicsWorld::InsertBody(Rigidbody* body) {
-    SyncNeeded();
     if (body->_inWorld) {
         return;
     }
@@ -602,7 +637,6 @@ void PhysicsWorld::InsertBody(Rigidbody* body) {
 }
 
 void PhysicsWorld::ExtractBody(Rigidbody* body) {
-    SyncNeeded();
     if (!body->_inWorld) {
         return;
     }

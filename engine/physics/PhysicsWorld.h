@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SmallList.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -100,6 +101,7 @@ private:
     void InsertBody(Rigidbody* body);
     void UpdateAabb(btCollisionObject* object);
     Rigidbody* FindBodyFor(const Collider* collider) const;
+    void CollectRelinked(GameObject* object, Rigidbody* body, SmallList<Collider*, 4>& relink) const;
     void InsertColliderObject(Collider* collider);
     void ExtractColliderObject(Collider* collider);
     void SyncCollider(Collider* collider);
@@ -108,6 +110,13 @@ private:
     std::uint32_t NextId() { return _nextId++; }
     void QueriesMaySeeAChange();
     void SyncNeeded() { _syncNeeded = true; }
+    // Whether every registered object is in step with its scene object, so that a walk would
+    // change nothing.
+    bool InStep() const;
+    // Whether moving this body's object moves nothing else the world keeps apart.
+    bool MovesAlone(const Rigidbody* body) const;
+    // Counts every pose change so far as synced: for a change that was brought along at once.
+    void KeepInStep();
 
     std::unique_ptr<btCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -131,8 +140,8 @@ private:
     long long _stepCount = 0;
     std::uint64_t _queryRevision = 0;
     std::uint32_t _nextId = 1;
-    // The sync walk is skipped while no pose or layer changed since the last walk began and
-    // nothing joined, left or was given a move since then.
+    // The sync walk is skipped while no pose or layer changed since the last walk began, no
+    // kinematic move waits and every body is in the world. Whatever joins is synced as it joins.
     std::uint64_t _syncedPoseChanges = 0;
     bool _syncNeeded = true;
     // Triggers riding on a body have objects of their own, which a step's pose write-back moves.

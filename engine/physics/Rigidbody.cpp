@@ -35,6 +35,7 @@ btTransform Relative(const glm::vec3& basePosition, const glm::quat& baseRotatio
 
 Rigidbody::Rigidbody() {
     _offset.setIdentity();
+    _offsetInverse = _offset.inverse();
     _emptyShape = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, _emptyShape.get(), btVector3(0.4f, 0.4f, 0.4f));
     _body = std::make_unique<btRigidBody>(info);
@@ -137,24 +138,30 @@ void Rigidbody::SetPosition(const glm::vec3& position) {
     if (gameObject() == nullptr) {
         return;
     }
+    const bool inStep = _inWorld && _world->InStep();
     transform()->SetPosition(position);
     TeleportBodyToObject();
+    KeepWorldInStep(inStep);
 }
 
 void Rigidbody::SetRotation(const glm::quat& rotation) {
     if (gameObject() == nullptr) {
         return;
     }
+    const bool inStep = _inWorld && _world->InStep();
     transform()->SetRotation(rotation);
     TeleportBodyToObject();
+    KeepWorldInStep(inStep);
 }
 
 void Rigidbody::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
     if (gameObject() == nullptr) {
         return;
     }
+    const bool inStep = _inWorld && _world->InStep();
     transform()->SetPositionAndRotation(position, rotation);
     TeleportBodyToObject();
+    KeepWorldInStep(inStep);
 }
 
 // The body jumps to its object's pose, without sweeping through what lies between.
@@ -163,13 +170,21 @@ void Rigidbody::TeleportBodyToObject() {
     if (!_inWorld) {
         return;
     }
-    const btTransform pose = ObjectToBody(transform()->position(), transform()->rotation());
+    Transform* t = transform();
+    _syncedPosition = t->position();
+    _syncedRotation = t->rotation();
+    const btTransform pose = ObjectToBody(_syncedPosition, _syncedRotation);
     _body->setWorldTransform(pose);
     _body->setInterpolationWorldTransform(pose);
     _world->UpdateAabb(_body.get());
-    _syncedPosition = transform()->position();
-    _syncedRotation = transform()->rotation();
     _synced = true;
+}
+
+void Rigidbody::KeepWorldInStep(bool wasInStep) {
+    // The jump moved this body alone and brought its Bullet body along: nothing else needs a walk.
+    if (wasInStep && _inWorld && _world->MovesAlone(this)) {
+        _world->KeepInStep();
+    }
 }
 
 void Rigidbody::MovePosition(const glm::vec3& position) {
@@ -340,6 +355,7 @@ void Rigidbody::RebuildShape() {
         }
         shape = _compound.get();
     }
+    _offsetInverse = _offset.inverse();
     _body->setCollisionShape(shape);
     ApplyMassProperties();
     ApplyContinuousDetection();
@@ -419,7 +435,7 @@ btTransform Rigidbody::ObjectToBody(const glm::vec3& position, const glm::quat& 
 }
 
 void Rigidbody::BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const {
-    const btTransform object = body * _offset.inverse();
+    const btTransform object = body * _offsetInverse;
     position = ToGlm(object.getOrigin());
     rotation = glm::normalize(ToGlm(object.getRotation()));
 }
@@ -437,10 +453,11 @@ void Rigidbody::WritePoseToObject() {
     glm::vec3 position;
     glm::quat rotation;
     BodyToObject(_body->getWorldTransform(), position, rotation);
-    transform()->SetPositionAndRotation(position, rotation);
+    Transform* t = transform();
+    t->SetPositionAndRotation(position, rotation);
     // What the object reads back, so that only a change by someone else counts as a move.
-    _syncedPosition = transform()->position();
-    _syncedRotation = transform()->rotation();
+    _syncedPosition = t->position();
+    _syncedRotation = t->rotation();
     _synced = true;
 }
 

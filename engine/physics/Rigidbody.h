@@ -48,6 +48,7 @@ class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
+    Rigidbody* AsRigidbody() override { return this; }
 
     float mass() const { return _mass; }
     void SetMass(float mass);
@@ -93,6 +94,7 @@ public:
 
 private:
     void TeleportBodyToObject();
+    void KeepWorldInStep(bool wasInStep);
     friend class PhysicsWorld;
     friend class Collider;
     friend class ContactReporter;
@@ -135,6 +137,7 @@ private:
     std::vector<Collider*> _colliders;  // attached, in attach order
     std::vector<ChildShape> _children;  // compound child i -> its collider
     btTransform _offset;                // of the Bullet body from the object
+    btTransform _offsetInverse;         // kept with it: every step's write-back needs it
     bool _convexShape = false;
 
     PhysicsWorld* _world = nullptr;

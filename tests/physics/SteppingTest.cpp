@@ -216,5 +216,48 @@ TEST_F(PhysicsStepping, WhatMovesWithABodyOrInsideAStepsNoticesIsSeenByTheNextSt
     EXPECT_NEAR(riderObject->getWorldTransform().getOrigin().y(), rider->transform()->position().y, 1e-4f);
 }
 
+// The Bullet object that stands for a body.
+const btCollisionObject* BulletObjectOf(const engine::Rigidbody* body) {
+    const btCollisionObjectArray& objects = World().bulletWorld().getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const auto* link = static_cast<const engine::PhysicsLink*>(objects[i]->getUserPointer());
+        if (link != nullptr && link->collider == nullptr && link->body == body) {
+            return objects[i];
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(PhysicsStepping, ABodyCarriedByAFallingBodyAndAWallMovedBeforeAJumpAreBothSeen) {
+    MakeBoard();
+    GameObject* ball = MakeBall(glm::vec3(2.0f, 3.0f, 2.0f));
+    // A kinematic body riding on the ball: only the walk moves its Bullet body along.
+    GameObject* carried = GameObject::Create("Carried");
+    carried->transform()->SetParent(ball->transform(), false);
+    carried->transform()->SetLocalPosition(glm::vec3(0.5f, 0.0f, 0.0f));
+    carried->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.1f));
+    auto* carriedBody = carried->AddComponent<engine::Rigidbody>();
+    carriedBody->SetIsKinematic(true);
+    Physics::SetAutoSimulation(false);
+    for (int i = 0; i < 10; ++i) {
+        Physics::Simulate(0.02f);
+    }
+    Physics::SyncTransforms();
+    const btCollisionObject* carriedObject = BulletObjectOf(carriedBody);
+    ASSERT_NE(carriedObject, nullptr);
+    ASSERT_LT(carried->transform()->position().y, 2.9f) << "the ball did not fall";
+    EXPECT_NEAR(carriedObject->getWorldTransform().getOrigin().y(), carried->transform()->position().y, 1e-4f);
+
+    // A wall moved by hand, then the ball jumped: the jump must not pass the wall's move off as synced.
+    carried->SetActive(false);
+    GameObject* gate = MakeBox("Gate", glm::vec3(5.0f, 0.5f, -20.0f), glm::vec3(0.5f, 1.0f, 0.5f));
+    Physics::Simulate(0.02f);
+    gate->transform()->SetPosition(glm::vec3(5.0f, 0.5f, 5.0f));
+    ball->GetComponent<engine::Rigidbody>()->SetPosition(glm::vec3(2.0f, 3.0f, 2.0f));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(5.0f, 5.0f, 5.0f), glm::vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), gate);
+}
+
 } // namespace
 } // namespace ptest

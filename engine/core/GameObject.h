@@ -113,6 +113,25 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Hands each live component of the branch to `visit` in the order the searches above list
+    // them; inactive objects only when asked. Stops, answering true, once `visit` answers true.
+    template <typename Visit>
+    bool VisitInChildren(Visit&& visit, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) {
+            return false;
+        }
+        for (const auto& component : _components) {
+            if (!component->IsDestroyPending() && component->IsAlive() && visit(component.get())) {
+                return true;
+            }
+        }
+        for (const Transform* child : _transform.children()) {
+            if (child->gameObject()->VisitInChildren(visit, includeInactive)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // The first active object with this name in the loaded scenes; a path "a/b" walks children.
     static GameObject* Find(std::string_view nameOrPath);
@@ -131,26 +150,15 @@ private:
     void Attach(std::unique_ptr<Component> component);
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const {
-        if (!includeInactive && !activeInHierarchy()) {
-            return;
-        }
-        for (const auto& component : _components) {
-            if (component->IsDestroyPending() || !component->IsAlive()) {
-                continue;
-            }
-            if (T* match = dynamic_cast<T*>(component.get())) {
-                found.push_back(match);
-                if (firstOnly) {
-                    return;
+        VisitInChildren(
+            [&](Component* component) {
+                T* match = dynamic_cast<T*>(component);
+                if (match != nullptr) {
+                    found.push_back(match);
                 }
-            }
-        }
-        for (const Transform* child : _transform.children()) {
-            child->gameObject()->CollectInChildren<T>(found, includeInactive, firstOnly);
-            if (firstOnly && !found.empty()) {
-                return;
-            }
-        }
+                return match != nullptr && firstOnly;
+            },
+            includeInactive);
     }
 
     std::string _name;

@@ -313,28 +313,30 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 
 glm::vec3 Transform::position() const { return World().position; }
 
+glm::vec3 Transform::LocalPositionFor(const glm::vec3& world) const {
+    return _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::LocalRotationFor(const glm::quat& world) const {
+    return _parent != nullptr ? glm::normalize(glm::inverse(_parent->rotation()) * world) : glm::normalize(world);
+}
+
 void Transform::SetPosition(const glm::vec3& world) {
-    _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+    _localPosition = LocalPositionFor(world);
     MarkWorldChanged();
 }
 
 glm::quat Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
-    _localRotation = _parent != nullptr ? glm::normalize(glm::inverse(_parent->rotation()) * world)
-                                        : glm::normalize(world);
+    _localRotation = LocalRotationFor(world);
     MarkWorldChanged();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-    // SetPosition then SetRotation, marking the branch once: neither reads what the other changes.
-    if (_parent != nullptr) {
-        _localPosition = _parent->InverseTransformPoint(p);
-        _localRotation = glm::normalize(glm::inverse(_parent->rotation()) * r);
-    } else {
-        _localPosition = p;
-        _localRotation = glm::normalize(r);
-    }
+    // The branch is marked once: the local values depend on the parent alone.
+    _localPosition = LocalPositionFor(p);
+    _localRotation = LocalRotationFor(r);
     MarkWorldChanged();
 }
 

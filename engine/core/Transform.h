@@ -80,6 +80,9 @@ private:
     friend class Engine;
     friend class SceneManager;
     void DetachFromParent();
+    // The local values that put this transform at a world position or rotation under its parent.
+    glm::vec3 LocalPositionFor(const glm::vec3& world) const;
+    glm::quat LocalRotationFor(const glm::quat& world) const;
 
     struct WorldPose {
         glm::mat4 localToWorld{1.0f};

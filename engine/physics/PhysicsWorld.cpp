@@ -556,31 +556,19 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     _bodies.push_back(body);
     // Colliders already in the world below this body now move with it.
     SmallList<Collider*, 4> relink;
-    CollectRelinked(body->gameObject(), body, relink);
+    body->gameObject()->VisitInChildren([&](Component* component) {
+        Collider* collider = component->AsCollider();
+        if (collider != nullptr && collider->_world == this && collider->_body != body &&
+            FindBodyFor(collider) == body) {
+            relink.push_back(collider);
+        }
+        return false;
+    });
     body->RebuildShape();
     InsertBody(body);
     for (std::size_t i = 0; i < relink.size(); ++i) {
         RemoveCollider(relink[i]);
         AddCollider(relink[i]);
-    }
-}
-
-void PhysicsWorld::CollectRelinked(GameObject* object, Rigidbody* body, SmallList<Collider*, 4>& relink) const {
-    // The active colliders of the branch, in the order a search of its children lists them.
-    if (!object->activeInHierarchy()) {
-        return;
-    }
-    for (const auto& component : object->components()) {
-        if (component->IsDestroyPending() || !component->IsAlive()) {
-            continue;
-        }
-        Collider* collider = component->AsCollider();
-        if (collider != nullptr && collider->_world == this && collider->_body != body && FindBodyFor(collider) == body) {
-            relink.push_back(collider);
-        }
-    }
-    for (Transform* child : object->transform()->children()) {
-        CollectRelinked(child->gameObject(), body, relink);
     }
 }
 

@@ -101,7 +101,6 @@ private:
     void InsertBody(Rigidbody* body);
     void UpdateAabb(btCollisionObject* object);
     Rigidbody* FindBodyFor(const Collider* collider) const;
-    void CollectRelinked(GameObject* object, Rigidbody* body, SmallList<Collider*, 4>& relink) const;
     void InsertColliderObject(Collider* collider);
     void ExtractColliderObject(Collider* collider);
     void SyncCollider(Collider* collider);

@@ -134,34 +134,30 @@ glm::quat Rigidbody::rotation() const {
     return gameObject() != nullptr ? transform()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void Rigidbody::SetPosition(const glm::vec3& position) {
+template <typename Move>
+void Rigidbody::Jump(Move&& move) {
     if (gameObject() == nullptr) {
         return;
     }
-    const bool inStep = _inWorld && _world->InStep();
-    transform()->SetPosition(position);
+    const bool wasInStep = _inWorld && _world->InStep();
+    move(*transform());
     TeleportBodyToObject();
-    KeepWorldInStep(inStep);
+    // The jump moved this body alone and brought its Bullet body along: nothing else needs a walk.
+    if (wasInStep && _world->MovesAlone(this)) {
+        _world->KeepInStep();
+    }
+}
+
+void Rigidbody::SetPosition(const glm::vec3& position) {
+    Jump([&](Transform& t) { t.SetPosition(position); });
 }
 
 void Rigidbody::SetRotation(const glm::quat& rotation) {
-    if (gameObject() == nullptr) {
-        return;
-    }
-    const bool inStep = _inWorld && _world->InStep();
-    transform()->SetRotation(rotation);
-    TeleportBodyToObject();
-    KeepWorldInStep(inStep);
+    Jump([&](Transform& t) { t.SetRotation(rotation); });
 }
 
 void Rigidbody::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-    if (gameObject() == nullptr) {
-        return;
-    }
-    const bool inStep = _inWorld && _world->InStep();
-    transform()->SetPositionAndRotation(position, rotation);
-    TeleportBodyToObject();
-    KeepWorldInStep(inStep);
+    Jump([&](Transform& t) { t.SetPositionAndRotation(position, rotation); });
 }
 
 // The body jumps to its object's pose, without sweeping through what lies between.
@@ -178,13 +174,6 @@ void Rigidbody::TeleportBodyToObject() {
     _body->setInterpolationWorldTransform(pose);
     _world->UpdateAabb(_body.get());
     _synced = true;
-}
-
-void Rigidbody::KeepWorldInStep(bool wasInStep) {
-    // The jump moved this body alone and brought its Bullet body along: nothing else needs a walk.
-    if (wasInStep && _inWorld && _world->MovesAlone(this)) {
-        _world->KeepInStep();
-    }
 }
 
 void Rigidbody::MovePosition(const glm::vec3& position) {

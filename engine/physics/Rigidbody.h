@@ -94,7 +94,9 @@ public:
 
 private:
     void TeleportBodyToObject();
-    void KeepWorldInStep(bool wasInStep);
+    // Moves the object by `move`, then the body with it, keeping the world in step where it was.
+    template <typename Move>
+    void Jump(Move&& move);
     friend class PhysicsWorld;
     friend class Collider;
     friend class ContactReporter;

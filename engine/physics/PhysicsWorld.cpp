@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -69,6 +70,48 @@ protected:
     void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 };
 
+// A stable rank for an object's contacts: the instance of the collider or body it stands for.
+int RankOf(const btCollisionObject* object) {
+    const PhysicsLink* link = LinkOf(object);
+    if (link == nullptr) {
+        return -1;
+    }
+    if (link->collider != nullptr) {
+        return link->collider->GetInstanceID();
+    }
+    return link->body != nullptr ? link->body->GetInstanceID() : -1;
+}
+
+std::uint64_t RankOf(const btPersistentManifold* manifold) {
+    const auto a = static_cast<std::uint32_t>(RankOf(manifold->getBody0()));
+    const auto b = static_cast<std::uint32_t>(RankOf(manifold->getBody1()));
+    return a < b ? (static_cast<std::uint64_t>(a) << 32) | b : (static_cast<std::uint64_t>(b) << 32) | a;
+}
+
+// Bullet hands the solver its contacts in the order of its pair cache, which every earlier
+// join, leave and broadphase pass reshuffles, and sequential impulses depend on that order:
+// one throw flew differently after other throws. Contacts are solved in an order fixed by
+// the objects they join instead.
+class RankedSolver : public btSequentialImpulseConstraintSolver {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+        // A handful of contacts per step: an insertion sort, stable and without allocating.
+        for (int i = 1; i < numManifolds; ++i) {
+            btPersistentManifold* moving = manifolds[i];
+            const std::uint64_t rank = RankOf(moving);
+            int j = i;
+            for (; j > 0 && RankOf(manifolds[j - 1]) > rank; --j) {
+                manifolds[j] = manifolds[j - 1];
+            }
+            manifolds[j] = moving;
+        }
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                               numConstraints, info, debugDrawer, dispatcher);
+    }
+};
+
 bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
                     const btCollisionObjectWrapper* b, int, int indexB) {
     ContactReporter::ApplyMaterials(point, a->getCollisionObject(), indexA, b->getCollisionObject(), indexB);
@@ -100,7 +143,7 @@ PhysicsWorld::PhysicsWorld() {
     _pairFilter = std::make_unique<WorldPairFilter>();
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_pairFilter.get());
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<RankedSolver>();
     _world = std::make_unique<SteppedWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _configuration.get());
     _world->setGravity(ToBt(_gravity));
     // Static objects are updated by hand when they move; the rest every step.
@@ -618,6 +661,8 @@ void PhysicsWorld::InsertBody(Rigidbody* body) {
     const btTransform pose = body->ObjectToBody(body->_syncedPosition, body->_syncedRotation);
     rb->setWorldTransform(pose);
     rb->setInterpolationWorldTransform(pose);
+    // The shape's inertia was turned by the pose the body had when it left.
+    rb->updateInertiaTensor();
     _world->addRigidBody(rb, kFilterGroup, kFilterMask);
     body->_inWorld = true;
     QueriesMaySeeAChange();

@@ -172,6 +172,8 @@ void Rigidbody::TeleportBodyToObject() {
     const btTransform pose = ObjectToBody(_syncedPosition, _syncedRotation);
     _body->setWorldTransform(pose);
     _body->setInterpolationWorldTransform(pose);
+    // Turned now, not at the end of the next step: its first contacts see the new inertia.
+    _body->updateInertiaTensor();
     _world->UpdateAabb(_body.get());
     _synced = true;
 }

@@ -34,13 +34,14 @@ struct PinnedLevel {
     std::uint64_t lines;
 };
 
-// Recorded on the code before prediction and queries were made cheaper.
+// Flights recorded once contacts were solved in a fixed order; throw lines on the code before
+// prediction and queries were made cheaper.
 const PinnedLevel kPinned[] = {
-    {"OpenField", 3949328564493407237ull, 4597037839304690735ull},
-    {"BallsInTheOpen", 2071015890017508683ull, 16688944563389636817ull},
-    {"Courtyard", 5213249092925429764ull, 13959474815795377409ull},
-    {"StonePillars", 14602845297719538391ull, 9935703116329791805ull},
-    {"WalledCorridors", 7349815500775125906ull, 5156398011420244587ull},
+    {"OpenField", 10493215242614583094ull, 4597037839304690735ull},
+    {"BallsInTheOpen", 2149073848272980610ull, 16688944563389636817ull},
+    {"Courtyard", 1258935595236199886ull, 13959474815795377409ull},
+    {"StonePillars", 11604561597535522383ull, 9935703116329791805ull},
+    {"WalledCorridors", 14734779121147305009ull, 5156398011420244587ull},
 };
 
 class Digest {
@@ -126,8 +127,24 @@ protected:
         }
     }
 
-    // A fan of aims from every pawn of both sides, in one sequence, so that whatever a
-    // prediction leaves behind in the physics world is part of what the next one meets.
+    // A fan of aims from every pawn of both sides.
+    std::vector<ThrowAimData> Fan() {
+        std::vector<ThrowAimData> aims;
+        for (Team team : {Team::Team1, Team::Team2}) {
+            for (PawnHandler* thrower : TeamOf(team)) {
+                for (int step = 0; step < 24; ++step) {
+                    for (float power : {1.0f, 0.55f, 0.2f}) {
+                        const float angle = static_cast<float>(step) * 0.2617994f + 0.01f;
+                        aims.emplace_back(thrower, angle, power, nullptr);
+                    }
+                }
+            }
+        }
+        return aims;
+    }
+
+    // The fan in one sequence, so that whatever a prediction leaves behind in the physics
+    // world is part of what the next one meets.
     std::uint64_t Flights() {
         Digest digest;
         virel::DynamicBallHandler* ball = board->DynamicBallInstance();
@@ -135,15 +152,8 @@ protected:
             ADD_FAILURE() << "no dynamic ball";
             return 0;
         }
-        for (Team team : {Team::Team1, Team::Team2}) {
-            for (PawnHandler* thrower : TeamOf(team)) {
-                for (int step = 0; step < 24; ++step) {
-                    for (float power : {1.0f, 0.55f, 0.2f}) {
-                        const float angle = static_cast<float>(step) * 0.2617994f + 0.01f;
-                        AddResult(digest, ball->CalculateBallPath(ThrowAimData(thrower, angle, power, nullptr)));
-                    }
-                }
-            }
+        for (const ThrowAimData& aim : Fan()) {
+            AddResult(digest, ball->CalculateBallPath(aim));
         }
         return digest.value();
     }
@@ -186,6 +196,40 @@ TEST_F(PredictionPin, FlightsAndThrowLinesOnShippedLevelsStayAsRecorded) {
         EXPECT_EQ(Lines(), pinned.lines) << pinned.level << ": the throw-line hits changed";
         // Asked again over the same world, the answers are the same: nothing left behind counts.
         EXPECT_EQ(Lines(), pinned.lines) << pinned.level << ": a second pass over the lines differs";
+    }
+}
+
+// A flight depends on its aim and the board alone: the fan predicted backwards, each aim with
+// the same draw of the ball's random turns, flies every flight as it flew forwards.
+TEST_F(PredictionPin, AnAimFliesTheSameWhateverWasPredictedBeforeIt) {
+    bool first = true;
+    for (const PinnedLevel& pinned : kPinned) {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (!Open(pinned.level)) {
+            continue;
+        }
+        virel::DynamicBallHandler* ball = board->DynamicBallInstance();
+        ASSERT_NE(ball, nullptr);
+        const std::vector<ThrowAimData> aims = Fan();
+        auto predict = [&](std::size_t i) {
+            ball->SetRandomSeed(static_cast<int>(i) + 1);
+            Digest digest;
+            AddResult(digest, ball->CalculateBallPath(aims[i]));
+            return digest.value();
+        };
+        std::vector<std::uint64_t> forwards;
+        for (std::size_t i = 0; i < aims.size(); ++i) {
+            forwards.push_back(predict(i));
+        }
+        for (std::size_t i = aims.size(); i-- > 0;) {
+            EXPECT_EQ(predict(i), forwards[i]) << pinned.level << ": aim " << i << " ("
+                                              << aims[i].Thrower->gameObject()->name() << ", angle " << aims[i].Angle
+                                              << ", power " << aims[i].Power << ") flew otherwise after other aims";
+        }
     }
 }
 

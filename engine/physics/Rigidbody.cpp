@@ -139,12 +139,16 @@ void Rigidbody::Jump(Move&& move) {
     if (gameObject() == nullptr) {
         return;
     }
-    const bool wasInStep = _inWorld && _world->InStep();
+    // A switched-off object has nothing in the world, its branch included: moving it leaves the
+    // world as it was. One in the world brings its Bullet body along, and when it moves alone
+    // nothing else needs a walk either.
+    const bool parked = !_inWorld && !gameObject()->activeInHierarchy();
+    PhysicsWorld* world = _inWorld ? _world : (parked ? &Physics::World() : nullptr);
+    const bool wasInStep = world != nullptr && world->InStep();
     move(*transform());
     TeleportBodyToObject();
-    // The jump moved this body alone and brought its Bullet body along: nothing else needs a walk.
-    if (wasInStep && _world->MovesAlone(this)) {
-        _world->KeepInStep();
+    if (wasInStep && (parked || world->MovesAlone(this))) {
+        world->KeepInStep();
     }
 }
 

@@ -259,5 +259,34 @@ TEST_F(PhysicsStepping, ABodyCarriedByAFallingBodyAndAWallMovedBeforeAJumpAreBot
     EXPECT_EQ(hit.collider->gameObject(), gate);
 }
 
+TEST_F(PhysicsStepping, AParkedBodyPlacedByHandJoinsWhereItWasPutAndLeavesOtherMovesToTheWalk) {
+    MakeBoard();
+    GameObject* ball = MakeBall(glm::vec3(2.0f, 3.0f, 2.0f));
+    auto* body = ball->GetComponent<engine::Rigidbody>();
+    GameObject* gate = MakeBox("Gate", glm::vec3(5.0f, 0.5f, -20.0f), glm::vec3(0.5f, 1.0f, 0.5f));
+    Physics::SetAutoSimulation(false);
+    Physics::Simulate(0.02f);
+    ball->SetActive(false);
+    // A wall moved by hand, then the parked ball placed: the placement must not pass the wall's move off as synced.
+    gate->transform()->SetPosition(glm::vec3(5.0f, 0.5f, 5.0f));
+    body->SetPosition(glm::vec3(6.0f, 3.0f, 1.0f));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(5.0f, 5.0f, 5.0f), glm::vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), gate);
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(6.0f, 5.0f, 1.0f), glm::vec3(0, -1, 0), hit, 1.9f)) << "a parked ball is in no query";
+
+    // Switched on, its body is where it was put, for queries and for the next step alike.
+    ball->SetActive(true);
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(6.0f, 5.0f, 1.0f), glm::vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), ball);
+    const btCollisionObject* object = BulletObjectOf(body);
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(object->getWorldTransform().getOrigin().x(), 6.0f, 1e-5f);
+    body->SetVelocity(glm::vec3(0.0f));
+    Physics::Simulate(0.02f);
+    EXPECT_NEAR(ball->transform()->position().x, 6.0f, 1e-5f);
+    EXPECT_LT(ball->transform()->position().y, 3.0f);
+}
+
 } // namespace
 } // namespace ptest

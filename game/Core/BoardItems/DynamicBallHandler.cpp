@@ -206,7 +206,8 @@ void DynamicBallHandler::StartThrow_ManagedAbility(const ThrowAimData& aimData, 
     }
 }
 
-void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec3& startPosition) {
+void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec3& startPosition,
+                                     const glm::vec3* joinAt) {
     if (_ballIsInTheAir) {
         CompleteThrow();
     }
@@ -220,12 +221,13 @@ void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec
     if (aimData.Thrower != nullptr) {
         _throwerCollider = ThrowHelper::BodyColliderOf(aimData.Thrower, _throwSettings._pawnTag.c_str());
     }
+    // Every flight starts from rest, so that one aim always flies the same way. Placed first, a
+    // parked ball's body joins the world where the flight starts instead of jumping there.
+    _rigidbody->SetPositionAndRotation(joinAt != nullptr ? *joinAt : startPosition, kNoRotation);
     gameObject()->SetActive(true);
-    // Every flight starts from rest, so that one aim always flies the same way.
     if (_rigidbody->isKinematic()) {
         _rigidbody->SetIsKinematic(false);
     }
-    _rigidbody->SetPositionAndRotation(startPosition, kNoRotation);
     _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
     _lastLocation = startPosition;
 
@@ -244,7 +246,7 @@ void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec
         IDeflectBallHit* deflect = nullptr;
         if (!target->TryGetAbilityComponent(deflect) || !deflect->TryDeflect()) {
             _alreadyHitPawns.emplace_back(target);
-            HitEnemyPawn(target, transform()->position(), velocity);
+            HitEnemyPawn(target, joinAt != nullptr ? startPosition : transform()->position(), velocity);
         }
     }
 
@@ -476,7 +478,8 @@ const BallThrowResult& DynamicBallHandler::CalculateBallPath(const ThrowAimData&
         }
     }
 
-    StartFlight(aimData, launch);
+    const glm::vec3 stretchEnd = launch + straight * direction;
+    StartFlight(aimData, launch, straight > 0.0f ? &stretchEnd : nullptr);
     _ballThrowResult.ResetWithNewAimData(aimData);
     _recordBoardRevision = revision;
     _ballThrowResult.AddPathPoint(launch);
@@ -486,9 +489,8 @@ const BallThrowResult& DynamicBallHandler::CalculateBallPath(const ThrowAimData&
     engine::Physics::SetAutoSimulation(false);
 
     if (straight > 0.0f && _ballIsInTheAir) {
-        const glm::vec3 end = launch + straight * direction;
-        PlaceBody(end);
-        _ballThrowResult.AddPathPoint(end);
+        // The body started at the stretch's end: the record and the step's rules follow it there.
+        _ballThrowResult.AddPathPoint(stretchEnd);
         PhysicsModeStep();
         if (_ballIsInTheAir) {
             _ballThrowResult.AddSimulationPoint(*_rigidbody, _flightDistance);

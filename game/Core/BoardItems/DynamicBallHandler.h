@@ -141,7 +141,9 @@ public:
 
 private:
     void ResetBall();
-    void StartFlight(const ThrowAimData& aimData, const glm::vec3& startPosition);
+    // `joinAt`: where the body starts, when not at `startPosition` (the end of the prediction's
+    // straight stretch); the flight is measured from `startPosition` all the same.
+    void StartFlight(const ThrowAimData& aimData, const glm::vec3& startPosition, const glm::vec3* joinAt = nullptr);
     // One physics step of a flight in physics mode (run after the engine's step).
     void PhysicsModeStep();
     // One physics step along the recorded prediction.

@@ -49,6 +49,10 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     World().IgnoreLayerCollision(layerA, layerB, ignore);
 }
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return World().GetIgnoreLayerCollision(layerA, layerB); }
+void Physics::IgnoreCollision(const Collider* a, const Collider* b, bool ignore) {
+    World().IgnoreCollision(a, b, ignore);
+}
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) { return World().GetIgnoreCollision(a, b); }
 void Physics::Simulate(float dt) { World().Simulate(dt); }
 void Physics::SyncTransforms() { World().SyncTransforms(); }
 
@@ -83,6 +87,15 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
     }
     hit = hits.front();
     return true;
+}
+
+bool Physics::SphereCastPast(const Collider* ignored, const glm::vec3& origin, float radius,
+                             const glm::vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                             QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits =
+        World().query().SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, false, ignored);
+    hit = hits.empty() ? RaycastHit() : hits.front();
+    return !hits.empty();
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,

@@ -39,6 +39,10 @@ public:
     static void SetBounceThreshold(float speed);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    // Two colliders in the world that pass through each other until told otherwise or until
+    // either leaves the world (switched off included). Queries ignore it.
+    static void IgnoreCollision(const Collider* a, const Collider* b, bool ignore = true);
+    static bool GetIgnoreCollision(const Collider* a, const Collider* b);
 
     // One step by hand, with automatic simulation off.
     static void Simulate(float dt);
@@ -57,6 +61,11 @@ public:
     static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // SphereCast as if `ignored` were not in the world: a ball's straight flight out of its thrower.
+    static bool SphereCastPast(const Collider* ignored, const glm::vec3& origin, float radius,
+                               const glm::vec3& direction, RaycastHit& hit, float maxDistance = Infinity,
+                               int layerMask = DefaultRaycastLayers,
+                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider the sphere meets, nearest first; a collider the sphere overlaps at
     // its start is reported at distance 0 with point (0, 0, 0) and normal -direction.
     static std::vector<RaycastHit> SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,

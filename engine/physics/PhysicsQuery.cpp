@@ -283,8 +283,8 @@ std::vector<RaycastHit> PhysicsQuery::Raycast(const glm::vec3& origin, const glm
 
 std::vector<RaycastHit> PhysicsQuery::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-                                                 bool all) {
-    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all);
+                                                 bool all, const Collider* ignored) {
+    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, all, ignored);
 }
 
 bool PhysicsQuery::BeginCast(float radius, const glm::vec3& direction, float maxDistance,
@@ -437,7 +437,7 @@ bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, c
 
 std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                             float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-                                            bool all) {
+                                            bool all, const Collider* ignored) {
     std::vector<RaycastHit> hits;
     CastStart cast;
     if (!BeginCast(radius, direction, maxDistance, triggers, cast)) {
@@ -447,7 +447,7 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
 
     std::vector<Collider*> overlapping;
     for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
-        if (!Accepts(collider, layerMask, hitTriggers)) {
+        if (collider == ignored || !Accepts(collider, layerMask, hitTriggers)) {
             continue;
         }
         const glm::vec3 d = collider->ClosestPoint(origin) - origin;
@@ -468,7 +468,7 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
         btSphereShape sphere(castRadius);
         const btTransform from = Unturned(origin);
         const btTransform to = Unturned(origin + unit * reach);
-        AllSweepHits raw(layerMask, hitTriggers, nullptr, nullptr);
+        AllSweepHits raw(layerMask, hitTriggers, ignored, nullptr);
         _world._world->convexSweepTest(&sphere, from, to, raw);
         std::vector<std::pair<Collider*, RawHit>> nearest;
         for (const RawHit& hit : raw.hits) {

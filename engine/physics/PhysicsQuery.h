@@ -23,8 +23,10 @@ public:
     std::vector<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                     int layerMask, QueryTriggerInteraction triggers, bool all);
     // Only `all` reports the colliders the sphere overlaps at its start (first, at distance 0).
+    // `ignored` (may be null) is passed through as if it were not in the world.
     std::vector<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                       float maxDistance, int layerMask, QueryTriggerInteraction triggers, bool all);
+                                       float maxDistance, int layerMask, QueryTriggerInteraction triggers, bool all,
+                                       const Collider* ignored = nullptr);
     // Whether SphereCast(..., all) would report any collider other than the two given (either may
     // be null), without working out the hits it would report.
     bool SphereCastMeetsOther(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
@@ -36,7 +38,7 @@ public:
 private:
     // SphereCast's sweep: the start overlaps, then Bullet's sweep with each hit made exact.
     std::vector<RaycastHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                                  int layerMask, QueryTriggerInteraction triggers, bool all);
+                                  int layerMask, QueryTriggerInteraction triggers, bool all, const Collider* ignored);
     // What both sphere casts work out first, after bringing the world up to date.
     struct CastStart {
         bool moves = false;

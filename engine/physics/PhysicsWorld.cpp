@@ -226,6 +226,28 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     return !LayersCollide(layerA, layerB);
 }
 
+void PhysicsWorld::IgnoreCollision(const Collider* a, const Collider* b, bool ignore) {
+    if (a == nullptr || b == nullptr || a == b || a->_world != this || b->_world != this) {
+        Debug::LogError("Physics.IgnoreCollision needs two different colliders in the world");
+        return;
+    }
+    auto same = [a, b](const std::pair<const Collider*, const Collider*>& pair) {
+        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+    };
+    const auto found = std::find_if(_passingPairs.begin(), _passingPairs.end(), same);
+    if (ignore && found == _passingPairs.end()) {
+        _passingPairs.emplace_back(a, b);
+    } else if (!ignore && found != _passingPairs.end()) {
+        _passingPairs.erase(found);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider* a, const Collider* b) const {
+    return std::any_of(_passingPairs.begin(), _passingPairs.end(), [a, b](const auto& pair) {
+        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+    });
+}
+
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     return ((_layerCollisions[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u) != 0;
 }
@@ -249,6 +271,18 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
 bool PhysicsWorld::Interacts(const PhysicsLink& a, const PhysicsLink& b) const {
     if (!LayersCollide(a.layer, b.layer)) {
         return false;
+    }
+    if (!_passingPairs.empty()) {
+        // A body's own object stands for the colliders shaping it.
+        auto covers = [](const PhysicsLink& link, const Collider* collider) {
+            return link.collider != nullptr ? link.collider == collider
+                                            : link.body != nullptr && collider->_body == link.body;
+        };
+        for (const auto& [x, y] : _passingPairs) {
+            if ((covers(a, x) && covers(b, y)) || (covers(a, y) && covers(b, x))) {
+                return false;
+            }
+        }
     }
     if (a.trigger || b.trigger) {
         return true;
@@ -517,6 +551,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
         return;
     }
     _contacts->Forget(collider->_id);
+    std::erase_if(_passingPairs, [collider](const auto& pair) { return pair.first == collider || pair.second == collider; });
     if (collider->_objectInWorld) {
         ExtractColliderObject(collider);
     }

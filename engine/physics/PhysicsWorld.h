@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -56,6 +57,10 @@ public:
     // Layer collision matrix; every pair collides until told otherwise. Queries ignore it.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    // Two colliders in this world that pass through each other, with no contact or notice,
+    // until told otherwise or until either leaves the world. Queries ignore it.
+    void IgnoreCollision(const Collider* a, const Collider* b, bool ignore = true);
+    bool GetIgnoreCollision(const Collider* a, const Collider* b) const;
 
     // One step of `dt` seconds by hand; refused (logged) while automatic simulation is on,
     // inside a step, or for dt <= 0.
@@ -145,6 +150,7 @@ private:
     bool _syncNeeded = true;
     // Triggers riding on a body have objects of their own, which a step's pose write-back moves.
     int _riders = 0;
+    std::vector<std::pair<const Collider*, const Collider*>> _passingPairs;
 };
 
 } // namespace engine

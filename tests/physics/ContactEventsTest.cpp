@@ -1,5 +1,6 @@
 // Collision and trigger notices: once per pair, in the step where the contact
 // starts or ends, on both sides, with contact data that points the right way.
+#include <algorithm>
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace ptest {
@@ -264,6 +265,46 @@ TEST_F(PhysicsContacts, IgnoredLayerPairsNeitherCollideNorReport) {
     floor->transform()->SetPosition(ball->transform()->position() - glm::vec3(0.0f, 0.5f, 0.0f));
     ASSERT_GT(StepUntil([&] { return !ballLog->entries.empty(); }), 0);
     EXPECT_EQ(ballLog->entries.front().other, "Floor");
+}
+
+TEST_F(PhysicsContacts, AnIgnoredPairPassesThroughSilentlyUntilAllowedAgainOrUntilOneLeaves) {
+    GameObject* floor = MakeBox("Floor", glm::vec3(0.0f, -0.1f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
+    MakeBox("Catcher", glm::vec3(0.0f, -3.1f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));
+    GameObject* ball = MakeBall(glm::vec3(0.0f, 0.5f, 0.0f));
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    auto* sphere = ball->GetComponent<engine::SphereCollider>();
+    auto* floorBox = floor->GetComponent<engine::BoxCollider>();
+    Physics::IgnoreCollision(sphere, floorBox);
+    EXPECT_TRUE(Physics::GetIgnoreCollision(floorBox, sphere));
+    // Fast enough to be swept: the sweep passes through the floor too, and only the floor.
+    ball->GetComponent<engine::Rigidbody>()->SetVelocity(glm::vec3(0.0f, -30.0f, 0.0f));
+    ASSERT_GT(StepUntil([&] { return !ballLog->entries.empty(); }), 0);
+    EXPECT_EQ(ballLog->Lines().front().substr(0, 13), "enter:Catcher");
+    EXPECT_LT(ball->transform()->position().y, -2.5f);
+
+    // Allowed again: the floor stops the ball, put back above it.
+    Physics::IgnoreCollision(sphere, floorBox, false);
+    EXPECT_FALSE(Physics::GetIgnoreCollision(sphere, floorBox));
+    ballLog->entries.clear();
+    ball->GetComponent<engine::Rigidbody>()->SetPosition(glm::vec3(0.0f, 0.5f, 0.0f));
+    ball->GetComponent<engine::Rigidbody>()->SetVelocity(glm::vec3(0.0f, -30.0f, 0.0f));
+    ASSERT_GT(StepUntil([&] { return !ballLog->Of("enter").empty(); }), 0);
+    EXPECT_EQ(ballLog->Of("enter").front().other, "Floor");
+
+    // Leaving the world forgets the pair; so do wrong asks, with an error.
+    Physics::IgnoreCollision(sphere, floorBox);
+    ball->SetActive(false);
+    ball->SetActive(true);
+    EXPECT_FALSE(Physics::GetIgnoreCollision(sphere, floorBox));
+    Physics::IgnoreCollision(sphere, sphere);
+    Physics::IgnoreCollision(sphere, nullptr);
+    ball->SetActive(false);
+    Physics::IgnoreCollision(sphere, floorBox);
+    EXPECT_FALSE(Physics::GetIgnoreCollision(sphere, floorBox));
+    const std::vector<std::string> errors = _log.errors();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find("IgnoreCollision") != std::string::npos; }),
+              3);
 }
 
 TEST_F(PhysicsContacts, CollidersOfOneBodyReportTheChildThatTouched) {

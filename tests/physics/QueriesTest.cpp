@@ -56,6 +56,27 @@ TEST_F(PhysicsQueries, SphereCastAllThroughTwoPawnsOrdersHitsAndReportsTheStartO
     EXPECT_EQ(Names(Physics::SphereCastAll(origin, 0.1f, glm::vec3(0.0f), 3.0f)), (std::vector<std::string>{"Thrower"}));
 }
 
+TEST_F(PhysicsQueries, SphereCastPastLeavesOutOnlyTheColliderItPasses) {
+    GameObject* thrower = MakePawn("Thrower", 2, 0);
+    GameObject* target = MakePawn("Target", 5, 0);
+    const glm::vec3 origin(2.0f, 1.0f, 0.0f);
+    const auto* own = thrower->GetComponent<engine::CapsuleCollider>();
+    RaycastHit plain;
+    ASSERT_TRUE(Physics::SphereCast(origin, 0.1f, glm::vec3(1, 0, 0), plain, 10.0f));
+    RaycastHit past;
+    ASSERT_TRUE(Physics::SphereCastPast(own, origin, 0.1f, glm::vec3(1, 0, 0), past, 10.0f));
+    EXPECT_EQ(past.collider->gameObject(), target);
+    EXPECT_NEAR(past.distance, 2.6f, 1e-3f);
+    // The plain cast from inside the thrower meets the target too, exactly as far: the start overlap
+    // is not a hit of SphereCast, so passing the thrower changes nothing else.
+    EXPECT_EQ(plain.collider->gameObject(), target);
+    EXPECT_EQ(plain.distance, past.distance);
+    RaycastHit none;
+    EXPECT_FALSE(Physics::SphereCastPast(target->GetComponent<engine::CapsuleCollider>(), origin, 0.1f,
+                                         glm::vec3(1, 0, 0), none, 10.0f));
+    EXPECT_EQ(none.collider.get(), nullptr);
+}
+
 TEST_F(PhysicsQueries, SphereCastMeetsOtherSeesWhatTheFullCastReportsBesidesTheTwoLeftOut) {
     engine::LayerMask::SetLayerName(8, "Team");
     GameObject* thrower = MakePawn("Thrower", 2, 0, 8);

@@ -240,7 +240,7 @@ void DynamicBallHandler::StartFlight(const ThrowAimData& aimData, const glm::vec
     _lastVelocity = velocity;
 
     _ballIsInTheAir = true;
-    SetThrowerColliderEnabled(false);
+    PassThroughThrower(true);
 
     if (PawnHandler* target = aimData.ImmediatelyHitPawn) {
         IDeflectBallHit* deflect = nullptr;
@@ -321,7 +321,7 @@ void DynamicBallHandler::PhysicsModeStep() {
     if (!_gravityStarted && _flightDistance >= _adjustedNonGravityLenght) {
         _rigidbody->SetUseGravity(true);
         _gravityStarted = true;
-        SetThrowerColliderEnabled(true);
+        PassThroughThrower(false);
     } else if (_ballIsInTheAir) {
         const glm::vec3 velocity = _rigidbody->velocity();
         const float squaredSpeed = glm::dot(velocity, velocity);
@@ -466,14 +466,14 @@ const BallThrowResult& DynamicBallHandler::CalculateBallPath(const ThrowAimData&
     const glm::vec3 direction = ThrowDirection(aimData);
 
     // The straight stretch is measured before the ball joins the world: a sweep that starts
-    // inside the ball's own sphere finds nothing but costs a penetration solve.
-    _throwerCollider = ThrowHelper::BodyColliderOf(aimData.Thrower, _throwSettings._pawnTag.c_str());
-    SetThrowerColliderEnabled(false);
+    // inside the ball's own sphere finds nothing but costs a penetration solve. It passes
+    // through the thrower, as the ball itself does.
+    const engine::Collider* thrower = ThrowHelper::BodyColliderOf(aimData.Thrower, _throwSettings._pawnTag.c_str());
     float straight = GetAdjustedNonGravityFlightLenght(aimData);
     if (straight > 0.0f) {
         engine::RaycastHit hit;
         const float radius = _sphereCollider != nullptr ? _sphereCollider->radius() : ThrowSettings::defaultBallRadius;
-        if (engine::Physics::SphereCast(launch, radius, direction, hit, straight)) {
+        if (engine::Physics::SphereCastPast(thrower, launch, radius, direction, hit, straight)) {
             straight = std::max(0.0f, hit.distance - kStraightStretchClearance);
         }
     }
@@ -519,7 +519,6 @@ const BallThrowResult& DynamicBallHandler::CalculateBallPath(const ThrowAimData&
     gameObject()->SetActive(false);
     engine::Physics::SetAutoSimulation(autoSimulation);
     _simulating = false;
-    SetThrowerColliderEnabled(true);
     return _ballThrowResult;
 }
 
@@ -534,8 +533,8 @@ void DynamicBallHandler::CompleteThrow() {
         _rigidbody->SetVelocity(glm::vec3(0.0f));
         _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
     }
+    PassThroughThrower(false);
     gameObject()->SetActive(false);
-    SetThrowerColliderEnabled(true);
     _replaying = false;
     if (_simulating) {
         return;
@@ -616,10 +615,13 @@ void DynamicBallHandler::LateUpdate() {
     }
 }
 
-void DynamicBallHandler::SetThrowerColliderEnabled(bool enabled) {
-    if (engine::Collider* collider = _throwerCollider.get()) {
-        collider->SetEnabled(enabled);
+void DynamicBallHandler::PassThroughThrower(bool pass) {
+    const engine::Collider* thrower = _throwerCollider.get();
+    if (thrower == nullptr || _sphereCollider == nullptr || !thrower->isActiveAndEnabled() ||
+        !_sphereCollider->isActiveAndEnabled()) {
+        return;  // a pair that is not in the world has nothing to pass through
     }
+    engine::Physics::IgnoreCollision(_sphereCollider, thrower, pass);
 }
 
 } // namespace virel

@@ -155,7 +155,8 @@ private:
     // The flight ended at rest: a resting ball on the board.
     void BecomeRestingBall();
     float PhysicsStepLength() const;
-    void SetThrowerColliderEnabled(bool enabled);
+    // The ball passes through its thrower's body until its straight stretch ends.
+    void PassThroughThrower(bool pass);
     void ShowDefaultTrail(bool show);
     void UpdateStopTickCount();
     void ClearAnalytics();

@@ -666,7 +666,8 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
     for (Collider* collider : attached) {
         collider->_body = nullptr;
     }
-    body->RebuildShape();
+    // Nothing may point at the colliders' parts any more; joining again shapes it afresh.
+    body->DropShape();
     body->_world = nullptr;
     body->_id = 0;
     body->_synced = false;
@@ -687,6 +688,9 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
 void PhysicsWorld::InsertBody(Rigidbody* body) {
     if (body->_inWorld) {
         return;
+    }
+    if (body->_shapeDropped) {
+        body->RebuildShape();
     }
     btRigidBody* rb = body->_body.get();
     Transform* t = body->transform();

@@ -302,12 +302,32 @@ void Rigidbody::DetachCollider(Collider* collider) {
     }
     _colliders.erase(it);
     collider->_body = nullptr;
-    if (!collider->isTrigger()) {
+    if (collider->isTrigger()) {
+        return;
+    }
+    // A body switched off with its collider leaves the world next, and is shaped again when it joins.
+    if (isActiveAndEnabled()) {
         RebuildShape();
+    } else {
+        DropShape();
     }
 }
 
+void Rigidbody::DropShape() {
+    if (_inWorld) {
+        _world->ExtractBody(this);
+    }
+    _children.clear();
+    _body->setCollisionShape(_emptyShape.get());
+    _compound.reset();
+    _convexShape = false;
+    _offset.setIdentity();
+    _offsetInverse.setIdentity();
+    _shapeDropped = true;
+}
+
 void Rigidbody::RebuildShape() {
+    _shapeDropped = false;
     const bool inWorld = _inWorld;
     if (inWorld) {
         _world->ExtractBody(this);

@@ -112,6 +112,9 @@ private:
     void DetachCollider(Collider* collider);
     // Rebuilds the Bullet shape from the attached colliders' parts (and re-adds the body).
     void RebuildShape();
+    // Out of the world with no shape, for a body about to leave: its mass and sweep settings wait
+    // for the rebuild of its next join.
+    void DropShape();
     void ApplyMassProperties();
     void ApplyGravity();
     void ApplyFactors();
@@ -141,6 +144,7 @@ private:
     btTransform _offset;                // of the Bullet body from the object
     btTransform _offsetInverse;         // kept with it: every step's write-back needs it
     bool _convexShape = false;
+    bool _shapeDropped = false;  // by DropShape: rebuilt before the body joins the world again
 
     PhysicsWorld* _world = nullptr;
     std::uint32_t _id = 0;

@@ -97,7 +97,11 @@ public:
     btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
                         btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
                         btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
-        // A handful of contacts per step: an insertion sort, stable and without allocating.
+        // Mostly a handful of contacts per step: an insertion sort, stable and without allocating.
+        if (numManifolds > 32) {
+            std::stable_sort(manifolds, manifolds + numManifolds,
+                             [](const btPersistentManifold* x, const btPersistentManifold* y) { return RankOf(x) < RankOf(y); });
+        }
         for (int i = 1; i < numManifolds; ++i) {
             btPersistentManifold* moving = manifolds[i];
             const std::uint64_t rank = RankOf(moving);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,21 @@ protected:
         }
     }
 
+    // Runs `check` on each pinned level, each in a match of its own.
+    void OnEachLevel(const std::function<void(const PinnedLevel&)>& check) {
+        bool first = true;
+        for (const PinnedLevel& pinned : kPinned) {
+            if (!first) {
+                TearDown();
+                SetUp();
+            }
+            first = false;
+            if (Open(pinned.level)) {
+                check(pinned);
+            }
+        }
+    }
+
     // A fan of aims from every pawn of both sides.
     std::vector<ThrowAimData> Fan() {
         std::vector<ThrowAimData> aims;
@@ -182,36 +198,18 @@ protected:
 };
 
 TEST_F(PredictionPin, FlightsAndThrowLinesOnShippedLevelsStayAsRecorded) {
-    bool first = true;
-    for (const PinnedLevel& pinned : kPinned) {
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
-        if (!Open(pinned.level)) {
-            continue;
-        }
+    OnEachLevel([&](const PinnedLevel& pinned) {
         EXPECT_EQ(Flights(), pinned.flights) << pinned.level << ": the predicted flights changed";
         EXPECT_EQ(Lines(), pinned.lines) << pinned.level << ": the throw-line hits changed";
         // Asked again over the same world, the answers are the same: nothing left behind counts.
         EXPECT_EQ(Lines(), pinned.lines) << pinned.level << ": a second pass over the lines differs";
-    }
+    });
 }
 
 // A flight depends on its aim and the board alone: the fan predicted backwards, each aim with
 // the same draw of the ball's random turns, flies every flight as it flew forwards.
 TEST_F(PredictionPin, AnAimFliesTheSameWhateverWasPredictedBeforeIt) {
-    bool first = true;
-    for (const PinnedLevel& pinned : kPinned) {
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
-        if (!Open(pinned.level)) {
-            continue;
-        }
+    OnEachLevel([&](const PinnedLevel& pinned) {
         virel::DynamicBallHandler* ball = board->DynamicBallInstance();
         ASSERT_NE(ball, nullptr);
         const std::vector<ThrowAimData> aims = Fan();
@@ -230,22 +228,13 @@ TEST_F(PredictionPin, AnAimFliesTheSameWhateverWasPredictedBeforeIt) {
                                               << aims[i].Thrower->gameObject()->name() << ", angle " << aims[i].Angle
                                               << ", power " << aims[i].Power << ") flew otherwise after other aims";
         }
-    }
+    });
 }
 
 // The line-of-throw answer leaves the two pawns' bodies out of its sweep; it must agree with
 // the full hit list read the plain way, from every tile to every pawn, both ways of counting triggers.
 TEST_F(PredictionPin, LineOfThrowAnswersAgreeWithTheFullHitListOnShippedLevels) {
-    bool first = true;
-    for (const PinnedLevel& pinned : kPinned) {
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
-        if (!Open(pinned.level)) {
-            continue;
-        }
+    OnEachLevel([&](const PinnedLevel& pinned) {
         std::vector<PawnHandler*> pawns = TeamOf(Team::Team1);
         for (PawnHandler* pawn : TeamOf(Team::Team2)) {
             pawns.push_back(pawn);
@@ -276,7 +265,7 @@ TEST_F(PredictionPin, LineOfThrowAnswersAgreeWithTheFullHitListOnShippedLevels) 
         }
         EXPECT_GT(blocked, 0) << pinned.level << ": no line was blocked, so nothing was compared";
         EXPECT_GT(clear, 0) << pinned.level << ": no line was clear, so nothing was compared";
-    }
+    });
 }
 
 } // namespace

@@ -439,20 +439,19 @@ protected:
                 Trace(frame);
             }
             if (std::getenv("JOURNEY_RESULTS") != nullptr) {
-                ReportMatchEnd();
+                ReportMatch();
             }
         }
         return done();
     }
 
-    // Each match's start and end, with every pawn's hit points then: what decided a run.
-    void ReportMatchEnd() {
+    // Each match's start and end and each turn's, with every pawn's hit points then: what decided a run.
+    void ReportMatch() {
         virel::MatchManager* match = Live<virel::MatchManager>();
         const int state = match != nullptr ? static_cast<int>(match->CurrentState()) : -1;
-        if (std::getenv("PLAYER_LOG") != nullptr && match != nullptr && static_cast<int>(match->CurrentActiveTeam()) != lastTeam) {
+        if (match != nullptr && static_cast<int>(match->CurrentActiveTeam()) != lastTeam) {
             lastTeam = static_cast<int>(match->CurrentActiveTeam());
-            auto* popup = Live<virel::TutorialPopupService>();
-            std::fprintf(stderr, "turn of %d, popup %d, players turn %d\n", lastTeam, popup ? static_cast<int>(popup->CurrentState()) : -1, PlayersTurn() ? 1 : 0);
+            std::fprintf(stderr, "turn of team %d, the player may act: %d\n", lastTeam, PlayersTurn() ? 1 : 0);
             Trace(0);
         }
         if (state == lastMatchState) {

@@ -174,6 +174,7 @@ protected:
     struct AimChoice {
         float angle = 0.0f;
         float power = 0.0f;
+        int armedKnockOuts = 0;  // of those knocked out, the ones holding a ball for their next turn
         int knockOuts = 0;
         int hits = 0;
         int weakest = 1 << 20;  // hit points of the weakest opponent struck
@@ -188,6 +189,9 @@ protected:
         if (steadyA != steadyB) {
             return steadyA;
         }
+        if (a.armedKnockOuts != b.armedKnockOuts) {
+            return a.armedKnockOuts > b.armedKnockOuts;
+        }
         if (a.knockOuts != b.knockOuts) {
             return a.knockOuts > b.knockOuts;
         }
@@ -201,8 +205,8 @@ protected:
     }
 
     // The aim a careful player settles on after sweeping the aim line round at several pulls: the one
-    // that knocks the most out, else strikes the most and the weakest, among those that stay on target
-    // when the finger is a little off. Only the targets count.
+    // that knocks out the most of those holding a ball, then the most, else strikes the most and the
+    // weakest, among those that stay on target when the finger is a little off. Only the targets count.
     std::optional<AimChoice> BestAim(PawnHandler* thrower, const std::vector<PawnHandler*>& targets) {
         constexpr int kAngles = 120;
         constexpr int kPowers = 15;
@@ -232,6 +236,7 @@ protected:
                     }
                     ++choice.hits;
                     choice.knockOuts += hit->HP() <= 1 ? 1 : 0;
+                    choice.armedKnockOuts += hit->HP() <= 1 && hit->IsHoldingBall() ? 1 : 0;
                     choice.weakest = std::min(choice.weakest, hit->HP());
                 }
             }
@@ -505,12 +510,6 @@ protected:
             if (pawn->IsHoldingBall()) {
                 const std::vector<PawnHandler*> standing = StandingOpponents();
                 if (std::optional<AimChoice> aim = BestAim(pawn, standing)) {
-                    if (std::getenv("PLAYER_LOG") != nullptr) {
-                        std::fprintf(stderr, "throw %s@%d,%d a%.3f p%.2f ko%d hits%d weakest%d margin%d\n",
-                                     virel::ToString(pawn->CharacterType).c_str(), pawn->MapPos().x, pawn->MapPos().y,
-                                     aim->angle, aim->power, aim->knockOuts, aim->hits, aim->weakest, aim->margin);
-                        Trace(0);
-                    }
                     Throw(pawn, aim->angle, aim->power);
                     return true;
                 }

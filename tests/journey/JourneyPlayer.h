@@ -275,8 +275,17 @@ protected:
             virel::VirelInput::ShouldDisableInput() || teams->AreDeadPawnsPendingCleanUp()) {
             return false;
         }
+        return !PopupInTheWay();
+    }
+    // A lesson's popup waits for its OK or holds the board; a hint without either is only text beside
+    // the board, and the player plays on while it is up.
+    static bool PopupInTheWay() {
         auto* popup = Live<virel::TutorialPopupService>();
-        return popup == nullptr || popup->CurrentState() != virel::TutorialPopupService::State::Open;
+        if (popup == nullptr || popup->CurrentState() == virel::TutorialPopupService::State::Closed) {
+            return false;
+        }
+        return popup->CurrentState() == virel::TutorialPopupService::State::Opening || Shown(popup->OkButton()) ||
+               (popup->MatchInputBlocker() != nullptr && popup->MatchInputBlocker()->activeInHierarchy());
     }
     template <typename T>
     static T* LevelScript() {
@@ -350,8 +359,7 @@ protected:
             (hud->EndTurnPopupGroup() != nullptr && hud->EndTurnPopupGroup()->gameObject()->activeInHierarchy())) {
             return false;
         }
-        if (auto* popup = Live<virel::TutorialPopupService>();
-            popup != nullptr && popup->CurrentState() == virel::TutorialPopupService::State::Open) {
+        if (PopupInTheWay()) {
             return false;
         }
         std::vector<PawnHandler*> theirs;
@@ -378,11 +386,12 @@ protected:
             }
             const TilePos from = pawn->MapPos();
             if (pawn->IsHoldingBall()) {
-                for (PawnHandler* target : theirs) {
-                    if (std::optional<std::pair<float, float>> aim = AimAt(pawn, target)) {
-                        Throw(pawn, aim->first, aim->second);
-                        return true;
-                    }
+                if (std::optional<AimChoice> aim = BestAim(pawn, theirs)) {
+                    Throw(pawn, aim->angle, aim->power);
+                    return true;
+                }
+                if (TryStepsToThrow(pawn, theirs)) {
+                    return true;
                 }
                 if (!theirs.empty()) {
                     if (std::optional<TilePos> step = StepTowards(theirs.front()->MapPos()); step && *step != from) {
@@ -395,21 +404,7 @@ protected:
                 doneThisTurn.push_back(pawn);
                 continue;
             }
-            std::vector<TilePos> balls;
-            for (TilePos ball : board->GetTilesWithStaticBalls()) {
-                balls.push_back(ball);
-            }
-            std::sort(balls.begin(), balls.end(), [&](TilePos a, TilePos b) {
-                const virel::TileHandler* ta = board->GetTileHandler(a);
-                const virel::TileHandler* tb = board->GetTileHandler(b);
-                const bool la = ta != nullptr && ta->CurrentlyHighligtedForMovement();
-                const bool lb = tb != nullptr && tb->CurrentlyHighligtedForMovement();
-                if (la != lb) {
-                    return la;
-                }
-                return std::abs(a.x - from.x) + std::abs(a.y - from.y) < std::abs(b.x - from.x) + std::abs(b.y - from.y);
-            });
-            for (TilePos ball : balls) {
+            for (TilePos ball : BallsFor(pawn)) {
                 if (std::optional<TilePos> step = StepTowards(ball); step && *step != from) {
                     TapWorld(glm::vec3(step->x, 0.0f, step->y));
                     if (pawn->MapPos() != from || board->MovementOnBoardInProgress()) {
@@ -421,6 +416,7 @@ protected:
         }
         if (Shown(hud->EndTurnButton())) {
             doneThisTurn.clear();
+            triedSteps.clear();
             TapScreen(CentreOf(hud->EndTurnButton()->gameObject()));
             ++endTurns;
             return true;
@@ -442,8 +438,39 @@ protected:
             if (std::getenv("JOURNEY_TRACE") != nullptr && frame % 300 < 3) {
                 Trace(frame);
             }
+            if (std::getenv("JOURNEY_RESULTS") != nullptr) {
+                ReportMatch();
+            }
         }
         return done();
+    }
+
+    // Each match's start and end and each turn's, with every pawn's hit points then: what decided a run.
+    void ReportMatch() {
+        virel::MatchManager* match = Live<virel::MatchManager>();
+        const int state = match != nullptr ? static_cast<int>(match->CurrentState()) : -1;
+        if (match != nullptr && static_cast<int>(match->CurrentActiveTeam()) != lastTeam) {
+            lastTeam = static_cast<int>(match->CurrentActiveTeam());
+            std::fprintf(stderr, "turn of team %d, the player may act: %d\n", lastTeam, PlayersTurn() ? 1 : 0);
+            Trace(0);
+        }
+        if (state == lastMatchState) {
+            return;
+        }
+        lastMatchState = state;
+        if (match == nullptr || match->CurrentState() == virel::MatchManager::State::Intro) {
+            return;
+        }
+        std::string line = match->CurrentState() == virel::MatchManager::State::Concluded ? "match end in " : "match start in ";
+        line += engine::SceneManager::GetActiveScene() ? engine::SceneManager::GetActiveScene()->name() : "none";
+        if (virel::TeamManager* teams = Live<virel::TeamManager>()) {
+            for (Team team : {Team::Team1, Team::Team2}) {
+                for (PawnHandler* pawn : teams->GetTeamList(team)) {
+                    line += " " + virel::ToString(pawn->CharacterType) + " hp" + std::to_string(pawn->HP());
+                }
+            }
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
 
     std::string Where() const {
@@ -470,6 +497,8 @@ protected:
 
     std::vector<PawnHandler*> doneThisTurn;
     bool winByKnockOuts = false;
+    int lastMatchState = -1;
+    int lastTeam = -1;
     int knockOuts = 0;
     int catchExchanges = 0;
     bool choseTeam = false;

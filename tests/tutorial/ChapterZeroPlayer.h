@@ -3,6 +3,7 @@
 // answers the end-turn question, continues a summary, turns the camera when the heroine is held,
 // selects, walks towards a ball or an opponent, pulls back to throw at what the aim would hit and
 // ends turns; every frame is the engine's. Mixed into a test fixture that has Frames(n).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstdio>
@@ -155,24 +156,158 @@ protected:
         ++throws;
     }
 
-    // An aim of the thrower whose predicted flight hits the target.
-    std::optional<std::pair<float, float>> AimAt(PawnHandler* thrower, PawnHandler* target) {
+    // The opponents the predicted flight of an aim strikes, in the order it strikes them.
+    static std::vector<PawnHandler*> PredictedHits(PawnHandler* thrower, float angle, float power) {
         virel::BoardManager* board = Live<virel::BoardManager>();
-        for (float power : {0.5f, 0.7f, 0.9f, 0.35f, 1.0f}) {
-            for (int i = 0; i < 48; ++i) {
-                const float angle = static_cast<float>(i) * 3.14159265f / 24.0f;
+        const virel::BallThrowResult& result = board->CalculateThrow(virel::ThrowAimData(thrower, angle, power, nullptr));
+        std::vector<PawnHandler*> hits;
+        for (const virel::PawnDecal& decal : result.PawnDecals()) {
+            PawnHandler* pawn = decal.Pawn.get();
+            if (decal.Type == virel::ThrowDecalType::HitEnemy && pawn != nullptr &&
+                std::find(hits.begin(), hits.end(), pawn) == hits.end()) {
+                hits.push_back(pawn);
+            }
+        }
+        return hits;
+    }
+
+    struct AimChoice {
+        float angle = 0.0f;
+        float power = 0.0f;
+        int armedKnockOuts = 0;  // of those knocked out, the ones holding a ball for their next turn
+        int knockOuts = 0;
+        int hits = 0;
+        int weakest = 1 << 20;  // hit points of the weakest opponent struck
+        int margin = 0;         // neighbouring aims that still strike the same first opponent
+    };
+    // Aims whose neighbours miss depend on a hair's breadth of the finger: trusted only when nothing
+    // steadier strikes anything.
+    static constexpr int kSteadyMargin = 3;
+    static bool Better(const AimChoice& a, const AimChoice& b) {
+        const bool steadyA = a.margin >= kSteadyMargin;
+        const bool steadyB = b.margin >= kSteadyMargin;
+        if (steadyA != steadyB) {
+            return steadyA;
+        }
+        if (a.armedKnockOuts != b.armedKnockOuts) {
+            return a.armedKnockOuts > b.armedKnockOuts;
+        }
+        if (a.knockOuts != b.knockOuts) {
+            return a.knockOuts > b.knockOuts;
+        }
+        if (a.hits != b.hits) {
+            return a.hits > b.hits;
+        }
+        if (a.weakest != b.weakest) {
+            return a.weakest < b.weakest;
+        }
+        return a.margin > b.margin;
+    }
+
+    // The aim a careful player settles on after sweeping the aim line round at several pulls: the one
+    // that knocks out the most of those holding a ball, then the most, else strikes the most and the
+    // weakest, among those that stay on target when the finger is a little off. Only the targets count.
+    std::optional<AimChoice> BestAim(PawnHandler* thrower, const std::vector<PawnHandler*>& targets) {
+        constexpr int kAngles = 120;
+        constexpr int kPowers = 15;
+        const auto angleOf = [](int i) { return static_cast<float>(i) * 2.0f * 3.14159265f / static_cast<float>(kAngles); };
+        const auto powerOf = [](int j) { return 0.3f + 0.05f * static_cast<float>(j); };
+        // Per aim: the first target struck (-1: none, -2: out of the finger's reach) and the choice.
+        std::vector<int> first(kAngles * kPowers, -2);
+        std::vector<AimChoice> choices(kAngles * kPowers);
+        for (int j = 0; j < kPowers; ++j) {
+            for (int i = 0; i < kAngles; ++i) {
+                const float angle = angleOf(i);
+                const float power = powerOf(j);
                 if (!FingerCanMake(thrower, angle, power)) {
                     continue;
                 }
-                const virel::BallThrowResult& result = board->CalculateThrow(virel::ThrowAimData(thrower, angle, power, nullptr));
-                for (const virel::PawnDecal& decal : result.PawnDecals()) {
-                    if (decal.Type == virel::ThrowDecalType::HitEnemy && decal.Pawn.get() == target) {
-                        return std::make_pair(angle, power);
+                AimChoice& choice = choices[j * kAngles + i];
+                choice.angle = angle;
+                choice.power = power;
+                first[j * kAngles + i] = -1;
+                for (PawnHandler* hit : PredictedHits(thrower, angle, power)) {
+                    const auto at = std::find(targets.begin(), targets.end(), hit);
+                    if (at == targets.end()) {
+                        continue;
                     }
+                    if (first[j * kAngles + i] < 0) {
+                        first[j * kAngles + i] = static_cast<int>(at - targets.begin());
+                    }
+                    ++choice.hits;
+                    choice.knockOuts += hit->HP() <= 1 ? 1 : 0;
+                    choice.armedKnockOuts += hit->HP() <= 1 && hit->IsHoldingBall() ? 1 : 0;
+                    choice.weakest = std::min(choice.weakest, hit->HP());
                 }
             }
         }
+        std::optional<AimChoice> best;
+        for (int j = 0; j < kPowers; ++j) {
+            for (int i = 0; i < kAngles; ++i) {
+                const int struck = first[j * kAngles + i];
+                if (struck < 0) {
+                    continue;
+                }
+                AimChoice choice = choices[j * kAngles + i];
+                for (int dj = -1; dj <= 1; ++dj) {
+                    for (int di = -1; di <= 1; ++di) {
+                        const int nj = j + dj;
+                        const int ni = (i + di + kAngles) % kAngles;
+                        if ((di != 0 || dj != 0) && nj >= 0 && nj < kPowers && first[nj * kAngles + ni] == struck) {
+                            ++choice.margin;
+                        }
+                    }
+                }
+                if (!best || Better(choice, *best)) {
+                    best = choice;
+                }
+            }
+        }
+        return best;
+    }
+
+    // An aim of the thrower whose predicted flight hits the target.
+    std::optional<std::pair<float, float>> AimAt(PawnHandler* thrower, PawnHandler* target) {
+        if (std::optional<AimChoice> aim = BestAim(thrower, {target})) {
+            return std::make_pair(aim->angle, aim->power);
+        }
         return std::nullopt;
+    }
+
+    // The opponents still standing, the weakest first.
+    static std::vector<PawnHandler*> StandingOpponents() {
+        std::vector<PawnHandler*> standing;
+        if (virel::TeamManager* teams = Live<virel::TeamManager>()) {
+            for (PawnHandler* pawn : teams->GetTeamList(Team::Team2)) {
+                if (pawn != nullptr && pawn->HP() > 0 && !pawn->IsInvulnerable && pawn->gameObject()->activeInHierarchy() &&
+                    !pawn->gameObject()->IsDestroyPending()) {
+                    standing.push_back(pawn);
+                }
+            }
+        }
+        std::stable_sort(standing.begin(), standing.end(), [](PawnHandler* a, PawnHandler* b) { return a->HP() < b->HP(); });
+        return standing;
+    }
+
+    // The balls lying on the board, those a step can reach first, then the nearest to the pawn.
+    static std::vector<TilePos> BallsFor(PawnHandler* pawn) {
+        virel::BoardManager* board = Live<virel::BoardManager>();
+        std::vector<TilePos> balls;
+        for (TilePos ball : board->GetTilesWithStaticBalls()) {
+            balls.push_back(ball);
+        }
+        const TilePos from = pawn->MapPos();
+        std::stable_sort(balls.begin(), balls.end(), [&](TilePos a, TilePos b) {
+            const virel::TileHandler* ta = board->GetTileHandler(a);
+            const virel::TileHandler* tb = board->GetTileHandler(b);
+            const bool la = ta != nullptr && ta->CurrentlyHighligtedForMovement();
+            const bool lb = tb != nullptr && tb->CurrentlyHighligtedForMovement();
+            if (la != lb) {
+                return la;
+            }
+            return std::abs(a.x - from.x) + std::abs(a.y - from.y) < std::abs(b.x - from.x) + std::abs(b.y - from.y);
+        });
+        return balls;
     }
 
     // The highlighted movement tile nearest to a goal (the goal itself when lit) that a finger can reach.
@@ -195,6 +330,68 @@ protected:
             }
         }
         return best;
+    }
+
+    // With a ball and nothing to aim at, a player steps onto a tile, reads the aim line there and takes
+    // the step back when it shows nothing: the tiles nearest an opponent first, each tile once a turn.
+    bool TryStepsToThrow(PawnHandler* pawn, const std::vector<PawnHandler*>& standing) {
+        virel::BoardManager* board = Live<virel::BoardManager>();
+        virel::CanvasManager* canvases = Live<virel::CanvasManager>();
+        auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
+        if (standing.empty() || hud == nullptr || (pawn->AP() < 2 && !pawn->HasInfiniteAP())) {
+            return false;
+        }
+        const TilePos from = pawn->MapPos();
+        std::vector<TilePos> tiles;
+        for (int x = 0; x < virel::BoardManager::BOARD_SIZE; ++x) {
+            for (int y = 0; y < virel::BoardManager::BOARD_SIZE; ++y) {
+                const TilePos tile{x, y};
+                virel::TileHandler* handler = board->GetTileHandler(tile);
+                if (tile == from || handler == nullptr || !handler->CurrentlyHighligtedForMovement() ||
+                    CoveredByInterface(ScreenOf(glm::vec3(x, 0.0f, y))) ||
+                    std::find(triedSteps.begin(), triedSteps.end(), std::make_pair(pawn, tile)) != triedSteps.end()) {
+                    continue;
+                }
+                tiles.push_back(tile);
+            }
+        }
+        const auto nearest = [&](TilePos tile) {
+            int distance = 1 << 20;
+            for (PawnHandler* opponent : standing) {
+                distance = std::min(distance, std::abs(tile.x - opponent->MapPos().x) + std::abs(tile.y - opponent->MapPos().y));
+            }
+            return distance;
+        };
+        std::stable_sort(tiles.begin(), tiles.end(), [&](TilePos a, TilePos b) { return nearest(a) < nearest(b); });
+        constexpr std::size_t kTriesPerTurn = 6;
+        if (tiles.size() > kTriesPerTurn) {
+            tiles.resize(kTriesPerTurn);
+        }
+        for (TilePos tile : tiles) {
+            triedSteps.emplace_back(pawn, tile);
+            TapWorld(glm::vec3(tile.x, 0.0f, tile.y));
+            for (int wait = 0; wait < 300 && (board->MovementOnBoardInProgress() || virel::VirelInput::ShouldDisableInput()); ++wait) {
+                this->Frames(1);
+            }
+            if (Live<virel::BoardManager>() != board || pawn->MapPos() == from) {
+                return true;  // the step was not taken, or the match went on without it
+            }
+            if (std::optional<AimChoice> aim = BestAim(pawn, StandingOpponents())) {
+                Throw(pawn, aim->angle, aim->power);
+                return true;
+            }
+            if (!hud->IsUndoButtonVisible()) {
+                return true;  // no way back: throw from here next time, or walk on
+            }
+            TapScreen(CentreOf(hud->UndoButton()->gameObject()));
+            for (int wait = 0; wait < 120 && pawn->MapPos() != from; ++wait) {
+                this->Frames(1);
+            }
+            if (pawn->MapPos() != from) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // One decision of the player; false when there was nothing to do this time.
@@ -265,6 +462,9 @@ protected:
         virel::MatchManager* match = Live<virel::MatchManager>();
         virel::BoardManager* board = Live<virel::BoardManager>();
         virel::TeamManager* teams = Live<virel::TeamManager>();
+        if (match == nullptr || match->CurrentActiveTeam() != Team::Team1) {
+            triedSteps.clear();  // a new turn of the player's may try every step again
+        }
         if (match == nullptr || board == nullptr || teams == nullptr || match->CurrentState() != virel::MatchManager::State::Match ||
             match->CurrentActiveTeam() != Team::Team1 || match->IsTurnChangeInProgress || board->MovementOnBoardInProgress() ||
             virel::VirelInput::ShouldDisableInput()) {
@@ -282,7 +482,6 @@ protected:
             return true;
         }
         std::vector<PawnHandler*> mine = teams->GetTeamList(Team::Team1);
-        std::vector<PawnHandler*> theirs = teams->GetTeamList(Team::Team2);
         PawnHandler* heroine = teams->GetCharacterWithTypeAndTeam(virel::CharacterTypes::Virel, Team::Team1);
         if (heroine != nullptr && heroine->IsUnselectable) {
             silhouetteAtCameraTurn += ShownAsSilhouette(heroine) ? 1 : 0;
@@ -309,25 +508,24 @@ protected:
                 }
             }
             if (pawn->IsHoldingBall()) {
-                for (PawnHandler* target : theirs) {
-                    if (target == nullptr || target->HP() <= 0) {
-                        continue;
-                    }
-                    if (std::optional<std::pair<float, float>> aim = AimAt(pawn, target)) {
-                        Throw(pawn, aim->first, aim->second);
-                        return true;
-                    }
+                const std::vector<PawnHandler*> standing = StandingOpponents();
+                if (std::optional<AimChoice> aim = BestAim(pawn, standing)) {
+                    Throw(pawn, aim->angle, aim->power);
+                    return true;
                 }
-                if (!theirs.empty()) {
-                    if (std::optional<TilePos> step = StepTowards(theirs.front()->MapPos()); step && *step != pawn->MapPos()) {
+                if (TryStepsToThrow(pawn, standing)) {
+                    return true;
+                }
+                // Nothing in reach from here: closer to the weakest, to throw from there.
+                if (!standing.empty()) {
+                    if (std::optional<TilePos> step = StepTowards(standing.front()->MapPos()); step && *step != pawn->MapPos()) {
                         TapWorld(glm::vec3(step->x, 0.0f, step->y));
                         return true;
                     }
                 }
                 continue;
             }
-            auto balls = board->GetTilesWithStaticBalls();
-            for (TilePos ball : balls) {
+            for (TilePos ball : BallsFor(pawn)) {
                 if (std::optional<TilePos> step = StepTowards(ball); step && *step != pawn->MapPos()) {
                     TapWorld(glm::vec3(step->x, 0.0f, step->y));
                     return true;
@@ -337,6 +535,7 @@ protected:
         auto* hud = canvases != nullptr ? dynamic_cast<virel::MatchHudCanvas*>(canvases->MatchHudCanvas()) : nullptr;
         if (hud != nullptr && hud->EndTurnButton()->gameObject()->activeInHierarchy()) {
             TapScreen(CentreOf(hud->EndTurnButton()->gameObject()));
+            triedSteps.clear();
             ++endTurns;
             return true;
         }
@@ -407,6 +606,7 @@ protected:
     }
 
     std::vector<std::string> scenes;
+    std::vector<std::pair<PawnHandler*, TilePos>> triedSteps;  // this turn's steps taken back
     int stubbornTurns = 0;
     std::optional<engine::InputSimulator> sim;
     int endTurnConfirmations = 0;

@@ -79,14 +79,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
 
 bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                          float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit> hits =
-        World().query().SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, false);
-    if (hits.empty()) {
-        hit = RaycastHit();
-        return false;
-    }
-    hit = hits.front();
-    return true;
+    return SphereCastPast(nullptr, origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 
 bool Physics::SphereCastPast(const Collider* ignored, const glm::vec3& origin, float radius,

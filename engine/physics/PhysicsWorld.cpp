@@ -70,6 +70,10 @@ protected:
     void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
 };
 
+bool Joins(const std::pair<const Collider*, const Collider*>& pair, const Collider* a, const Collider* b) {
+    return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+}
+
 // A stable rank for an object's contacts: the instance of the collider or body it stands for.
 int RankOf(const btCollisionObject* object) {
     const PhysicsLink* link = LinkOf(object);
@@ -97,19 +101,20 @@ public:
     btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
                         btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
                         btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
-        // Mostly a handful of contacts per step: an insertion sort, stable and without allocating.
+        // Mostly a handful of contacts per step: then an insertion sort, stable and without allocating.
         if (numManifolds > 32) {
             std::stable_sort(manifolds, manifolds + numManifolds,
                              [](const btPersistentManifold* x, const btPersistentManifold* y) { return RankOf(x) < RankOf(y); });
-        }
-        for (int i = 1; i < numManifolds; ++i) {
-            btPersistentManifold* moving = manifolds[i];
-            const std::uint64_t rank = RankOf(moving);
-            int j = i;
-            for (; j > 0 && RankOf(manifolds[j - 1]) > rank; --j) {
-                manifolds[j] = manifolds[j - 1];
+        } else {
+            for (int i = 1; i < numManifolds; ++i) {
+                btPersistentManifold* moving = manifolds[i];
+                const std::uint64_t rank = RankOf(moving);
+                int j = i;
+                for (; j > 0 && RankOf(manifolds[j - 1]) > rank; --j) {
+                    manifolds[j] = manifolds[j - 1];
+                }
+                manifolds[j] = moving;
             }
-            manifolds[j] = moving;
         }
         return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                numConstraints, info, debugDrawer, dispatcher);
@@ -235,10 +240,8 @@ void PhysicsWorld::IgnoreCollision(const Collider* a, const Collider* b, bool ig
         Debug::LogError("Physics.IgnoreCollision needs two different colliders in the world");
         return;
     }
-    auto same = [a, b](const std::pair<const Collider*, const Collider*>& pair) {
-        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
-    };
-    const auto found = std::find_if(_passingPairs.begin(), _passingPairs.end(), same);
+    const auto found = std::find_if(_passingPairs.begin(), _passingPairs.end(),
+                                    [a, b](const auto& pair) { return Joins(pair, a, b); });
     if (ignore && found == _passingPairs.end()) {
         _passingPairs.emplace_back(a, b);
     } else if (!ignore && found != _passingPairs.end()) {
@@ -247,9 +250,8 @@ void PhysicsWorld::IgnoreCollision(const Collider* a, const Collider* b, bool ig
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider* a, const Collider* b) const {
-    return std::any_of(_passingPairs.begin(), _passingPairs.end(), [a, b](const auto& pair) {
-        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
-    });
+    return std::any_of(_passingPairs.begin(), _passingPairs.end(),
+                       [a, b](const auto& pair) { return Joins(pair, a, b); });
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {

@@ -386,11 +386,7 @@ protected:
             }
             const TilePos from = pawn->MapPos();
             if (pawn->IsHoldingBall()) {
-                if (std::optional<AimChoice> aim = BestAim(pawn, theirs)) {
-                    Throw(pawn, aim->angle, aim->power);
-                    return true;
-                }
-                if (TryStepsToThrow(pawn, theirs)) {
+                if (ThrowAtAny(pawn, theirs)) {
                     return true;
                 }
                 if (!theirs.empty()) {

@@ -266,14 +266,6 @@ protected:
         return best;
     }
 
-    // An aim of the thrower whose predicted flight hits the target.
-    std::optional<std::pair<float, float>> AimAt(PawnHandler* thrower, PawnHandler* target) {
-        if (std::optional<AimChoice> aim = BestAim(thrower, {target})) {
-            return std::make_pair(aim->angle, aim->power);
-        }
-        return std::nullopt;
-    }
-
     // The opponents still standing, the weakest first.
     static std::vector<PawnHandler*> StandingOpponents() {
         std::vector<PawnHandler*> standing;
@@ -394,6 +386,15 @@ protected:
         return false;
     }
 
+    // Throws at the targets from here, or from a step that shows an aim; false when neither has one.
+    bool ThrowAtAny(PawnHandler* pawn, const std::vector<PawnHandler*>& targets) {
+        if (std::optional<AimChoice> aim = BestAim(pawn, targets)) {
+            Throw(pawn, aim->angle, aim->power);
+            return true;
+        }
+        return TryStepsToThrow(pawn, targets);
+    }
+
     // One decision of the player; false when there was nothing to do this time.
     bool Act() {
         virel::CanvasManager* canvases = Live<virel::CanvasManager>();
@@ -509,11 +510,7 @@ protected:
             }
             if (pawn->IsHoldingBall()) {
                 const std::vector<PawnHandler*> standing = StandingOpponents();
-                if (std::optional<AimChoice> aim = BestAim(pawn, standing)) {
-                    Throw(pawn, aim->angle, aim->power);
-                    return true;
-                }
-                if (TryStepsToThrow(pawn, standing)) {
+                if (ThrowAtAny(pawn, standing)) {
                     return true;
                 }
                 // Nothing in reach from here: closer to the weakest, to throw from there.

@@ -533,7 +533,7 @@ void DynamicBallHandler::CompleteThrow() {
         _rigidbody->SetVelocity(glm::vec3(0.0f));
         _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
     }
-    PassThroughThrower(false);
+    // Switched off, the ball leaves the world and its passing through the thrower with it.
     gameObject()->SetActive(false);
     _replaying = false;
     if (_simulating) {

@@ -4,7 +4,8 @@
 // turned a hair each time, so nothing is reused), then puts the ball where the
 // prediction's flight began with the same velocity and lets Bullet's own world
 // step as many times as the prediction did, with none of our synchronising,
-// contact notices or ball rules. Both are timed in the same iteration on the
+// contact notices or ball rules. The thrower stays in that world and the ball
+// passes through it, as it does in the prediction. Both are timed in the same iteration on the
 // thread's processor clock; "ratio" is prediction / Bullet.
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,7 @@ void BM_PredictionAgainstBullet(benchmark::State& state, const std::string& leve
     btDiscreteDynamicsWorld& bullet = world.bulletWorld();
     engine::Rigidbody* body = ball->Body();
     engine::Collider* throwerBody = virel::ThrowHelper::BodyColliderOf(thrower);
+    const engine::Collider* ballCollider = ball->gameObject()->GetComponent<engine::Collider>();
     const float step = engine::Time::fixedDeltaTime() > 0.0f ? engine::Time::fixedDeltaTime() : 0.02f;
 
     double predictionMs = 0.0;
@@ -73,10 +75,10 @@ void BM_PredictionAgainstBullet(benchmark::State& state, const std::string& leve
         const glm::vec3 start = result.Path()[1];
         const glm::vec3 velocity = glm::vec3(std::cos(aim.Angle), 0.0f, std::sin(aim.Angle)) *
                                    ball->Settings()._dynamicBallThrowMult;
-        if (throwerBody != nullptr) {
-            throwerBody->SetEnabled(false);
-        }
         ball->gameObject()->SetActive(true);
+        if (throwerBody != nullptr && ballCollider != nullptr) {
+            engine::Physics::IgnoreCollision(ballCollider, throwerBody);
+        }
         body->SetUseGravity(true);
         body->SetPosition(start);
         body->SetVelocity(velocity);
@@ -88,9 +90,6 @@ void BM_PredictionAgainstBullet(benchmark::State& state, const std::string& leve
         }
         bulletMs += bench::ThreadMilliseconds() - bulletStart;
         ball->gameObject()->SetActive(false);
-        if (throwerBody != nullptr) {
-            throwerBody->SetEnabled(true);
-        }
         benchmark::DoNotOptimize(result.Path().data());
     }
     const double iterations = static_cast<double>(state.iterations());

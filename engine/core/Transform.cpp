@@ -166,13 +166,23 @@ const Transform::WorldPose& Transform::World() const {
     // The same arithmetic as composing parent and local poses on every call, so that cached
     // and fresh answers are equal to the bit. The matrix waits until someone asks for it: a body
     // stepped many times between two drawings is only ever asked for its position.
-    if (_parent != nullptr) {
+    const bool localIdentity = _localPosition == glm::vec3(0.0f) && _localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
+                               _localScale == glm::vec3(1.0f);
+    if (_parent != nullptr && (_parent->World(), _parent->_worldIdentity)) {
+        // Under an identity parent the composition below only adds zeros and multiplies by one.
+        _world.position = _localPosition;
+        _world.rotation = glm::normalize(_localRotation);
+        _world.scale = _localScale;
+        _worldIdentity = localIdentity;
+    } else if (_parent != nullptr) {
         const glm::mat4& parentMatrix = _parent->WorldMatrix();
         const WorldPose& parent = _parent->_world;
         _world.position = glm::vec3(parentMatrix * glm::vec4(_localPosition, 1.0f));
         _world.rotation = glm::normalize(parent.rotation * _localRotation);
         _world.scale = parent.scale * _localScale;
+        _worldIdentity = false;
     } else {
+        _worldIdentity = localIdentity;
         _world.position = _localPosition;
         _world.rotation = _localRotation;
         _world.scale = _localScale;
@@ -314,11 +324,17 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 glm::vec3 Transform::position() const { return World().position; }
 
 glm::vec3 Transform::LocalPositionFor(const glm::vec3& world) const {
-    return _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
+    if (_parent == nullptr || (_parent->World(), _parent->_worldIdentity)) {
+        return world;
+    }
+    return _parent->InverseTransformPoint(world);
 }
 
 glm::quat Transform::LocalRotationFor(const glm::quat& world) const {
-    return _parent != nullptr ? glm::normalize(glm::inverse(_parent->rotation()) * world) : glm::normalize(world);
+    if (_parent == nullptr || (_parent->World(), _parent->_worldIdentity)) {
+        return glm::normalize(world);
+    }
+    return glm::normalize(glm::inverse(_parent->rotation()) * world);
 }
 
 void Transform::SetPosition(const glm::vec3& world) {

@@ -110,6 +110,9 @@ private:
     mutable bool _worldStale = true;
     mutable bool _matrixStale = true;
     mutable bool _inverseStale = true;
+    // The world pose is the identity, as are its matrices, exactly: its own local pose and every
+    // ancestor's are. Then converting to and from its space is copying, bit for bit.
+    mutable bool _worldIdentity = false;
     std::uint64_t _worldVersion = 0;
 };
 

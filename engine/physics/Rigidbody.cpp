@@ -34,8 +34,7 @@ btTransform Relative(const glm::vec3& basePosition, const glm::quat& baseRotatio
 } // namespace
 
 Rigidbody::Rigidbody() {
-    _offset.setIdentity();
-    _offsetInverse = _offset.inverse();
+    SetOffset(btTransform::getIdentity());
     _emptyShape = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(_mass, nullptr, _emptyShape.get(), btVector3(0.4f, 0.4f, 0.4f));
     _body = std::make_unique<btRigidBody>(info);
@@ -321,8 +320,7 @@ void Rigidbody::DropShape() {
     _body->setCollisionShape(_emptyShape.get());
     _compound.reset();
     _convexShape = false;
-    _offset.setIdentity();
-    _offsetInverse.setIdentity();
+    SetOffset(btTransform::getIdentity());
     _shapeDropped = true;
 }
 
@@ -355,13 +353,13 @@ void Rigidbody::RebuildShape() {
         }
     }
     btCollisionShape* shape = _emptyShape.get();
-    _offset.setIdentity();
+    btTransform offset = btTransform::getIdentity();
     _convexShape = false;
     // One convex part stays a plain shape, offset by its centre: Bullet sweeps only convex bodies.
     std::unique_ptr<btCompoundShape> previous = std::move(_compound);
     if (_children.size() == 1 && _children.front().shape->isConvex()) {
         shape = _children.front().shape;
-        _offset = _children.front().local;
+        offset = _children.front().local;
         _convexShape = true;
     } else if (!_children.empty()) {
         _compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_children.size()));
@@ -370,7 +368,7 @@ void Rigidbody::RebuildShape() {
         }
         shape = _compound.get();
     }
-    _offsetInverse = _offset.inverse();
+    SetOffset(offset);
     _body->setCollisionShape(shape);
     ApplyMassProperties();
     ApplyContinuousDetection();
@@ -445,11 +443,23 @@ Collider* Rigidbody::ColliderAtChild(int childIndex) const {
     return _children[static_cast<std::size_t>(childIndex)].collider;
 }
 
+void Rigidbody::SetOffset(const btTransform& offset) {
+    _offset = offset;
+    _offsetInverse = offset.inverse();
+    _offsetIdentity = offset.getBasis() == btMatrix3x3::getIdentity() && offset.getOrigin() == btVector3(0, 0, 0);
+}
+
+// With no offset, composing with it would only multiply by one and add zeros.
 btTransform Rigidbody::ObjectToBody(const glm::vec3& position, const glm::quat& rotation) const {
-    return ToBt(position, rotation) * _offset;
+    return _offsetIdentity ? ToBt(position, rotation) : ToBt(position, rotation) * _offset;
 }
 
 void Rigidbody::BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const {
+    if (_offsetIdentity) {
+        position = ToGlm(body.getOrigin());
+        rotation = glm::normalize(ToGlm(body.getRotation()));
+        return;
+    }
     const btTransform object = body * _offsetInverse;
     position = ToGlm(object.getOrigin());
     rotation = glm::normalize(ToGlm(object.getRotation()));

@@ -121,6 +121,7 @@ private:
     void ApplyContinuousDetection();
     Collider* ColliderAtChild(int childIndex) const;
     // The object's pose, as the body's pose in Bullet (the shape offset applied).
+    void SetOffset(const btTransform& offset);
     btTransform ObjectToBody(const glm::vec3& position, const glm::quat& rotation) const;
     void BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const;
     // Writes the body's pose to the object and remembers what the object then reads.
@@ -143,6 +144,7 @@ private:
     std::vector<ChildShape> _children;  // compound child i -> its collider
     btTransform _offset;                // of the Bullet body from the object
     btTransform _offsetInverse;         // kept with it: every step's write-back needs it
+    bool _offsetIdentity = true;        // then both conversions are copies (mostly: one centred shape)
     bool _convexShape = false;
     bool _shapeDropped = false;  // by DropShape: rebuilt before the body joins the world again
 

@@ -29,8 +29,11 @@ void Collider::SetIsTrigger(bool trigger) {
     if (_world != nullptr) {
         // A trigger has its own Bullet object even on a body, so the collider joins afresh.
         PhysicsWorld* world = _world;
+        const bool away = _dozing;  // it joins again when its object is switched on
         world->RemoveCollider(this);
-        world->AddCollider(this);
+        if (!away) {
+            world->AddCollider(this);
+        }
     }
 }
 
@@ -46,7 +49,7 @@ void Collider::Serialize(Archive& archive) {
 void Collider::OnEnable() { Physics::World().AddCollider(this); }
 
 void Collider::OnDisable() {
-    if (_world != nullptr) {
+    if (_world != nullptr && !_world->DozeCollider(this)) {
         _world->RemoveCollider(this);
     }
 }

@@ -96,6 +96,8 @@ private:
     std::unique_ptr<btCollisionObject> _object;  // for static colliders and triggers
     bool _objectInWorld = false;
     bool _rider = false;  // a trigger with an object of its own on a body
+    // Switched off with its body's object: still attached to the body, out of the world (no id).
+    bool _dozing = false;
     btTransform _offset;  // of the own object from the collider's object
     PhysicsLink _link;
     glm::vec3 _syncedPosition{0.0f};

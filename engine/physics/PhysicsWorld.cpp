@@ -184,17 +184,21 @@ PhysicsWorld::~PhysicsWorld() {
         }
         collider->_world = nullptr;
         collider->_body = nullptr;
+        collider->_dozing = false;
     }
+    _bodies.insert(_bodies.end(), _dozing.begin(), _dozing.end());
     for (Rigidbody* body : _bodies) {
         if (body->_inWorld) {
             _world->removeRigidBody(body->_body.get());
             body->_inWorld = false;
         }
         body->_world = nullptr;
+        body->_dozing = false;
         body->_colliders.clear();
     }
     _colliders.clear();
     _bodies.clear();
+    _dozing.clear();
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
@@ -236,7 +240,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
 }
 
 void PhysicsWorld::IgnoreCollision(const Collider* a, const Collider* b, bool ignore) {
-    if (a == nullptr || b == nullptr || a == b || a->_world != this || b->_world != this) {
+    if (a == nullptr || b == nullptr || a == b || a->_world != this || b->_world != this || a->_dozing || b->_dozing) {
         Debug::LogError("Physics.IgnoreCollision needs two different colliders in the world");
         return;
     }
@@ -523,6 +527,9 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider* collider) const {
 
 void PhysicsWorld::AddCollider(Collider* collider) {
     if (collider->_world == this) {
+        if (collider->_dozing) {
+            WakeCollider(collider);
+        }
         return;
     }
     if (collider->_world != nullptr) {
@@ -558,6 +565,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     }
     _contacts->Forget(collider->_id);
     std::erase_if(_passingPairs, [collider](const auto& pair) { return pair.first == collider || pair.second == collider; });
+    collider->_dozing = false;
     if (collider->_objectInWorld) {
         ExtractColliderObject(collider);
     }
@@ -625,6 +633,9 @@ void PhysicsWorld::ExtractColliderObject(Collider* collider) {
 
 void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     if (body->_world == this) {
+        if (body->_dozing) {
+            WakeBody(body);
+        }
         return;
     }
     if (body->_world != nullptr) {
@@ -638,6 +649,10 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     body->_link.layer = body->gameObject()->layer();
     body->_syncedScale = body->transform()->lossyScale();
     _bodies.push_back(body);
+    JoinBody(body);
+}
+
+void PhysicsWorld::JoinBody(Rigidbody* body) {
     // Colliders already in the world below this body now move with it.
     SmallList<Collider*, 4> relink;
     body->gameObject()->VisitInChildren([&](Component* component) {
@@ -662,6 +677,10 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
     }
     if (body->_inWorld) {
         ExtractBody(body);
+    }
+    if (body->_dozing) {
+        body->_dozing = false;
+        std::erase(_dozing, body);
     }
     auto it = std::find(_bodies.begin(), _bodies.end(), body);
     if (it != _bodies.end()) {
@@ -689,6 +708,98 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
             AddCollider(collider);
         }
     }
+}
+
+bool PhysicsWorld::DozeCollider(Collider* collider) {
+    Rigidbody* body = collider->_body;
+    GameObject* object = collider->gameObject();
+    if (collider->_world != this || collider->_dozing || body == nullptr || body->_world != this ||
+        collider->isTrigger() || object != body->gameObject() || object->activeInHierarchy() ||
+        collider->IsDestroyPending() || object->IsDestroyPending() || body->IsDestroyPending()) {
+        return false;
+    }
+    // As if it left: its contacts and passing pairs end, and the body leaves Bullet with it.
+    _contacts->Forget(collider->_id);
+    std::erase_if(_passingPairs, [collider](const auto& pair) { return pair.first == collider || pair.second == collider; });
+    if (body->_inWorld) {
+        ExtractBody(body);
+    }
+    collider->_dozing = true;
+    collider->_id = 0;
+    return true;
+}
+
+bool PhysicsWorld::DozeBody(Rigidbody* body) {
+    GameObject* object = body->gameObject();
+    if (body->_world != this || body->_dozing || object->activeInHierarchy() || body->IsDestroyPending() ||
+        object->IsDestroyPending() || body->HasChildColliders()) {
+        return false;
+    }
+    if (body->_inWorld) {
+        ExtractBody(body);
+    }
+    auto it = std::find(_bodies.begin(), _bodies.end(), body);
+    if (it != _bodies.end()) {
+        _bodies.erase(it);
+    }
+    _dozing.push_back(body);
+    body->_dozing = true;
+    body->_id = 0;
+    body->_synced = false;
+    return true;
+}
+
+void PhysicsWorld::WakeCollider(Collider* collider) {
+    Rigidbody* body = collider->_body;
+    if (body == nullptr || body->_world != this || !body->isActiveAndEnabled() || body->IsDestroyPending()) {
+        // Its body stays away or is going: the collider joins on its own.
+        RemoveCollider(collider);
+        AddCollider(collider);
+        return;
+    }
+    collider->_dozing = false;
+    collider->_id = NextId();
+    collider->_synced = false;
+    collider->_link.layer = collider->gameObject()->layer();
+    const glm::vec3 scale = collider->transform()->lossyScale();
+    if (scale != collider->_partsScale) {
+        // The old parts live until the body has let go of them.
+        std::vector<Collider::Part> retired = std::move(collider->_parts);
+        collider->RebuildParts(scale);
+        body->RebuildShape();
+    }
+}
+
+void PhysicsWorld::WakeBody(Rigidbody* body) {
+    std::erase(_dozing, body);
+    body->_dozing = false;
+    body->_id = NextId();
+    body->_synced = false;
+    body->_hasMoveTarget = false;
+    body->_link.layer = body->gameObject()->layer();
+    body->_syncedScale = body->transform()->lossyScale();
+    _bodies.push_back(body);
+    // Colliders that woke attached to it came back in its object's own switch-on, before any
+    // child of the object: nothing else can have joined the world meanwhile that would need it.
+    bool together = !body->_colliders.empty();
+    for (const Collider* collider : body->_colliders) {
+        together = together && !collider->_dozing;
+    }
+    if (!together) {
+        SmallList<Collider*, 4> away;
+        for (Collider* collider : body->_colliders) {
+            if (collider->_dozing) {
+                away.push_back(collider);
+            }
+        }
+        // Each joins again on its own when it is switched on, and finds the body then.
+        for (std::size_t i = 0; i < away.size(); ++i) {
+            RemoveCollider(away[i]);
+        }
+        JoinBody(body);
+        return;
+    }
+    InsertBody(body);
 }
 
 void PhysicsWorld::InsertBody(Rigidbody* body) {

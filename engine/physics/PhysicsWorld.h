@@ -101,6 +101,17 @@ private:
     void RefreshColliderObject(Collider* collider);
     void AddRigidbody(Rigidbody* body);
     void RemoveRigidbody(Rigidbody* body);
+    // An object switched off takes its body and the body's colliders on it out of Bullet and the
+    // step, but they stay shaped and attached: switched on again, the body joins without being
+    // rebuilt. False when the switch-off is not of that kind (a destruction, a collider of a child,
+    // a body with colliders on children); the caller then removes it.
+    bool DozeCollider(Collider* collider);
+    bool DozeBody(Rigidbody* body);
+    void WakeCollider(Collider* collider);
+    void WakeBody(Rigidbody* body);
+    // What AddRigidbody does for a body already registered: colliders below it join it, it is
+    // shaped and it joins Bullet.
+    void JoinBody(Rigidbody* body);
     // Bullet needs a body taken out and put back when its shape or its kind changes.
     void ExtractBody(Rigidbody* body);
     void InsertBody(Rigidbody* body);
@@ -133,6 +144,7 @@ private:
 
     std::vector<Collider*> _colliders;  // registered, in registration order
     std::vector<Rigidbody*> _bodies;
+    std::vector<Rigidbody*> _dozing;  // switched off with their objects; not in _bodies
     std::array<std::uint32_t, 32> _layerCollisions{};  // bit b of entry a: layers a and b collide
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};

@@ -270,7 +270,7 @@ void Rigidbody::Serialize(Archive& archive) {
 void Rigidbody::OnEnable() { Physics::World().AddRigidbody(this); }
 
 void Rigidbody::OnDisable() {
-    if (_world != nullptr) {
+    if (_world != nullptr && !_world->DozeBody(this)) {
         _world->RemoveRigidbody(this);
     }
 }

@@ -151,6 +151,8 @@ private:
     PhysicsWorld* _world = nullptr;
     std::uint32_t _id = 0;
     bool _inWorld = false;
+    // Switched off with its object: shaped and registered, but out of Bullet and the step (no id).
+    bool _dozing = false;
     PhysicsLink _link;
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};

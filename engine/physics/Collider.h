@@ -42,7 +42,7 @@ public:
     const PhysicMaterial& material() const { return _material; }
     void SetMaterial(const PhysicMaterial& material) { _material = material; }
     // The body this collider moves with, or null for a static collider (or one outside the world).
-    Rigidbody* attachedRigidbody() const { return _body; }
+    Rigidbody* attachedRigidbody() const { return _dozing ? nullptr : _body; }
 
     // The point of the collider nearest to `point`, in world space; `point` itself when inside.
     virtual glm::vec3 ClosestPoint(const glm::vec3& point) const = 0;

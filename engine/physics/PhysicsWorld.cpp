@@ -761,13 +761,7 @@ void PhysicsWorld::WakeCollider(Collider* collider) {
     collider->_id = NextId();
     collider->_synced = false;
     collider->_link.layer = collider->gameObject()->layer();
-    const glm::vec3 scale = collider->transform()->lossyScale();
-    if (scale != collider->_partsScale) {
-        // The old parts live until the body has let go of them.
-        std::vector<Collider::Part> retired = std::move(collider->_parts);
-        collider->RebuildParts(scale);
-        body->RebuildShape();
-    }
+    // A scale changed while it was away reshapes the body at the next sync, as any scale change does.
 }
 
 void PhysicsWorld::WakeBody(Rigidbody* body) {

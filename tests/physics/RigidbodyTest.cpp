@@ -2,6 +2,7 @@
 // inactive, drag, gravity per body, continuous detection, materials, and the
 // designer fields read from templates.
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Templates.h"
 #include "engine/physics/CompoundCollider.h"
@@ -251,6 +252,66 @@ TEST_F(PhysicsBodies, ABodySwitchedBackOnByAHookOfItsOwnSwitchOffStaysInTheWorld
     engine::RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f, 20.0f, 0.0f), glm::vec3(0, -1, 0), hit));
     EXPECT_EQ(hit.collider->gameObject(), ball);
+}
+
+// What is changed on a switched-off ball is what the world has of it once it is switched on.
+TEST_F(PhysicsBodies, ChangesMadeWhileAnObjectIsSwitchedOffAreThereWhenItIsSwitchedOnAgain) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject*)> apply;
+        float top;      // of what a ray from above meets at the ball's column; NAN: nothing of the ball
+        bool falls;     // whether the ball still falls
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject*) {}, 5.25f, true},
+        {"a larger radius", [](GameObject* b) { b->GetComponent<engine::SphereCollider>()->SetRadius(0.5f); }, 5.5f, true},
+        {"a larger scale", [](GameObject* b) { b->transform()->SetLocalScale(glm::vec3(2.0f)); }, 5.5f, true},
+        {"the collider disabled", [](GameObject* b) { b->GetComponent<engine::SphereCollider>()->SetEnabled(false); },
+         NAN, true},
+        {"the collider destroyed",
+         [](GameObject* b) { engine::Object::DestroyImmediate(b->GetComponent<engine::SphereCollider>()); }, NAN, true},
+        {"the body disabled", [](GameObject* b) { b->GetComponent<Rigidbody>()->SetEnabled(false); }, 5.25f, false},
+        {"the body destroyed", [](GameObject* b) { engine::Object::DestroyImmediate(b->GetComponent<Rigidbody>()); },
+         5.25f, false},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        x += 3.0f;
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform()->SetPosition(glm::vec3(x, 5.0f, 0.0f));
+        ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+        auto* body = ball->AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        Step();
+        ball->SetActive(false);
+        c.apply(ball);
+        ball->SetActive(true);
+
+        engine::RaycastHit hit;
+        const bool seen = Physics::Raycast(glm::vec3(x, 20.0f, 0.0f), glm::vec3(0, -1, 0), hit) &&
+                          hit.collider->gameObject() == ball;
+        if (std::isnan(c.top)) {
+            EXPECT_FALSE(seen);
+        } else {
+            ASSERT_TRUE(seen);
+            EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
+        }
+        if (auto* still = ball->GetComponent<Rigidbody>()) {
+            still->SetUseGravity(true);
+        }
+        Step(5);
+        EXPECT_EQ(ball->transform()->position().y < 5.0f, c.falls);
+        if (!c.falls && ball->GetComponent<Rigidbody>() != nullptr) {
+            // Switched on again, the body takes its collider along once more.
+            ball->GetComponent<Rigidbody>()->SetEnabled(true);
+            Step(5);
+            EXPECT_LT(ball->transform()->position().y, 5.0f);
+            ASSERT_TRUE(Physics::Raycast(glm::vec3(x, 20.0f, 0.0f), glm::vec3(0, -1, 0), hit));
+            EXPECT_NEAR(hit.point.y, ball->transform()->position().y + 0.25f, 1e-3f);
+        }
+        ball->SetActive(false);
+    }
 }
 
 TEST_F(PhysicsBodies, DesignerFieldsComeFromTemplates) {

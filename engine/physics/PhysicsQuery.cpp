@@ -164,12 +164,13 @@ float PhysicsQuery::CastLength(const glm::vec3& origin, float maxDistance) const
     btVector3 lo;
     btVector3 hi;
     _world._broadphase->getBroadphaseAabb(lo, hi);
-    float reach = 0.0f;
+    // The farthest corner by its squared distance: the root is monotonic, so one root is the same.
+    float farthest = 0.0f;
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
-        reach = std::max(reach, glm::length(p - origin));
+        farthest = std::max(farthest, glm::dot(p - origin, p - origin));
     }
-    reach += 1.0f;
+    float reach = std::sqrt(farthest) + 1.0f;
     return maxDistance < reach ? maxDistance : reach;
 }
 

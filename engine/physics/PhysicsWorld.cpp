@@ -129,8 +129,10 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, i
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
-// One source for every world's query revisions, so that no two worlds ever share a value.
-std::atomic<std::uint64_t> g_queryRevisions{0};
+// Each world counts its query revisions above a base of its own, so that no two worlds ever
+// share a value and a world's count needs no lock.
+std::atomic<std::uint64_t> g_worldSerials{0};
+constexpr int kRevisionBits = 40;
 
 // Clears a flag when the scope ends, however it ends.
 class FlagScope {
@@ -162,10 +164,10 @@ PhysicsWorld::PhysicsWorld() {
     _query = std::make_unique<PhysicsQuery>(*this);
     _layerCollisions.fill(0xFFFFFFFFu);
     gContactAddedCallback = &OnContactAdded;
-    QueriesMaySeeAChange();
+    _queryRevision = (g_worldSerials.fetch_add(1) + 1) << kRevisionBits;
 }
 
-void PhysicsWorld::QueriesMaySeeAChange() { _queryRevision = ++g_queryRevisions; }
+void PhysicsWorld::QueriesMaySeeAChange() { ++_queryRevision; }
 
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
     if (hit != _queriesHitTriggers) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -444,6 +445,7 @@ Collider* Rigidbody::ColliderAtChild(int childIndex) const {
 }
 
 void Rigidbody::SetOffset(const btTransform& offset) {
+    _writtenTurn.valid = false;
     _offset = offset;
     _offsetInverse = offset.inverse();
     _offsetIdentity = offset.getBasis() == btMatrix3x3::getIdentity() && offset.getOrigin() == btVector3(0, 0, 0);
@@ -475,11 +477,27 @@ bool Rigidbody::HasChildColliders() const {
 }
 
 void Rigidbody::WritePoseToObject() {
-    glm::vec3 position;
-    glm::quat rotation;
-    BodyToObject(_body->getWorldTransform(), position, rotation);
+    const btTransform& pose = _body->getWorldTransform();
     Transform* t = transform();
-    t->SetPositionAndRotation(position, rotation);
+    const Transform* parent = t->parent();
+    const std::uint64_t parentVersion = parent != nullptr ? parent->worldVersion() : 0;
+    WrittenTurn& turn = _writtenTurn;
+    const glm::quat local = t->localRotation();
+    if (turn.valid && std::memcmp(&turn.basis, &pose.getBasis(), sizeof(btMatrix3x3)) == 0 &&
+        std::memcmp(&turn.localRotation, &local, sizeof(glm::quat)) == 0 && turn.parent == parent &&
+        turn.parentVersion == parentVersion) {
+        t->SetPosition(_offsetIdentity ? ToGlm(pose.getOrigin()) : ToGlm((pose * _offsetInverse).getOrigin()));
+    } else {
+        glm::vec3 position;
+        glm::quat rotation;
+        BodyToObject(pose, position, rotation);
+        t->SetPositionAndRotation(position, rotation);
+        turn.valid = true;
+        turn.basis = pose.getBasis();
+        turn.localRotation = t->localRotation();
+        turn.parent = parent;
+        turn.parentVersion = parentVersion;
+    }
     // What the object reads back, so that only a change by someone else counts as a move.
     _syncedPosition = t->position();
     _syncedRotation = t->rotation();

@@ -145,6 +145,17 @@ private:
     btTransform _offset;                // of the Bullet body from the object
     btTransform _offsetInverse;         // kept with it: every step's write-back needs it
     bool _offsetIdentity = true;        // then both conversions are copies (mostly: one centred shape)
+    // The last write-back's rotation with what it was worked out from. A body that has not turned
+    // since, under a parent that has not moved, writes its position alone: the rotation would come
+    // out the same to the bit.
+    struct WrittenTurn {
+        bool valid = false;
+        btMatrix3x3 basis;
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        const Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+    };
+    WrittenTurn _writtenTurn;
     bool _convexShape = false;
     bool _shapeDropped = false;  // by DropShape: rebuilt before the body joins the world again
 

@@ -119,6 +119,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachFromParent() {
+    PoseChanges::NoteHierarchy();
     if (_parent != nullptr) {
         auto& siblings = _parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -250,6 +251,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent != nullptr) {
         _parent = parent;
         parent->_children.push_back(this);
+        PoseChanges::NoteHierarchy();
         Scene* target = parent->_gameObject->_scene;
         if (target != _gameObject->_scene) {
             // Children live in their parent's scene.

@@ -373,15 +373,19 @@ bool PhysicsWorld::InStep() const {
 bool PhysicsWorld::MovesAlone(const Rigidbody* body) const {
     // Colliders on child objects, triggers riding on a body and bodies below it have poses or
     // Bullet objects of their own that only the walk brings along.
-    if (_riders != 0 || body->HasChildColliders()) {
+    if (_riders != 0) {
         return false;
     }
-    for (const Rigidbody* other : _bodies) {
-        if (other != body && other->transform()->IsChildOf(body->transform())) {
-            return false;
-        }
+    const std::uint64_t hierarchy = PoseChanges::HierarchyCount();
+    if (_alone.body == body && _alone.hierarchy == hierarchy && _alone.membership == _membership) {
+        return _alone.alone;
     }
-    return true;
+    bool alone = !body->HasChildColliders();
+    for (const Rigidbody* other : _bodies) {
+        alone = alone && (other == body || !other->transform()->IsChildOf(body->transform()));
+    }
+    _alone = AloneAnswer{body, hierarchy, _membership, alone};
+    return alone;
 }
 
 void PhysicsWorld::KeepInStep() { _syncedPoseChanges = PoseChanges::Count(); }
@@ -651,6 +655,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     body->_link.layer = body->gameObject()->layer();
     body->_syncedScale = body->transform()->lossyScale();
     _bodies.push_back(body);
+    ++_membership;
     JoinBody(body);
 }
 
@@ -688,6 +693,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
     if (it != _bodies.end()) {
         _bodies.erase(it);
     }
+    ++_membership;
     std::vector<Collider*> attached;
     attached.swap(body->_colliders);
     for (Collider* collider : attached) {
@@ -745,6 +751,7 @@ bool PhysicsWorld::DozeBody(Rigidbody* body) {
         _bodies.erase(it);
     }
     _dozing.push_back(body);
+    ++_membership;
     body->_dozing = true;
     body->_id = 0;
     body->_synced = false;
@@ -775,6 +782,7 @@ void PhysicsWorld::WakeBody(Rigidbody* body) {
     body->_link.layer = body->gameObject()->layer();
     body->_syncedScale = body->transform()->lossyScale();
     _bodies.push_back(body);
+    ++_membership;
     // Colliders that woke attached to it came back in its object's own switch-on, before any
     // child of the object: nothing else can have joined the world meanwhile that would need it.
     bool together = !body->_colliders.empty();

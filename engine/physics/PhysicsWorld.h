@@ -163,6 +163,16 @@ private:
     // Triggers riding on a body have objects of their own, which a step's pose write-back moves.
     int _riders = 0;
     std::vector<std::pair<const Collider*, const Collider*>> _passingPairs;
+    // Moves whenever a body joins or leaves or a collider is attached to one or detached.
+    std::uint64_t _membership = 0;
+    // MovesAlone's last answer, which holds while the hierarchy and the membership do.
+    struct AloneAnswer {
+        const Rigidbody* body = nullptr;
+        std::uint64_t hierarchy = 0;
+        std::uint64_t membership = 0;
+        bool alone = false;
+    };
+    mutable AloneAnswer _alone;
 };
 
 } // namespace engine

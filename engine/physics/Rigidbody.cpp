@@ -288,6 +288,9 @@ void Rigidbody::AttachCollider(Collider* collider) {
     }
     _colliders.push_back(collider);
     collider->_body = this;
+    if (_world != nullptr) {
+        ++_world->_membership;
+    }
     // A body not yet in a world (its object is being switched on, colliders first) is shaped
     // when it joins.
     if (!collider->isTrigger() && _world != nullptr) {
@@ -302,6 +305,9 @@ void Rigidbody::DetachCollider(Collider* collider) {
     }
     _colliders.erase(it);
     collider->_body = nullptr;
+    if (_world != nullptr) {
+        ++_world->_membership;
+    }
     if (collider->isTrigger()) {
         return;
     }

@@ -259,6 +259,30 @@ TEST_F(PhysicsStepping, ABodyCarriedByAFallingBodyAndAWallMovedBeforeAJumpAreBot
     EXPECT_EQ(hit.collider->gameObject(), gate);
 }
 
+TEST_F(PhysicsStepping, ABodyHungUnderAFallingBodyBetweenStepsIsCarriedFromTheNextStep) {
+    MakeBoard();
+    GameObject* ball = MakeBall(glm::vec3(2.0f, 3.0f, 2.0f));
+    GameObject* carried = GameObject::Create("Carried");
+    carried->transform()->SetPosition(glm::vec3(6.0f, 3.0f, 6.0f));
+    carried->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.1f));
+    auto* carriedBody = carried->AddComponent<engine::Rigidbody>();
+    carriedBody->SetIsKinematic(true);
+    Physics::SetAutoSimulation(false);
+    // The ball falls alone for a while, then the other body is hung under it and nothing else changes.
+    for (int i = 0; i < 5; ++i) {
+        Physics::Simulate(0.02f);
+    }
+    carried->transform()->SetParent(ball->transform(), true);
+    for (int i = 0; i < 5; ++i) {
+        Physics::Simulate(0.02f);
+    }
+    const btCollisionObject* carriedObject = BulletObjectOf(carriedBody);
+    ASSERT_NE(carriedObject, nullptr);
+    ASSERT_LT(carried->transform()->position().y, 2.95f) << "the hung body did not come down with the ball";
+    Physics::SyncTransforms();
+    EXPECT_NEAR(carriedObject->getWorldTransform().getOrigin().y(), carried->transform()->position().y, 1e-4f);
+}
+
 TEST_F(PhysicsStepping, AParkedBodyPlacedByHandJoinsWhereItWasPutAndLeavesOtherMovesToTheWalk) {
     MakeBoard();
     GameObject* ball = MakeBall(glm::vec3(2.0f, 3.0f, 2.0f));

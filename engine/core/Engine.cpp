@@ -367,19 +367,21 @@ void Engine::OnObjectActivityChanged(GameObject* object, bool nowActive) {
             stack.push_back((*it)->gameObject());
         }
     }
-    SmallList<std::shared_ptr<LifeToken>, 8> lives;
     SmallList<Component*, 8> components;
     for (std::size_t a = 0; a < affected.size(); ++a) {
         for (auto& component : affected[a]->_components) {
             components.push_back(component.get());
-            lives.push_back(component->lifeToken());
         }
     }
+    // A hook may destroy what is still to come. Until something dies the list holds; after, each
+    // is looked up among the living (a newcomer at a dead one's address is handled as itself).
+    const std::uint64_t deaths = Object::Deaths();
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (!lives[i]->alive) {
+        Component* component = components[i];
+        if (Object::Deaths() != deaths &&
+            std::find(_components.begin(), _components.end(), component) == _components.end()) {
             continue;
         }
-        Component* component = components[i];
         if (_buildDepth > 0 && !component->_awoken) {
             continue;  // the build scope wakes it
         }

@@ -12,7 +12,9 @@ std::atomic<int> g_nextInstanceId{1};
 
 Object::Object() : _instanceId(g_nextInstanceId++), _life(std::make_shared<LifeToken>()) {}
 
-Object::~Object() { _life->alive = false; }
+std::atomic<std::uint64_t> Object::_deaths{0};
+
+Object::~Object() { MarkDead(); }
 
 void Object::Destroy(Object* object, float delaySeconds) {
     if (object == nullptr || !object->IsAlive() || !Engine::HasCurrent()) {

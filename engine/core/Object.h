@@ -2,6 +2,8 @@
 // Base of every engine object (scene objects and components): an instance id,
 // and the life token that engine::Ref<T> reads, so a destroyed object reads as
 // absent instead of dangling.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,15 +33,21 @@ public:
     static void Destroy(Object* object, float delaySeconds = 0.0f);
     // Now; for tests and tools.
     static void DestroyImmediate(Object* object);
+    // Counts every object's death: a walk over objects that saw it unchanged knows none has died.
+    static std::uint64_t Deaths() { return _deaths.load(std::memory_order_relaxed); }
 
 protected:
-    void MarkDead() { _life->alive = false; }
+    void MarkDead() {
+        _life->alive = false;
+        _deaths.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     friend class Engine;
     int _instanceId;
     bool _destroyPending = false;
     std::shared_ptr<LifeToken> _life;
+    static std::atomic<std::uint64_t> _deaths;
 };
 
 // The engine's liveness test, as a free function for raw pointers.

@@ -102,6 +102,54 @@ TEST_F(Lifecycle, ParentDeactivationReachesOnlyActiveChildren) {
     EXPECT_EQ(SharedJournal().Count("z.Awake"), 0) << "a child inactive itself stays asleep";
 }
 
+// Destroys, from one of its own hooks, what is still to come in the same switch.
+class Wrecker : public engine::Component {
+public:
+    engine::Object* victim = nullptr;
+    void OnEnable() override { Wreck(); }
+    void OnDisable() override { Wreck(); }
+
+private:
+    void Wreck() {
+        if (victim != nullptr) {
+            engine::Object* target = victim;
+            victim = nullptr;
+            engine::Object::DestroyImmediate(target);
+        }
+    }
+};
+
+TEST_F(Lifecycle, WhatAHookDestroysMidSwitchIsNotReachedAgain) {
+    for (const bool switchingOff : {true, false}) {
+        SCOPED_TRACE(switchingOff ? "switching off" : "switching on");
+        SharedJournal().Clear();
+        GameObject* object = GameObject::Create("Object");
+        GameObject* child = GameObject::Create("Child");
+        child->transform()->SetParent(object->transform());
+        if (!switchingOff) {
+            object->SetActive(false);
+        }
+        auto* wrecker = object->AddComponent<Wrecker>();
+        auto* later = object->AddComponent<HookRecorder>("later");
+        child->AddComponent<HookRecorder>("child");
+        SharedJournal().Clear();
+        // A later component of the same object, then the whole branch below it.
+        wrecker->victim = later;
+        object->SetActive(!switchingOff);
+        EXPECT_EQ(SharedJournal().Count("later.OnDestroy"), switchingOff ? 1 : 0);
+        EXPECT_EQ(SharedJournal().Count(switchingOff ? "later.OnDisable" : "later.OnEnable"),
+                  switchingOff ? 1 : 0) << "a destroyed component is switched once, by its destruction";
+        EXPECT_EQ(SharedJournal().Count(switchingOff ? "child.OnDisable" : "child.OnEnable"), 1);
+
+        SharedJournal().Clear();
+        wrecker->victim = child;
+        object->SetActive(switchingOff);
+        EXPECT_EQ(SharedJournal().Count(switchingOff ? "child.OnEnable" : "child.OnDisable"),
+                  switchingOff ? 0 : 1);
+        engine::Object::DestroyImmediate(object);
+    }
+}
+
 TEST_F(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObject) {
     auto* recorder = GameObject::Create("R")->AddComponent<HookRecorder>();
     recorder->label = "r";

@@ -13,6 +13,11 @@ namespace engine {
 template <typename T, std::size_t N>
 class SmallList {
 public:
+    SmallList() = default;
+    // Never copied: the entries past the size are left unset.
+    SmallList(const SmallList&) = delete;
+    SmallList& operator=(const SmallList&) = delete;
+
     void push_back(T value) {
         if (_size < N) {
             _inline[_size] = std::move(value);
@@ -38,7 +43,8 @@ public:
     bool empty() const { return _size == 0; }
 
 private:
-    std::array<T, N> _inline{};
+    // Not cleared on construction: a hot path would pay for the whole array each time.
+    std::array<T, N> _inline;
     std::vector<T> _spill;
     std::size_t _size = 0;
 };

@@ -110,7 +110,8 @@ struct AllSweepHits : public btCollisionWorld::ConvexResultCallback {
 };
 
 struct BoxObjects : public btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+    explicit BoxObjects(std::vector<const btCollisionObject*>& list) : objects(list) { objects.clear(); }
+    std::vector<const btCollisionObject*>& objects;
     bool process(const btBroadphaseProxy* proxy) override {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -174,10 +175,11 @@ float PhysicsQuery::CastLength(const glm::vec3& origin, float maxDistance) const
     return maxDistance < reach ? maxDistance : reach;
 }
 
-std::vector<Collider*> PhysicsQuery::Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const {
-    BoxObjects found;
+const std::vector<Collider*>& PhysicsQuery::Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const {
+    BoxObjects found(_boxObjects);
     _world._broadphase->aabbTest(ToBt(boxMin), ToBt(boxMax), found);
-    std::vector<Collider*> colliders;
+    std::vector<Collider*>& colliders = _candidates;
+    colliders.clear();
     for (const btCollisionObject* object : found.objects) {
         const auto* link = static_cast<const PhysicsLink*>(object->getUserPointer());
         if (link == nullptr) {

@@ -54,7 +54,8 @@ private:
     // A finite cast length that still reaches past everything in the world.
     float CastLength(const glm::vec3& origin, float maxDistance) const;
     // Colliders whose world box meets the given box, in joining order.
-    std::vector<Collider*> Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const;
+    // In a list kept for the next ask: read it before asking again.
+    const std::vector<Collider*>& Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const;
     static void SortHits(std::vector<RaycastHit>& hits);
     // Bullet's hit distance, made exact against the collider's own geometry; false when the cast misses it.
     static bool Refine(const Collider* collider, const glm::vec3& origin, const glm::vec3& unit, float radius,
@@ -74,6 +75,9 @@ private:
         std::vector<btCollisionObject*> objects;
     };
     KeepableList _keepable;
+    // Scratch lists of Candidates, kept so that a box test allocates nothing once warm.
+    mutable std::vector<const btCollisionObject*> _boxObjects;
+    mutable std::vector<Collider*> _candidates;
     PhysicsWorld& _world;
 };
 

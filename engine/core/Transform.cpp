@@ -323,7 +323,6 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     MarkWorldChanged();
 }
 
-glm::vec3 Transform::position() const { return World().position; }
 
 glm::vec3 Transform::LocalPositionFor(const glm::vec3& world) const {
     if (_parent == nullptr || (_parent->World(), _parent->_worldIdentity)) {
@@ -344,7 +343,6 @@ void Transform::SetPosition(const glm::vec3& world) {
     MarkWorldChanged();
 }
 
-glm::quat Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(const glm::quat& world) {
     _localRotation = LocalRotationFor(world);
@@ -361,7 +359,6 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 
-glm::vec3 Transform::lossyScale() const { return World().scale; }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }

@@ -46,14 +46,15 @@ public:
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
+    // Read everywhere, and mostly current: the cached pose is read without a call.
+    glm::vec3 position() const { return _worldStale ? World().position : _world.position; }
     void SetPosition(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return _worldStale ? World().rotation : _world.rotation; }
     void SetRotation(const glm::quat& world);
     void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
     glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const { return _worldStale ? World().scale : _world.scale; }
 
     glm::vec3 forward() const;
     glm::vec3 right() const;

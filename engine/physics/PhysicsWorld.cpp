@@ -569,8 +569,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     if (collider->_world != this) {
         return;
     }
-    _contacts->Forget(collider->_id);
-    std::erase_if(_passingPairs, [collider](const auto& pair) { return pair.first == collider || pair.second == collider; });
+    EndPairsOf(collider);
     collider->_dozing = false;
     if (collider->_objectInWorld) {
         ExtractColliderObject(collider);
@@ -718,6 +717,11 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody* body) {
     }
 }
 
+void PhysicsWorld::EndPairsOf(const Collider* collider) {
+    _contacts->Forget(collider->_id);
+    std::erase_if(_passingPairs, [collider](const auto& pair) { return pair.first == collider || pair.second == collider; });
+}
+
 bool PhysicsWorld::DozeCollider(Collider* collider) {
     Rigidbody* body = collider->_body;
     GameObject* object = collider->gameObject();
@@ -727,8 +731,7 @@ bool PhysicsWorld::DozeCollider(Collider* collider) {
         return false;
     }
     // As if it left: its contacts and passing pairs end, and the body leaves Bullet with it.
-    _contacts->Forget(collider->_id);
-    std::erase_if(_passingPairs, [collider](const auto& pair) { return pair.first == collider || pair.second == collider; });
+    EndPairsOf(collider);
     if (body->_inWorld) {
         ExtractBody(body);
     }

@@ -108,6 +108,8 @@ private:
     bool DozeCollider(Collider* collider);
     bool DozeBody(Rigidbody* body);
     void WakeCollider(Collider* collider);
+    // A collider leaving: its touches are forgotten and its passing pairs end.
+    void EndPairsOf(const Collider* collider);
     void WakeBody(Rigidbody* body);
     // What AddRigidbody does for a body already registered: colliders below it join it, it is
     // shaped and it joins Bullet.

@@ -8,7 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return _gameObject != nullptr ? _gameObject->transform() : nullptr; }
 
 std::string Component::name() const { return _gameObject != nullptr ? _gameObject->name() : std::string(); }
 

@@ -26,7 +26,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return _gameObject; }
-    Transform* transform() const;
+    // Its object's transform, kept with the object: read on every hot path.
+    Transform* transform() const { return _transform; }
     std::string name() const override;
     const std::string& tag() const;
     bool CompareTag(const std::string& tag) const;
@@ -78,6 +79,7 @@ private:
     friend class GameObject;
 
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -59,6 +59,7 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
+    component->_transform = &_transform;
     Component* raw = component.get();
     _components.push_back(std::move(component));
     Engine::Current().RegisterComponent(raw);

@@ -652,7 +652,6 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     body->_hasMoveTarget = false;
     body->_link.body = body;
     body->_link.layer = body->gameObject()->layer();
-    body->_syncedScale = body->transform()->lossyScale();
     _bodies.push_back(body);
     ++_membership;
     JoinBody(body);
@@ -783,7 +782,6 @@ void PhysicsWorld::WakeBody(Rigidbody* body) {
     body->_synced = false;
     body->_hasMoveTarget = false;
     body->_link.layer = body->gameObject()->layer();
-    body->_syncedScale = body->transform()->lossyScale();
     _bodies.push_back(body);
     ++_membership;
     // Colliders that woke attached to it came back in its object's own switch-on, before any

@@ -462,15 +462,13 @@ btTransform Rigidbody::ObjectToBody(const glm::vec3& position, const glm::quat& 
     return _offsetIdentity ? ToBt(position, rotation) : ToBt(position, rotation) * _offset;
 }
 
+glm::vec3 Rigidbody::BodyPosition(const btTransform& body) const {
+    return _offsetIdentity ? ToGlm(body.getOrigin()) : ToGlm(body * _offsetInverse.getOrigin());
+}
+
 void Rigidbody::BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const {
-    if (_offsetIdentity) {
-        position = ToGlm(body.getOrigin());
-        rotation = glm::normalize(ToGlm(body.getRotation()));
-        return;
-    }
-    const btTransform object = body * _offsetInverse;
-    position = ToGlm(object.getOrigin());
-    rotation = glm::normalize(ToGlm(object.getRotation()));
+    position = BodyPosition(body);
+    rotation = glm::normalize(ToGlm(_offsetIdentity ? body.getRotation() : (body * _offsetInverse).getRotation()));
 }
 
 bool Rigidbody::HasChildColliders() const {
@@ -492,7 +490,7 @@ void Rigidbody::WritePoseToObject() {
     if (turn.valid && std::memcmp(&turn.basis, &pose.getBasis(), sizeof(btMatrix3x3)) == 0 &&
         std::memcmp(&turn.localRotation, &local, sizeof(glm::quat)) == 0 && turn.parent == parent &&
         turn.parentVersion == parentVersion) {
-        t->SetPosition(_offsetIdentity ? ToGlm(pose.getOrigin()) : ToGlm((pose * _offsetInverse).getOrigin()));
+        t->SetPosition(BodyPosition(pose));
     } else {
         glm::vec3 position;
         glm::quat rotation;

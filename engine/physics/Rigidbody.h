@@ -124,6 +124,7 @@ private:
     void SetOffset(const btTransform& offset);
     btTransform ObjectToBody(const glm::vec3& position, const glm::quat& rotation) const;
     void BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const;
+    glm::vec3 BodyPosition(const btTransform& body) const;
     // Writes the body's pose to the object and remembers what the object then reads.
     void WritePoseToObject();
     // Whether a collider on another object (a child) is attached to this body.
@@ -167,7 +168,6 @@ private:
     PhysicsLink _link;
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 _syncedScale{1.0f};
     bool _synced = false;
     bool _hasMoveTarget = false;
     glm::vec3 _movePosition{0.0f};

@@ -142,6 +142,36 @@ void KeepNearest(std::vector<std::pair<Collider*, RawHit>>& nearest, Collider* c
     nearest.emplace_back(collider, hit);
 }
 
+// What Bullet's sweep works out before its tree walk: the shape's box (its temporal box, which
+// adds nothing for a sweep that neither turns nor is given a velocity) and the ray's inverse
+// direction, signs and length. A leaf passes as it passes Bullet's own walk.
+struct SweepRay {
+    SweepRay(const btSphereShape& sphere, const btTransform& from, const btTransform& to) {
+        btTransform still;
+        still.setIdentity();
+        sphere.getAabb(still, shapeMin, shapeMax);
+        rayFrom = from.getOrigin();
+        const btVector3 unnormalized = to.getOrigin() - rayFrom;
+        const btVector3 direction = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+            signs[axis] = inverse[axis] < 0.0;
+        }
+        lambdaMax = direction.dot(unnormalized);
+    }
+    bool Passes(const btDbvtVolume& volume) const {
+        const btVector3 bounds[2] = {volume.Mins() - shapeMax, volume.Maxs() - shapeMin};
+        btScalar tmin = 1.0f;
+        return btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+    }
+    btVector3 shapeMin;
+    btVector3 shapeMax;
+    btVector3 rayFrom;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+};
+
 } // namespace
 
 bool PhysicsQuery::HitsTriggers(QueryTriggerInteraction triggers) const {
@@ -178,9 +208,13 @@ float PhysicsQuery::CastLength(const glm::vec3& origin, float maxDistance) const
 const std::vector<Collider*>& PhysicsQuery::Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const {
     BoxObjects found(_boxObjects);
     _world._broadphase->aabbTest(ToBt(boxMin), ToBt(boxMax), found);
+    return CollidersOf(found.objects);
+}
+
+const std::vector<Collider*>& PhysicsQuery::CollidersOf(const std::vector<const btCollisionObject*>& objects) const {
     std::vector<Collider*>& colliders = _candidates;
     colliders.clear();
-    for (const btCollisionObject* object : found.objects) {
+    for (const btCollisionObject* object : objects) {
         const auto* link = static_cast<const PhysicsLink*>(object->getUserPointer());
         if (link == nullptr) {
             continue;
@@ -386,33 +420,13 @@ bool PhysicsQuery::SphereCastMeetsOther(const glm::vec3& origin, float radius, c
     btSphereShape sphere(castRadius);
     const btTransform from = Unturned(origin);
     const btTransform to = Unturned(origin + unit * reach);
-    // What Bullet's sweep works out before its tree walk: the shape's box (its temporal box, which
-    // adds nothing for a sweep that neither turns nor is given a velocity) and the ray's inverse
-    // direction, signs and length.
-    btVector3 shapeMin;
-    btVector3 shapeMax;
-    btTransform still;
-    still.setIdentity();
-    sphere.getAabb(still, shapeMin, shapeMax);
-    const btVector3 rayFrom = from.getOrigin();
-    const btVector3 unnormalized = to.getOrigin() - rayFrom;
-    const btVector3 rayDirection = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int axis = 0; axis < 3; ++axis) {
-        inverse[axis] = rayDirection[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDirection[axis];
-        signs[axis] = inverse[axis] < 0.0;
-    }
-    const btScalar lambdaMax = rayDirection.dot(unnormalized);
+    const SweepRay ray(sphere, from, to);
 
     AllSweepHits raw(layerMask, hitTriggers, ignoredA, ignoredB);
     std::vector<std::pair<Collider*, RawHit>> nearest;
     for (btCollisionObject* object : keepable) {
         btBroadphaseProxy* handle = object->getBroadphaseHandle();
-        const btDbvtVolume& volume = static_cast<const btDbvtProxy*>(handle)->leaf->volume;
-        const btVector3 bounds[2] = {volume.Mins() - shapeMax, volume.Maxs() - shapeMin};
-        btScalar tmin = 1.0f;
-        if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax) || !raw.needsCollision(handle)) {
+        if (!ray.Passes(static_cast<const btDbvtProxy*>(handle)->leaf->volume) || !raw.needsCollision(handle)) {
             continue;
         }
         // A collider's hits all come from its own object, so each object is settled on its own
@@ -447,9 +461,56 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
         return hits;
     }
     const auto& [moves, unit, hitTriggers, castRadius] = cast;
+    const float reach = moves ? CastLength(origin, maxDistance) : 0.0f;
+    btSphereShape sphere(castRadius);
+    const btTransform from = Unturned(origin);
+    const btTransform to = Unturned(origin + unit * reach);
+    const SweepRay ray(sphere, from, to);
+
+    // One walk of the broadphase finds both the leaves that meet the start's box, as the box test
+    // of Candidates finds them, and those on the path, as Bullet's own sweep walk finds them.
+    const btDbvtVolume startBox =
+        btDbvtVolume::FromMM(ToBt(origin - glm::vec3(castRadius)), ToBt(origin + glm::vec3(castRadius)));
+    const glm::vec3 end = origin + unit * reach;
+    const glm::vec3 room(castRadius + 0.01f + 1e-4f * reach);
+    const btDbvtVolume pathBox =
+        btDbvtVolume::FromMM(ToBt(glm::min(origin, end) - room), ToBt(glm::max(origin, end) + room));
+    _boxObjects.clear();
+    _pathObjects.clear();
+    for (const btDbvt& tree : static_cast<const btDbvtBroadphase&>(*_world._broadphase).m_sets) {
+        if (tree.m_root == nullptr) {
+            continue;
+        }
+        _walk.clear();
+        _walk.push_back(tree.m_root);
+        while (!_walk.empty()) {
+            const btDbvtNode* node = _walk.back();
+            _walk.pop_back();
+            if (!Intersect(node->volume, pathBox)) {
+                continue;
+            }
+            const bool atStart = Intersect(node->volume, startBox);
+            const bool onPath = moves && ray.Passes(node->volume);
+            if (!atStart && !onPath) {
+                continue;
+            }
+            if (node->isinternal()) {
+                _walk.push_back(node->childs[0]);
+                _walk.push_back(node->childs[1]);
+                continue;
+            }
+            auto* object = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject);
+            if (atStart) {
+                _boxObjects.push_back(object);
+            }
+            if (onPath) {
+                _pathObjects.push_back(object);
+            }
+        }
+    }
 
     std::vector<Collider*> overlapping;
-    for (Collider* collider : Candidates(origin - glm::vec3(castRadius), origin + glm::vec3(castRadius))) {
+    for (Collider* collider : CollidersOf(_boxObjects)) {
         if (collider == ignored || !Accepts(collider, layerMask, hitTriggers)) {
             continue;
         }
@@ -467,12 +528,15 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
         }
     }
     if (moves) {
-        const float reach = CastLength(origin, maxDistance);
-        btSphereShape sphere(castRadius);
-        const btTransform from = Unturned(origin);
-        const btTransform to = Unturned(origin + unit * reach);
+        // Each object's hits are Bullet's exact sweep against it alone, so the order the walk
+        // met them in changes nothing once the hits are sorted.
         AllSweepHits raw(layerMask, hitTriggers, ignored, nullptr);
-        _world._world->convexSweepTest(&sphere, from, to, raw);
+        for (btCollisionObject* object : _pathObjects) {
+            if (raw.needsCollision(object->getBroadphaseHandle())) {
+                btCollisionWorld::objectQuerySingle(&sphere, from, to, object, object->getCollisionShape(),
+                                                    object->getWorldTransform(), raw, 0.0f);
+            }
+        }
         std::vector<std::pair<Collider*, RawHit>> nearest;
         for (const RawHit& hit : raw.hits) {
             Collider* collider = PhysicsWorld::ColliderOf(hit.object, hit.child);

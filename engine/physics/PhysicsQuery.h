@@ -9,6 +9,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -36,7 +37,8 @@ public:
                                          QueryTriggerInteraction triggers);
 
 private:
-    // SphereCast's sweep: the start overlaps, then Bullet's sweep with each hit made exact.
+    // SphereCast's sweep: the start overlaps, then Bullet's exact sweep against each object on the
+    // path, with each hit made exact.
     std::vector<RaycastHit> Sweep(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                                   int layerMask, QueryTriggerInteraction triggers, bool all, const Collider* ignored);
     // What both sphere casts work out first, after bringing the world up to date.
@@ -56,6 +58,9 @@ private:
     // Colliders whose world box meets the given box, in joining order.
     // In a list kept for the next ask: read it before asking again.
     const std::vector<Collider*>& Candidates(const glm::vec3& boxMin, const glm::vec3& boxMax) const;
+    // The colliders of the given Bullet objects (a body's object stands for its solid ones), in
+    // joining order, in the same kept list.
+    const std::vector<Collider*>& CollidersOf(const std::vector<const btCollisionObject*>& objects) const;
     static void SortHits(std::vector<RaycastHit>& hits);
     // Bullet's hit distance, made exact against the collider's own geometry; false when the cast misses it.
     static bool Refine(const Collider* collider, const glm::vec3& origin, const glm::vec3& unit, float radius,
@@ -78,6 +83,9 @@ private:
     // Scratch lists of Candidates, kept so that a box test allocates nothing once warm.
     mutable std::vector<const btCollisionObject*> _boxObjects;
     mutable std::vector<Collider*> _candidates;
+    // A sweep's scratch: its broadphase walk and the objects met on its path.
+    std::vector<const btDbvtNode*> _walk;
+    std::vector<btCollisionObject*> _pathObjects;
     PhysicsWorld& _world;
 };
 

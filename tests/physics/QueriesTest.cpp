@@ -1,6 +1,8 @@
 // Ray casts, sphere casts and overlaps: order, initial overlaps, layer masks and
 // trigger modes, and the geometry of what they report.
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/physics/CompoundCollider.h"
 #include "tests/physics/PhysicsTestSupport.h"
@@ -75,6 +77,64 @@ TEST_F(PhysicsQueries, SphereCastPastLeavesOutOnlyTheColliderItPasses) {
     EXPECT_FALSE(Physics::SphereCastPast(target->GetComponent<engine::CapsuleCollider>(), origin, 0.1f,
                                          glm::vec3(1, 0, 0), none, 10.0f));
     EXPECT_EQ(none.collider.get(), nullptr);
+}
+
+// Checked against the geometry itself, sampled along each path: a crowded world whose
+// broadphase holds settled and newly joined leaves, bodies as well as static colliders.
+TEST_F(PhysicsQueries, ASphereCastMeetsEveryColliderItsPathCrossesAndNoneItPassesClearOf) {
+    Physics::SetAutoSimulation(false);
+    MakeBoard();
+    for (int i = 0; i < 6; ++i) {
+        MakePawn("Pawn" + std::to_string(i), i + 1, (i * 5) % 8);
+    }
+    GameObject* floating = MakeBall(glm::vec3(3.2f, 1.4f, 4.6f), 0.3f);
+    floating->GetComponent<Rigidbody>()->SetUseGravity(false);
+    for (int i = 0; i < 10; ++i) {
+        Physics::Simulate(0.02f);  // long enough for unmoved leaves to settle in the broadphase
+    }
+    MakeBox("LatePillar", glm::vec3(5.5f, 0.8f, 2.5f), glm::vec3(0.4f, 1.6f, 0.4f));
+    MakeBox("LateBeam", glm::vec3(2.0f, 1.2f, 6.0f), glm::vec3(3.0f, 0.2f, 0.3f));
+    const std::vector<engine::Collider*> colliders = engine::FindObjectsOfType<engine::Collider>();
+    ASSERT_GT(colliders.size(), 75u);
+
+    std::mt19937 random(20261227u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int crossings = 0;
+    for (int cast = 0; cast < 60; ++cast) {
+        const glm::vec3 origin(-0.5f + 8.0f * unit(random), 0.2f + 1.6f * unit(random), -0.5f + 8.0f * unit(random));
+        glm::vec3 direction(unit(random) - 0.5f, 0.6f * (unit(random) - 0.6f), unit(random) - 0.5f);
+        direction = glm::normalize(direction);
+        const float length = 0.5f + 9.0f * unit(random);
+        const float radius = 0.05f + 0.35f * unit(random);
+        SCOPED_TRACE("cast " + std::to_string(cast));
+        const std::vector<RaycastHit> hits = Physics::SphereCastAll(origin, radius, direction, length);
+        for (const engine::Collider* collider : colliders) {
+            // The gap changes no faster than the centre moves, so samples 0.01 apart bound it.
+            const int samples = static_cast<int>(std::ceil(length / 0.01f));
+            float least = 1e9f;
+            float firstTouch = -1.0f;
+            for (int i = 0; i <= samples; ++i) {
+                const float at = length * static_cast<float>(i) / static_cast<float>(samples);
+                const glm::vec3 centre = origin + direction * at;
+                const float gap = glm::length(collider->ClosestPoint(centre) - centre) - radius;
+                least = std::min(least, gap);
+                if (gap <= 0.0f && firstTouch < 0.0f) {
+                    firstTouch = at;
+                }
+            }
+            const auto hit = std::find_if(hits.begin(), hits.end(),
+                                          [&](const RaycastHit& h) { return h.collider.get() == collider; });
+            const std::string name = collider->gameObject()->name();
+            if (least > 0.01f) {
+                EXPECT_EQ(hit, hits.end()) << name << " is reported though the path passes clear of it";
+            } else if (least < -0.01f) {
+                ++crossings;
+                ASSERT_NE(hit, hits.end()) << name << " is crossed by the path but not reported";
+                EXPECT_NEAR(hit->distance, firstTouch, 0.02f) << name;
+            }
+        }
+    }
+    EXPECT_GT(crossings, 60) << "the casts should cross plenty of colliders to be worth checking";
 }
 
 TEST_F(PhysicsQueries, SphereCastMeetsOtherSeesWhatTheFullCastReportsBesidesTheTwoLeftOut) {

@@ -2,6 +2,9 @@
 
 add_library(virel_options INTERFACE)
 target_compile_options(virel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Everything lives in one shared runtime and nothing replaces its functions from outside: calls
+# inside it may then be made directly, and inlined, instead of through the symbol table.
+target_compile_options(virel_options INTERFACE -fno-semantic-interposition)
 target_include_directories(virel_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(VIREL_SANITIZE)
   target_compile_options(virel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

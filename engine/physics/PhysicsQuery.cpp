@@ -468,7 +468,9 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
     const SweepRay ray(sphere, from, to);
 
     // One walk of the broadphase finds both the leaves that meet the start's box, as the box test
-    // of Candidates finds them, and those on the path, as Bullet's own sweep walk finds them.
+    // of Candidates finds them, and those on the path, as Bullet's own sweep walk finds them. It
+    // prunes by a box that holds the whole path, which costs less than Bullet's slab test at
+    // every node; only the leaves take the exact tests.
     const btDbvtVolume startBox =
         btDbvtVolume::FromMM(ToBt(origin - glm::vec3(castRadius)), ToBt(origin + glm::vec3(castRadius)));
     const glm::vec3 end = origin + unit * reach;
@@ -489,16 +491,13 @@ std::vector<RaycastHit> PhysicsQuery::Sweep(const glm::vec3& origin, float radiu
             if (!Intersect(node->volume, pathBox)) {
                 continue;
             }
-            const bool atStart = Intersect(node->volume, startBox);
-            const bool onPath = moves && ray.Passes(node->volume);
-            if (!atStart && !onPath) {
-                continue;
-            }
             if (node->isinternal()) {
                 _walk.push_back(node->childs[0]);
                 _walk.push_back(node->childs[1]);
                 continue;
             }
+            const bool atStart = Intersect(node->volume, startBox);
+            const bool onPath = moves && ray.Passes(node->volume);
             auto* object = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject);
             if (atStart) {
                 _boxObjects.push_back(object);

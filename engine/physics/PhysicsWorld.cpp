@@ -362,12 +362,11 @@ bool PhysicsWorld::InStep() const {
     }
     // A body taken out for a reshape while its object was being switched off, and switched on
     // again meanwhile, is put back by the walk.
-    for (const Rigidbody* body : _bodies) {
-        if (!body->_inWorld) {
-            return false;
-        }
+    if (_allIn.membership != _membership) {
+        _allIn.membership = _membership;
+        _allIn.allIn = std::all_of(_bodies.begin(), _bodies.end(), [](const Rigidbody* body) { return body->_inWorld; });
     }
-    return true;
+    return _allIn.allIn;
 }
 
 bool PhysicsWorld::MovesAlone(const Rigidbody* body) const {
@@ -826,6 +825,7 @@ void PhysicsWorld::InsertBody(Rigidbody* body) {
     rb->updateInertiaTensor();
     _world->addRigidBody(rb, kFilterGroup, kFilterMask);
     body->_inWorld = true;
+    ++_membership;
     QueriesMaySeeAChange();
     body->ApplyGravity();
 }
@@ -836,6 +836,7 @@ void PhysicsWorld::ExtractBody(Rigidbody* body) {
     }
     _world->removeRigidBody(body->_body.get());
     body->_inWorld = false;
+    ++_membership;
     QueriesMaySeeAChange();
 }
 

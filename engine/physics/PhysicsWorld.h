@@ -165,8 +165,15 @@ private:
     // Triggers riding on a body have objects of their own, which a step's pose write-back moves.
     int _riders = 0;
     std::vector<std::pair<const Collider*, const Collider*>> _passingPairs;
-    // Moves whenever a body joins or leaves or a collider is attached to one or detached.
+    // Moves whenever a body joins or leaves (the world or Bullet's) or a collider is attached
+    // to one or detached.
     std::uint64_t _membership = 0;
+    // Whether every body was in Bullet's world, as of a membership count.
+    struct AllInAnswer {
+        std::uint64_t membership = ~std::uint64_t{0};
+        bool allIn = false;
+    };
+    mutable AllInAnswer _allIn;
     // MovesAlone's last answer, which holds while the hierarchy and the membership do.
     struct AloneAnswer {
         const Rigidbody* body = nullptr;

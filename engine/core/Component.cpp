@@ -8,7 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-
 std::string Component::name() const { return _gameObject != nullptr ? _gameObject->name() : std::string(); }
 
 const std::string& Component::tag() const { return _gameObject->tag(); }

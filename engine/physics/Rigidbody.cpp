@@ -467,8 +467,9 @@ glm::vec3 Rigidbody::BodyPosition(const btTransform& body) const {
 }
 
 void Rigidbody::BodyToObject(const btTransform& body, glm::vec3& position, glm::quat& rotation) const {
-    position = BodyPosition(body);
-    rotation = glm::normalize(ToGlm(_offsetIdentity ? body.getRotation() : (body * _offsetInverse).getRotation()));
+    const btTransform object = _offsetIdentity ? body : body * _offsetInverse;
+    position = ToGlm(object.getOrigin());
+    rotation = glm::normalize(ToGlm(object.getRotation()));
 }
 
 bool Rigidbody::HasChildColliders() const {
